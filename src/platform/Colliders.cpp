@@ -1,0 +1,191 @@
+#include "platform/BoxCollider2D.h"
+#include "platform/CircleCollider2D.h"
+#include "platform/Collider2D.h"
+#include "platform/GameObject.h"
+#include "platform/PolygonCollider2D.h"
+#include "platform/Rigidbody2D.h"
+#include "platform/Scene.h"
+#include <box2d/box2d.h>
+#include <cmath>
+
+Collider2D::Collider2D(GameObject* owner, bool trigger) : Component(owner), isTrigger(trigger) {
+    id_ = owner->scene->physics.NextColliderId();
+    scaleSource = &owner->transform;
+}
+
+Collider2D::~Collider2D() = default;  // bodies die with the world
+
+float Collider2D::phys(float v) const { return gameObject->scene->physics.toPhysics(v); }
+
+b2Body* Collider2D::targetBody() const { return rb_ ? rb_->body() : ownBody_; }
+
+Vector2 Collider2D::currentScale() const {
+    Vector3 s = scaleSource->lossyScale();
+    return {std::fabs(s.x), std::fabs(s.y)};
+}
+
+void Collider2D::Attach() {
+    PhysicsWorld& pw = gameObject->scene->physics;
+    rb_ = gameObject->GetComponent<Rigidbody2D>();
+    if (!rb_) {
+        b2BodyDef bd;
+        bd.type = b2_staticBody;
+        Vector3 p = gameObject->transform.position();
+        bd.position.Set(pw.toPhysics(p.x), pw.toPhysics(p.y));
+        bd.angle = gameObject->transform.rotation().zAngle() * 0.0174532925f;
+        bd.enabled = gameObject->activeInHierarchy();
+        ownBody_ = pw.world()->CreateBody(&bd);
+    }
+    pw.Register(this);
+    if (enabled_) CreateFixtures();
+}
+
+void Collider2D::CreateFixtures() {
+    b2Body* body = targetBody();
+    if (!body || !fixtures_.empty()) return;
+    builtScale_ = currentScale();
+    std::vector<b2Shape*> shapes;
+    MakeShapes(builtScale_, shapes);
+    PhysicsWorld& pw = gameObject->scene->physics;
+    uint32_t layerBit = 1u << (gameObject->layer & 31);
+    for (b2Shape* s : shapes) {
+        b2FixtureDef fd;
+        fd.shape = s;
+        fd.isSensor = isTrigger;
+        fd.density = 1.f;
+        fd.friction = 0.f;
+        fd.restitution = 0.f;
+        fd.filter.categoryBits = static_cast<uint16_t>(layerBit & 0xFFFF);
+        fd.filter.maskBits = static_cast<uint16_t>(pw.settings().collisionMatrix[gameObject->layer & 31] & 0xFFFF);
+        fd.userData.pointer = reinterpret_cast<uintptr_t>(this);
+        fixtures_.push_back(body->CreateFixture(&fd));
+        delete s;
+    }
+    if (rb_) rb_->RestoreMass();
+}
+
+void Collider2D::DestroyFixtures() {
+    b2Body* body = targetBody();
+    if (!body) return;
+    for (b2Fixture* f : fixtures_) body->DestroyFixture(f);  // ends its contacts, reported as exits
+    fixtures_.clear();
+    if (rb_) rb_->RestoreMass();
+}
+
+void Collider2D::SetEnabled(bool e) {
+    if (e == enabled_) return;
+    enabled_ = e;
+    if (e) CreateFixtures();
+    else DestroyFixtures();
+}
+
+bool Collider2D::isLive() const { return enabled_ && gameObject->activeInHierarchy(); }
+
+void Collider2D::SyncPose() {
+    if (!ownBody_) return;
+    PhysicsWorld& pw = gameObject->scene->physics;
+    Vector3 p = gameObject->transform.position();
+    b2Vec2 np(pw.toPhysics(p.x), pw.toPhysics(p.y));
+    float angle = gameObject->transform.rotation().zAngle() * 0.0174532925f;
+    const b2Transform& cur = ownBody_->GetTransform();
+    if (cur.p.x != np.x || cur.p.y != np.y || std::fabs(cur.q.GetAngle() - angle) > 1e-6f)
+        ownBody_->SetTransform(np, angle);
+}
+
+void Collider2D::SyncScale() {
+    if (fixtures_.empty()) return;
+    Vector2 s = currentScale();
+    if (s == builtScale_) return;
+    builtScale_ = s;
+    ResizeShapes(s, fixtures_);
+    // A static body's broad-phase boxes are refreshed only when it is moved.
+    if (ownBody_) ownBody_->SetTransform(ownBody_->GetPosition(), ownBody_->GetAngle());
+}
+
+bool Collider2D::TestCircle(Vector2 center, float radius) const {
+    PhysicsWorld& pw = gameObject->scene->physics;
+    b2CircleShape c;
+    c.m_radius = pw.toPhysics(radius);
+    b2Transform tc;
+    tc.Set(b2Vec2(pw.toPhysics(center.x), pw.toPhysics(center.y)), 0.f);
+    const b2Body* body = targetBody();
+    for (const b2Fixture* f : fixtures_)
+        if (b2TestOverlap(f->GetShape(), 0, &c, 0, body->GetTransform(), tc)) return true;
+    return false;
+}
+
+void Collider2D::OnEnable() {
+    if (ownBody_) {
+        SyncPose();
+        ownBody_->SetEnabled(true);
+    }
+}
+
+void Collider2D::OnDisable() {
+    if (ownBody_) ownBody_->SetEnabled(false);
+}
+
+CircleCollider2D::CircleCollider2D(GameObject* owner, float r, bool trigger, Transform* src)
+    : Collider2D(owner, trigger), radius(r) {
+    if (src) scaleSource = src;
+    Attach();
+}
+
+void CircleCollider2D::MakeShapes(Vector2 scale, std::vector<b2Shape*>& out) {
+    auto* c = new b2CircleShape();
+    c->m_radius = phys(radius * std::max(scale.x, scale.y));
+    out.push_back(c);
+}
+
+void CircleCollider2D::ResizeShapes(Vector2 scale, const std::vector<b2Fixture*>& fixtures) {
+    for (b2Fixture* f : fixtures) f->GetShape()->m_radius = phys(radius * std::max(scale.x, scale.y));
+}
+
+PolygonCollider2D::PolygonCollider2D(GameObject* owner, std::vector<std::vector<Vector2>> p, bool trigger,
+                                     Transform* src)
+    : Collider2D(owner, trigger), paths(std::move(p)) {
+    if (src) scaleSource = src;
+    Attach();
+}
+
+static void SetPolygon(b2PolygonShape* shape, const std::vector<Vector2>& path, Vector2 scale, float k) {
+    b2Vec2 pts[b2_maxPolygonVertices];
+    int n = 0;
+    for (const Vector2& v : path) {
+        if (n == b2_maxPolygonVertices) break;
+        pts[n++].Set(v.x * scale.x * k, v.y * scale.y * k);
+    }
+    // A degenerate scale (a shape shrunk to nothing) would fail Box2D's hull: keep a tiny box.
+    float minX = 1e30f, maxX = -1e30f, minY = 1e30f, maxY = -1e30f;
+    for (int i = 0; i < n; ++i) {
+        minX = std::min(minX, pts[i].x); maxX = std::max(maxX, pts[i].x);
+        minY = std::min(minY, pts[i].y); maxY = std::max(maxY, pts[i].y);
+    }
+    if (n < 3 || maxX - minX < 20.f * b2_linearSlop || maxY - minY < 20.f * b2_linearSlop)
+        shape->SetAsBox(std::max(10.f * b2_linearSlop, (maxX - minX) * 0.5f), std::max(10.f * b2_linearSlop, (maxY - minY) * 0.5f));
+    else
+        shape->Set(pts, n);
+}
+
+void PolygonCollider2D::MakeShapes(Vector2 scale, std::vector<b2Shape*>& out) {
+    float k = phys(1.f);
+    for (auto& path : paths) {
+        auto* s = new b2PolygonShape();
+        SetPolygon(s, path, scale, k);
+        out.push_back(s);
+    }
+}
+
+void PolygonCollider2D::ResizeShapes(Vector2 scale, const std::vector<b2Fixture*>& fixtures) {
+    float k = phys(1.f);
+    for (size_t i = 0; i < fixtures.size() && i < paths.size(); ++i)
+        SetPolygon(static_cast<b2PolygonShape*>(fixtures[i]->GetShape()), paths[i], scale, k);
+}
+
+static std::vector<std::vector<Vector2>> BoxPath(Vector2 size) {
+    float hx = size.x * 0.5f, hy = size.y * 0.5f;
+    return {{{-hx, -hy}, {hx, -hy}, {hx, hy}, {-hx, hy}}};
+}
+
+BoxCollider2D::BoxCollider2D(GameObject* owner, Vector2 sz, bool trigger, Transform* src)
+    : PolygonCollider2D(owner, BoxPath(sz), trigger, src), size_(sz) {}

@@ -1,0 +1,59 @@
+#pragma once
+#include "platform/Sequence.h"
+#include <functional>
+#include <string_view>
+#include <vector>
+
+class GameObject;
+class Transform;
+class Scene;
+class Collider2D;
+
+// A behaviour hung on a GameObject (Component pattern). Frame callbacks are opt-in through the
+// scene's update lists, so most components cost nothing per frame.
+class Component {
+public:
+    explicit Component(GameObject* owner) : gameObject(owner) {}
+    virtual ~Component();
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+
+    GameObject* gameObject;
+    Transform* transform() const;
+    Scene& scene() const;
+    bool isActiveAndEnabled() const;
+
+    // Called when the object becomes active or inactive in the hierarchy.
+    virtual void OnEnable() {}
+    virtual void OnDisable() {}
+    // Opt-in per-frame callbacks (registered with Scene::AddUpdate and friends).
+    virtual void Update() {}
+    virtual void FixedUpdate() {}
+    virtual void LateUpdate() {}
+    // Contact reports of the physics layer, delivered after each physics step.
+    virtual void OnTriggerEnter2D(Collider2D* other) {}
+    virtual void OnTriggerExit2D(Collider2D* other) {}
+    virtual void OnCollisionEnter2D(Collider2D* other) {}
+    virtual void OnCollisionStay2D(Collider2D* other) {}
+    virtual void OnCollisionExit2D(Collider2D* other) {}
+
+    // Timers by method name. The name must be registered with RegisterMethod first.
+    void RegisterMethod(std::string_view name, std::function<void()> fn);
+    void Invoke(std::string_view name, float delay);
+    void InvokeRepeating(std::string_view name, float delay, float rate);
+    void CancelInvoke(std::string_view name);
+    void CancelInvoke();
+    bool IsInvoking(std::string_view name) const;
+    // Runs a registered method now (the timers use this).
+    void CallMethod(int index);
+    int MethodIndex(std::string_view name) const;
+
+    // Sequences run at once up to their first wait.
+    SequenceHandle StartCoroutine(Sequence seq);
+    void StopCoroutine(SequenceHandle h);
+    void StopAllCoroutines();
+
+private:
+    struct Method { std::string_view name; std::function<void()> fn; };
+    std::vector<Method> methods_;
+};

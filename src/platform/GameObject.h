@@ -1,0 +1,61 @@
+#pragma once
+#include "platform/Transform.h"
+#include <memory>
+#include <string>
+#include <vector>
+
+class Component;
+class Scene;
+
+// A scene node: name, tag, physics layer, active flag, transform and components.
+class GameObject {
+public:
+    GameObject(Scene* scene, std::string name);
+    ~GameObject();
+    GameObject(const GameObject&) = delete;
+    GameObject& operator=(const GameObject&) = delete;
+
+    Scene* scene;
+    std::string name;
+    std::string tag = "Untagged";
+    int layer = 0;
+    Transform transform;
+
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const;
+    // Hiding an object hides its children, stops their updates and sequences and disables
+    // their colliders, which ends their contacts.
+    void SetActive(bool value);
+    bool CompareTag(std::string_view t) const { return tag == t; }
+
+    template <class T, class... Args>
+    T* AddComponent(Args&&... args) {
+        auto c = std::make_unique<T>(this, std::forward<Args>(args)...);
+        T* raw = c.get();
+        components_.push_back(std::move(c));
+        return raw;
+    }
+    template <class T>
+    T* GetComponent() const {
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+    template <class T>
+    T* GetComponentInChildren() const;
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+private:
+    friend class Scene;
+    void PropagateActive(bool wasActive);
+    bool activeSelf_ = true;
+    std::vector<std::unique_ptr<Component>> components_;
+};
+
+template <class T>
+T* GameObject::GetComponentInChildren() const {
+    if (auto* t = GetComponent<T>()) return t;
+    for (Transform* c : transform.children())
+        if (auto* t = c->gameObject->GetComponentInChildren<T>()) return t;
+    return nullptr;
+}

@@ -1,0 +1,24 @@
+#pragma once
+#include "platform/Vector2.h"
+#include <array>
+
+// Keyboard and gamepad state for the desktop controls, fed by the window's event pump.
+class Input {
+public:
+    enum class Key { Left, Right, Up, Down, Boost, Bomb, Escape, Confirm, FullScreen, Count };
+    static bool GetKey(Key k) { return down_[static_cast<int>(k)]; }
+    // True on the frame the key went down.
+    static bool GetKeyDown(Key k) { return pressed_[static_cast<int>(k)]; }
+    static void SetKey(Key k, bool isDown);
+    // Left stick of the gamepad, each axis in [-1, 1], y up.
+    static Vector2 gamepadStick;
+    // Steering from keys and stick together: x right, y up; zero when nothing is held.
+    static Vector2 SteeringAxis();
+    // Clears the per-frame presses; called once at the end of each frame.
+    static void EndFrame() { pressed_.fill(false); }
+    static void Reset() { down_.fill(false); pressed_.fill(false); gamepadStick = {}; }
+
+private:
+    static std::array<bool, static_cast<int>(Key::Count)> down_;
+    static std::array<bool, static_cast<int>(Key::Count)> pressed_;
+};

@@ -1,0 +1,17 @@
+#pragma once
+#include <cstdint>
+
+// The one seedable random source of the game: a seed reproduces a whole run.
+class Random {
+public:
+    static void InitState(uint64_t seed);
+    // Uniform integer in [a, b); b itself is never drawn. Returns a when b <= a.
+    static int32_t Range(int32_t a, int32_t b);
+    // Uniform real in [a, b], both ends included.
+    static float Range(float a, float b);
+    // Uniform real in [0, 1], both ends included.
+    static float value();
+    static uint32_t NextU32();
+private:
+    static uint64_t s_[2];
+};

@@ -1,0 +1,42 @@
+#pragma once
+#include "platform/Component.h"
+#include "platform/Vector2.h"
+#include "platform/Vector3.h"
+
+class b2Body;
+
+enum class BodyType { Static, Kinematic, Dynamic };
+
+// A Box2D body that moves its object. Dynamic bodies write their pose back to the transform after
+// each step; a transform moved by game code is pushed to the body before the next step.
+class Rigidbody2D : public Component {
+public:
+    struct Def {
+        BodyType type = BodyType::Dynamic;
+        float mass = 1.f;           // fixed, whatever the collider size
+        float linearDrag = 0.f;     // Box2D linear damping
+        bool fixedRotation = true;
+    };
+    Rigidbody2D(GameObject* owner, const Def& def);
+    ~Rigidbody2D() override;
+
+    void AddImpulse(Vector3 impulse);  // through the centre of mass
+    Vector2 velocity() const;
+    void SetVelocity(Vector2 v);
+    float mass() const { return def_.mass; }
+    BodyType bodyType() const { return def_.type; }
+    // Drawing only: whether the body is interpolated between steps.
+    bool interpolate = false;
+
+    b2Body* body() { return body_; }
+    void PushPose();      // transform to body, when game code moved it
+    void PullPose();      // body to transform, after a step
+    void RestoreMass();   // keeps the configured mass after shape changes
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    Def def_;
+    b2Body* body_ = nullptr;
+    Vector3 lastPosition_{};
+};

@@ -1,0 +1,44 @@
+#include "platform/Scene.h"
+#include "platform/Component.h"
+
+Scene::Scene(const PhysicsSettings& physicsSettings) : physics(physicsSettings) { objects_.reserve(4096); }
+
+Scene::~Scene() {
+    // Components may reference each other: drop the scheduled work first, then the objects.
+    physics.Shutdown();
+    objects_.clear();
+}
+
+GameObject* Scene::CreateObject(std::string name, Transform* parent) {
+    objects_.push_back(std::make_unique<GameObject>(this, std::move(name)));
+    GameObject* go = objects_.back().get();
+    if (parent) go->transform.SetParent(parent, false);
+    return go;
+}
+
+void Scene::Frame(double realDelta) {
+    time.BeginFrame(realDelta);
+    int steps = 0;
+    double& acc = time.fixedAccumulator();
+    const double step = time.fixedDeltaTime * time.timeScale;
+    while (step > 0.0 && acc + 1e-9 >= step && steps < time.maxFixedStepsPerFrame) {
+        acc -= step;
+        ++steps;
+        time.SetInFixedStep(true);
+        for (size_t i = 0; i < fixed_.size(); ++i)
+            if (fixed_[i]->isActiveAndEnabled()) fixed_[i]->FixedUpdate();
+        physics.Step(time.fixedDeltaTime * time.timeScale);
+        physics.DeliverContacts();
+        time.SetInFixedStep(false);
+    }
+    // Time that the step bound could not take is dropped, so a long stall does not snowball.
+    if (steps == time.maxFixedStepsPerFrame && acc > step) acc = 0.0;
+    lastFixedSteps_ = steps;
+    for (size_t i = 0; i < update_.size(); ++i)
+        if (update_[i]->isActiveAndEnabled()) update_[i]->Update();
+    timers.Tick();
+    sequences.Tick();
+    for (size_t i = 0; i < late_.size(); ++i)
+        if (late_[i]->isActiveAndEnabled()) late_[i]->LateUpdate();
+    physics.DeliverContacts();  // ends reported by colliders switched off outside the step
+}

@@ -1,0 +1,61 @@
+#include "platform/TimerService.h"
+#include "platform/Component.h"
+#include "platform/Time.h"
+#include <algorithm>
+
+TimerService::TimerService(Time& time) : time_(time) { entries_.reserve(1024); }
+
+void TimerService::Add(Component* owner, int method, std::string_view name, float delay, float rate, bool repeating) {
+    if (delay < 0.f) delay = 0.f;
+    entries_.push_back({time_.time() + delay, nextSeq_++, owner, name, method, rate, repeating, true});
+}
+
+void TimerService::Cancel(Component* owner, std::string_view name) {
+    for (auto& e : entries_)
+        if (e.owner == owner && e.name == name) e.alive = false;
+}
+
+void TimerService::CancelAll(Component* owner) {
+    for (auto& e : entries_)
+        if (e.owner == owner) e.alive = false;
+}
+
+bool TimerService::IsPending(const Component* owner, std::string_view name) const {
+    for (auto& e : entries_)
+        if (e.alive && e.owner == owner && e.name == name) return true;
+    return false;
+}
+
+size_t TimerService::Count() const {
+    size_t n = 0;
+    for (auto& e : entries_) n += e.alive ? 1 : 0;
+    return n;
+}
+
+void TimerService::Tick() {
+    const double now = time_.time() + 1e-9;
+    // Fire one due timer at a time: a fired method may add or cancel timers.
+    for (;;) {
+        int best = -1;
+        for (int i = 0; i < static_cast<int>(entries_.size()); ++i) {
+            const Entry& e = entries_[i];
+            if (!e.alive || e.due > now) continue;
+            if (best < 0 || e.due < entries_[best].due ||
+                (e.due == entries_[best].due && e.seq < entries_[best].seq))
+                best = i;
+        }
+        if (best < 0) break;
+        Entry& e = entries_[best];
+        Component* owner = e.owner;
+        int method = e.method;
+        if (e.repeating && e.rate > 0.f) {
+            e.due += e.rate;
+            e.seq = nextSeq_++;
+        } else {
+            e.alive = false;
+        }
+        owner->CallMethod(method);
+    }
+    entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.alive; }),
+                   entries_.end());
+}

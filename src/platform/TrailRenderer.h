@@ -1,0 +1,32 @@
+#pragma once
+#include "platform/Color.h"
+#include "platform/Component.h"
+#include "platform/Vector2.h"
+#include <array>
+
+// A fading ribbon behind a moving object. Points are kept in a fixed ring (no allocation).
+class TrailRenderer : public Component {
+public:
+    explicit TrailRenderer(GameObject* owner);
+    ~TrailRenderer() override;
+    float time = 0.5f;        // seconds a point lives
+    float startWidth = 1.f;   // world units
+    float endWidth = 0.f;
+    Color startColor{1, 1, 1, 1};
+    Color endColor{1, 1, 1, 0};
+    bool emitting = true;
+    int sortingOrder = -1;
+    float minVertexDistance = 0.2f;
+
+    void Clear() { count_ = 0; }
+    void LateUpdate() override;  // records the object's position
+    struct Point { Vector2 pos; double born; };
+    static constexpr int kMaxPoints = 128;
+    int count() const { return count_; }
+    const Point& point(int i) const { return points_[(head_ + kMaxPoints - count_ + i) % kMaxPoints]; }
+
+private:
+    std::array<Point, kMaxPoints> points_{};
+    int head_ = 0;
+    int count_ = 0;
+};

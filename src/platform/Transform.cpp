@@ -1,0 +1,56 @@
+#include "platform/Transform.h"
+#include <algorithm>
+
+void Transform::SetParent(Transform* p, bool worldPositionStays) {
+    if (p == parent_) return;
+    Vector3 wp = position();
+    Quaternion wr = rotation();
+    Vector3 ws = lossyScale();
+    if (parent_) {
+        auto& sib = parent_->children_;
+        sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
+    }
+    parent_ = p;
+    if (p) p->children_.push_back(this);
+    if (worldPositionStays) {
+        SetPosition(wp);
+        SetRotation(wr);
+        Vector3 ps = p ? p->lossyScale() : Vector3::one();
+        auto div = [](float a, float b) { return b != 0.f ? a / b : a; };
+        localScale = {div(ws.x, ps.x), div(ws.y, ps.y), div(ws.z, ps.z)};
+    }
+}
+
+Vector3 Transform::TransformPoint(const Vector3& local) const {
+    Vector3 p = rotation() * Vector3::Scale(lossyScale(), local);
+    return position() + p;
+}
+
+Vector3 Transform::InverseTransformPoint(const Vector3& world) const {
+    Vector3 d = rotation().inverse() * (world - position());
+    Vector3 s = lossyScale();
+    auto div = [](float a, float b) { return b != 0.f ? a / b : 0.f; };
+    return {div(d.x, s.x), div(d.y, s.y), div(d.z, s.z)};
+}
+
+Vector3 Transform::position() const {
+    if (!parent_) return localPosition;
+    return parent_->TransformPoint(localPosition);
+}
+
+void Transform::SetPosition(const Vector3& world) {
+    localPosition = parent_ ? parent_->InverseTransformPoint(world) : world;
+}
+
+Quaternion Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation : localRotation; }
+
+void Transform::SetRotation(const Quaternion& world) {
+    localRotation = parent_ ? parent_->rotation().inverse() * world : world;
+}
+
+Vector3 Transform::lossyScale() const {
+    if (!parent_) return localScale;
+    return Vector3::Scale(parent_->lossyScale(), localScale);
+}
+
+Vector3 Transform::localEulerAngles() const { return {0.f, 0.f, localRotation.zAngle()}; }

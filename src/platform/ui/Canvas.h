@@ -1,0 +1,25 @@
+#pragma once
+#include "platform/ui/Widget.h"
+
+// The root of the UI tree: a 1920 x 1080 reference rectangle scaled to the window, letterboxed.
+class Canvas : public Widget {
+public:
+    Canvas();
+    Vector2 referenceSize{1920.f, 1080.f};
+    // Window size in pixels; set by the window or the headless runner.
+    void SetScreenSize(int w, int h);
+    int screenWidth() const { return screenW_; }
+    int screenHeight() const { return screenH_; }
+    float scale() const;          // pixels per canvas unit
+    Vector2 offset() const;       // pixel position of the canvas origin (lower-left), y down
+    Vector2 ScreenToCanvas(Vector2 screenPx) const;  // window pixels (y down) to canvas units (y up)
+    Vector2 CanvasToScreen(Vector2 canvasPt) const;
+    // Converts a screen point into the widget's local frame, relative to its pivot. False when the
+    // point cannot be mapped (no canvas, zero-size widget).
+    static bool ScreenPointToLocalPointInRectangle(const Widget& w, Vector2 screenPx, Vector2& local);
+    // Topmost active raycast target under a screen point, or nullptr.
+    Widget* Raycast(Vector2 screenPx);
+
+private:
+    int screenW_ = 1920, screenH_ = 1080;
+};
