@@ -44,6 +44,10 @@ void Component::CancelInvoke(std::string_view name) { scene().timers.Cancel(this
 void Component::CancelInvoke() { scene().timers.CancelAll(this); }
 bool Component::IsInvoking(std::string_view name) const { return gameObject->scene->timers.IsPending(this, name); }
 
-SequenceHandle Component::StartCoroutine(Sequence seq) { return scene().sequences.Start(this, std::move(seq)); }
+SequenceHandle Component::StartCoroutine(Sequence seq) {
+    // A hidden object runs no sequences.
+    if (!gameObject->activeInHierarchy()) return 0;
+    return scene().sequences.Start(this, std::move(seq));
+}
 void Component::StopCoroutine(SequenceHandle h) { scene().sequences.Stop(h); }
 void Component::StopAllCoroutines() { scene().sequences.StopAll(this); }

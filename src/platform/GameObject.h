@@ -47,6 +47,7 @@ public:
 
 private:
     friend class Scene;
+    friend class Transform;
     void PropagateActive(bool wasActive);
     bool activeSelf_ = true;
     std::vector<std::unique_ptr<Component>> components_;

@@ -1,8 +1,11 @@
 #include "platform/Transform.h"
+#include "platform/GameObject.h"
 #include <algorithm>
 
 void Transform::SetParent(Transform* p, bool worldPositionStays) {
     if (p == parent_) return;
+    // Moving under a hidden (or shown) parent hides (or shows) the object and its children.
+    bool wasActive = gameObject->activeInHierarchy();
     Vector3 wp = position();
     Quaternion wr = rotation();
     Vector3 ws = lossyScale();
@@ -19,6 +22,7 @@ void Transform::SetParent(Transform* p, bool worldPositionStays) {
         auto div = [](float a, float b) { return b != 0.f ? a / b : a; };
         localScale = {div(ws.x, ps.x), div(ws.y, ps.y), div(ws.z, ps.z)};
     }
+    if (gameObject->activeInHierarchy() != wasActive) gameObject->PropagateActive(wasActive);
 }
 
 Vector3 Transform::TransformPoint(const Vector3& local) const {

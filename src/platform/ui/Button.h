@@ -14,5 +14,6 @@ public:
     void OnPointerDown(PointerEventData& e) override;
     void OnPointerUp(PointerEventData& e) override;
     void OnPointerClick(PointerEventData& e) override;
+    bool Handles(Event e) const override;
     void Click();  // what a click does, for keys and tests
 };

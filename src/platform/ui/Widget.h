@@ -63,7 +63,11 @@ public:
     virtual void OnBeginDrag(PointerEventData& e) { if (onBeginDrag) onBeginDrag(e); }
     virtual void OnDrag(PointerEventData& e) { if (onDrag) onDrag(e); }
     virtual void OnEndDrag(PointerEventData& e) { if (onEndDrag) onEndDrag(e); }
-    virtual bool HandlesDrag() const { return static_cast<bool>(onDrag) || static_cast<bool>(onBeginDrag) || static_cast<bool>(onEndDrag); }
+    enum class Event { Down, Up, Click, Enter, Exit, BeginDrag, Drag, EndDrag };
+    // Whether this widget answers an event; unanswered events go up to the parent.
+    virtual bool Handles(Event e) const;
+    // The widget itself or its nearest ancestor that answers the event.
+    Widget* HandlerFor(Event e);
 
 protected:
     Widget* parent_ = nullptr;

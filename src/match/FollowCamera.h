@@ -1,0 +1,13 @@
+#pragma once
+#include "platform/Component.h"
+
+class Transform;
+
+// Eases the camera toward the local cell during a match; after its death it settles where it died.
+class FollowCamera : public Component {
+public:
+    explicit FollowCamera(GameObject* owner);
+    Transform* target = nullptr;
+    float followSpeed = 5.f;
+    void LateUpdate() override;
+};

@@ -1,0 +1,427 @@
+#include "match/GameManager.h"
+#include "arena/FarmManager.h"
+#include "bots/AiController.h"
+#include "cells/PlayerController.h"
+#include "hud/InGameUIManager.h"
+#include "match/FollowCamera.h"
+#include "match/UpdateManager.h"
+#include "menu/MenuUIManager.h"
+#include "platform/Camera.h"
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/Mathf.h"
+#include "platform/PlayerPrefs.h"
+#include "platform/Random.h"
+#include "platform/Scene.h"
+#include "platform/SpriteRenderer.h"
+#include "platform/ui/Widget.h"
+#include "services/AdsManager.h"
+#include <algorithm>
+
+GameManager* GameManager::instance = nullptr;
+
+GameManager::GameManager(GameObject* owner) : Component(owner) {
+    lastGameMode = GameMode::Last;
+    safeAreaStartSize = 0.18f;
+    playerList.clear();
+    if (!instance) instance = this;
+    owner->scene->AddUpdate(this);
+    RegisterMethod("CheckInternetConnectionInGame", [this] { CheckInternetConnectionInGame(); });
+}
+
+GameManager::~GameManager() {
+    if (instance == this) instance = nullptr;
+}
+
+// ---------------------------------------------------------------- start-up
+
+void GameManager::Start() {
+    CheckGDPR();
+    InitPlugins();
+    Initialize();
+    if (AdsManager::instance) AdsManager::instance->Initialize();
+    if (MenuUIManager::instance) MenuUIManager::instance->Initialize(false, false);
+    if (UpdateManager::instance) UpdateManager::instance->Initialize();
+}
+
+void GameManager::Initialize() {
+    SetDefaultPrefs();
+    SpawnPlayer();
+    lastPlayerLevel = GetPlayerLevel();
+    internetConnection = isNetworkReachable();
+    InitNotifications();
+    CheckDarkMode();
+}
+
+void GameManager::SetDefaultPrefs() {
+    // Each only when the key does not exist yet: an existing value, even 0, is kept.
+    if (!PlayerPrefs::HasKey("Skin0")) PlayerPrefs::SetInt("Skin0", 1);
+    if (!PlayerPrefs::HasKey("Font0")) PlayerPrefs::SetInt("Font0", 1);
+    if (!PlayerPrefs::HasKey("UsedSkin")) PlayerPrefs::SetString("UsedSkin", "Skin0");
+    if (!PlayerPrefs::HasKey("UsedFont")) PlayerPrefs::SetString("UsedFont", "Font0");
+    if (!PlayerPrefs::HasKey("ButtonPositions")) PlayerPrefs::SetInt("ButtonPositions", 1);
+}
+
+void GameManager::SpawnPlayer() {
+    if (!playerPrefab) return;
+    playerList.reserve(std::max(playerCount, 0));
+    for (int i = 0; i < playerCount; ++i) {
+        PlayerController* cell = playerPrefab(playersParent);
+        cell->transform()->SetPosition({0.f, 0.f, 0.f});
+        if (i == 0) {
+            cell->playerType = PlayerType::Player;
+            cell->gameObject->name = "Player";
+            playerInGame = cell;
+            if (followCamera) followCamera->target = cell->transform();
+        } else {
+            cell->playerType = PlayerType::AI;
+            cell->gameObject->name = "AI";
+            AiController* ai = cell->gameObject->AddComponent<AiController>();
+            ai->playerController = cell;
+            cell->aiController = ai;
+            ai->skillLevel = static_cast<SkillLevel>(Random::Range(0, 3));
+        }
+        cell->playerIndex = i;
+        playerList.push_back(cell);
+        cell->gameObject->SetActive(false);
+    }
+}
+
+void GameManager::CheckDarkMode() {
+    bool dark = PlayerPrefs::GetInt("DarkMode") == 1;
+    if (MenuUIManager::instance) MenuUIManager::instance->CheckDarkMode(dark);
+    if (InGameUIManager::instance) InGameUIManager::instance->CheckDarkMode(dark);
+    if (mainCamera) mainCamera->backgroundColor = dark ? darkModeCameraColor : lightModeCameraColor;
+}
+
+// ---------------------------------------------------------------- match start and end
+
+void GameManager::StartGame() {
+    currentGameState = GameState::Game;
+    currentGameMode = newGameModeMenu;
+    CheckPlayerSkill();
+    isBreakTime = false;
+    isFreezeAI = false;
+    isClosingArena = false;
+    isStartedBattleRoyale = false;
+    MenuUIManager* menu = MenuUIManager::instance;
+    if (menu && menu->rateUsPanel && menu->rateUsPanel->activeSelf()) {
+        menu->rateUsPanel->SetActive(false);
+        menu->isShowRateUsPanel = true;
+    }
+    if (menu) menu->ShowMenu(false);
+    if (InGameUIManager::instance) {
+        if (InGameUIManager::instance->root) InGameUIManager::instance->root->SetActive(true);
+        InGameUIManager::instance->Initialize();
+    }
+    if (FarmManager::instance) FarmManager::instance->Initialize();
+    if (mainCamera) mainCamera->orthographicSize = 15.f;
+
+    if (joinSameServerCount >= joinSameServerMaxCount) lastGameMode = GameMode::Last;
+    if (lastGameMode != currentGameMode) {
+        joinSameServerCount = 0;
+        ChangeGameMode();
+    } else if (currentGameMode != GameMode::Tag) {
+        joinSameServerCount += 1;
+    }
+    lastGameMode = currentGameMode;
+
+    if (!playerInGame) return;
+    playerInGame->gameObject->SetActive(true);
+    std::string usedFont = PlayerPrefs::GetString("UsedFont");
+    const FontItemData* font = menu ? menu->FindFont(usedFont) : nullptr;
+    if (!font && menu) {
+        // A saved font that the catalogue no longer has: wear the default one.
+        Log::Warning("saved font '" + usedFont + "' is not in the catalogue; using Font0");
+        font = menu->FindFont("Font0");
+    }
+    CheckPlayerUsedSkin();
+    playerInGame->ChangeNickNameFont(font ? font->fontValue : std::string());
+    playerInGame->Initialize();
+    if (isStartBigger) {
+        playerInGame->currentMass = startBiggerMass;
+        playerInGame->CheckInfo();
+        isStartBigger = false;
+    }
+    if (mainCamera) {
+        Vector3 p = playerInGame->transform()->position();
+        Transform* cam = mainCamera->transform();
+        cam->SetPosition({p.x, p.y, cam->position().z});
+    }
+    lastPauseTime = static_cast<float>(scene().time.realtimeSinceStartup());
+    lastPlayerLevel = GetPlayerLevel();
+    CancelInvoke("CheckInternetConnectionInGame");
+    InvokeRepeating("CheckInternetConnectionInGame", 5.f, 5.f);
+    ++stats.matches;
+}
+
+void GameManager::EndGame(int32_t lastScore, int32_t totalKills, float timeAlive, int32_t lastMass, int32_t bombCount,
+                          int32_t battleRoyalePos) {
+    StartCoroutine(DeadCameraAnimation(lastScore, totalKills, timeAlive, lastMass, battleRoyalePos));
+    lastPlayerMaxScore = lastScore;
+    lastPlayerMass = lastMass;
+    lastPlayerTotalKill = totalKills;
+    lastPlayerBombCount = bombCount;
+    lastPlayerTimeAlive = timeAlive;
+}
+
+Sequence GameManager::DeadCameraAnimation(int32_t lastScore, int32_t totalKills, float timeAlive, int32_t lastMass,
+                                          int32_t battleRoyalePos) {
+    co_await WaitSeconds{0.7f};
+    if (mainCamera) {
+        float target = mainCamera->orthographicSize * 0.5f;
+        float t = 0.f;
+        do {
+            mainCamera->orthographicSize = Mathf::Lerp(mainCamera->orthographicSize, target, t);
+            co_await NextFrame{};
+            t += scene().time.deltaTime() * 0.8f;
+        } while (t < 1.f);
+    }
+    if (AdsManager::instance) AdsManager::instance->CheckAdProperties(timeAlive >= 30.f);
+    for (int waits = 0; AdsManager::instance && AdsManager::instance->isShowingInterstitialEnd && waits < 10; ++waits)
+        co_await WaitSeconds{0.2f};
+    if (PlayerPrefs::GetInt("PopupRated") == 0 && timeAlive > 60.f && lastScore > 1000 && MenuUIManager::instance)
+        MenuUIManager::instance->isShowRateUsPanel = true;
+    ReportHighScore(lastScore);
+    int32_t coins = CalculateEarnCoin(lastScore, totalKills, battleRoyalePos, timeAlive);
+    int32_t xp = CalculateEarnXP(lastScore, totalKills, timeAlive, battleRoyalePos);
+    if (InGameUIManager::instance)
+        InGameUIManager::instance->ShowPlayerStatisticPanel(lastScore, totalKills, timeAlive, coins, lastMass, xp,
+                                                            battleRoyalePos);
+    CancelInvoke("CheckInternetConnectionInGame");
+    if (timeAlive > 11.f) showSpinWheelCount += 1;
+}
+
+void GameManager::RestartGame() { StartCoroutine(RestartingGame()); }
+
+Sequence GameManager::RestartingGame() {
+    joinSameServerCount -= 1;
+    co_await WaitSeconds{0.15f};
+    StartGame();
+    if (playerInGame) {
+        playerInGame->currentMass = lastPlayerMass;
+        playerInGame->totalKill = lastPlayerTotalKill;
+        playerInGame->bombCount = lastPlayerBombCount;
+        playerInGame->maxScore = lastPlayerMaxScore;
+        playerInGame->timeAlive = lastPlayerTimeAlive;
+        playerInGame->CheckInfo();
+    }
+    if (InGameUIManager::instance) InGameUIManager::instance->isLife = false;
+}
+
+// The zone of the battle royale arrives with the battle royale mode itself.
+void GameManager::Update() {}
+
+// ---------------------------------------------------------------- modes and the leader
+
+void GameManager::RerollBot(PlayerController* bot, int32_t maxValue) {
+    bot->gameObject->SetActive(false);
+    ChangeAiNickname(bot);
+    bot->gameObject->SetActive(true);
+    if (bot->playerIndex <= 14) ChangeAINicknameFont(bot);
+    CheckAIRandomSkin(bot);
+    if (currentGameMode == GameMode::BattleRoyale) SetBattleRoyaleSkill(bot);
+    else SetAISkill(bot);
+    bot->Initialize();
+    SetRandomAiInfo(bot, maxValue);
+}
+
+void GameManager::SetBattleRoyaleSkill(PlayerController* bot) {
+    if (!bot->aiController) return;
+    float v = Random::value();
+    float lo, hi;
+    switch (currentPlayerSkill) {
+        case SkillLevel::Beginner: lo = 0.30f; hi = 0.75f; break;
+        case SkillLevel::Normal: lo = 0.20f; hi = 0.65f; break;
+        case SkillLevel::Professional: lo = 0.15f; hi = 0.55f; break;
+        default: return;
+    }
+    SkillLevel s;
+    if (v > 0.f && v < lo) s = SkillLevel::Beginner;
+    else if (v > lo && v < hi) s = SkillLevel::Normal;
+    else s = SkillLevel::Professional;
+    bot->aiController->skillLevel = s;
+}
+
+void GameManager::ChangeGameMode() {
+    auto rerollAll = [this](int32_t maxValue) {
+        for (PlayerController* p : playerList)
+            if (p->playerType == PlayerType::AI) RerollBot(p, maxValue);
+    };
+    switch (currentGameMode) {
+        case GameMode::FFA:
+            if (battleRoyaleObjects) battleRoyaleObjects->SetActive(false);
+            rerollAll(2000);
+            break;
+        case GameMode::Teams: {
+            if (battleRoyaleObjects) battleRoyaleObjects->SetActive(false);
+            int half = static_cast<int>(playerList.size()) / 2;
+            float v = Random::value();
+            for (PlayerController* p : playerList) {
+                bool firstHalf = p->playerIndex < half;
+                p->currentTeamModeColor = (firstHalf != (v > 0.5f)) ? TeamModeColor::Red : TeamModeColor::Blue;
+                if (p->playerType == PlayerType::AI) RerollBot(p, 2000);
+            }
+            break;
+        }
+        case GameMode::Tag: {
+            if (battleRoyaleObjects) battleRoyaleObjects->SetActive(false);
+            int colours = std::max(tagModeColorCount, 1);
+            int cap = std::max(static_cast<int>(playerList.size()) / colours, 1);
+            std::array<int, 4> counts{};
+            std::array<TagModeColor, 4> open{TagModeColor::Blue, TagModeColor::Red, TagModeColor::Green, TagModeColor::Purple};
+            int openCount = 4;
+            for (PlayerController* p : playerList) {
+                if (openCount == 0) {
+                    // A roster that does not split evenly: the colours open again for the rest.
+                    counts.fill(0);
+                    openCount = 4;
+                    open = {TagModeColor::Blue, TagModeColor::Red, TagModeColor::Green, TagModeColor::Purple};
+                }
+                int pick = Random::Range(0, openCount);
+                TagModeColor c = open[pick];
+                p->temporaryTagModeColor = c;
+                if (++counts[static_cast<int>(c)] >= cap) {
+                    open[pick] = open[openCount - 1];
+                    --openCount;
+                }
+                if (p->playerType == PlayerType::AI) RerollBot(p, 2000);
+            }
+            break;
+        }
+        case GameMode::BattleRoyale:
+            if (battleRoyaleObjects) battleRoyaleObjects->SetActive(true);
+            rerollAll(200);
+            isStartedBattleRoyale = true;
+            joinSameServerCount = joinSameServerMaxCount;
+            alivePlayersCount = playerCount;
+            break;
+        default: break;
+    }
+}
+
+PlayerController* GameManager::GetFirstPlayer() {
+    PlayerController* first = nullptr;
+    for (PlayerController* p : playerList)
+        if (!first || p->currentMass > first->currentMass) first = p;  // ties keep roster order
+    return first;
+}
+
+int32_t GameManager::GetFirstPlayerScore() {
+    PlayerController* first = GetFirstPlayer();
+    if (!first) return 1000;
+    float m = static_cast<float>(std::min(first->currentMass, first->maxMass));
+    int32_t r = Mathf::RoundToInt(m * 0.15f);
+    return std::clamp(r, 1000, 5000);
+}
+
+void GameManager::CheckFirstPlayer() {
+    PlayerController* first = GetFirstPlayer();
+    for (PlayerController* p : playerList) p->isFirst = (p == first);
+}
+
+// ---------------------------------------------------------------- combat
+
+void GameManager::CollisionBetweenPlayers(PlayerController* player1, PlayerController* player2) {
+    if (player1->isHaveShield || player2->isHaveShield) return;
+    const float m1 = static_cast<float>(player1->currentMass);
+    const float m2 = static_cast<float>(player2->currentMass);
+    const float T = eatingTolerance;
+    auto ghostOnCircle = [this](PlayerController* ghost, PlayerController* circle, float mg, float mc, float tol) {
+        if (ghost->absorbTimer != 0.f) return;
+        if (mc < tol * 1.1f * mg) {
+            circle->TakingDamage(ghost);
+        } else {
+            circle->EatFood(-Mathf::IntPart(mc * 0.18f));
+            ghost->absorbTimer = 0.1f;
+            ++stats.drains;
+        }
+    };
+    if (player1->currentCharacterType == CharacterType::Ghost) {
+        ghostOnCircle(player1, player2, m1, m2, T);
+        return;
+    }
+    if (player2->currentCharacterType == CharacterType::Ghost) {
+        ghostOnCircle(player2, player1, m2, m1, T);
+        return;
+    }
+    if (player1->GetCellSize() == player1->GetMaxCellSize() && player2->GetCellSize() == player2->GetMaxCellSize()) return;
+    if (T * m1 > m2) player2->TakingDamage(player1);
+    if (T * m2 > m1) player1->TakingDamage(player2);
+}
+
+void GameManager::RecordKill(PlayerController* eater, PlayerController* eaten, int32_t eaterMass, int32_t eatenMass,
+                             CharacterType eaterForm, CharacterType eatenForm) {
+    ++stats.kills;
+    if (killLog.size() >= 100000) return;  // a bounded log for very long runs
+    killLog.push_back({scene().time.time(), eater->playerIndex, eaten->playerIndex, eaterMass, eatenMass, eaterForm,
+                       eatenForm, currentGameMode, eater->currentTeamModeColor, eaten->currentTeamModeColor,
+                       eater->currentTagModeColor, eaten->currentTagModeColor});
+}
+
+// The battle royale rules arrive with the battle royale mode.
+void GameManager::CheckDeadPlayerBattleRoyale() {}
+
+// ---------------------------------------------------------------- progression
+
+int32_t GameManager::GetPlayerLevel() {
+    int32_t xp = PlayerPrefs::GetInt("XP");
+    for (int k = static_cast<int>(levelXPValues.size()) - 1; k >= 1; --k)
+        if (xp >= levelXPValues[k]) return k;
+    return 0;
+}
+
+void GameManager::CheckPlayerSkill() { currentPlayerSkill = static_cast<SkillLevel>(PlayerPrefs::GetInt("PlayerSkill")); }
+
+SkinType GameManager::GetSkinType(const std::string& n) {
+    if (n.find("Moving") != std::string::npos) return SkinType::Moving;
+    if (n.find("Premium") != std::string::npos) return SkinType::Premium;
+    if (n.find("Glasses") != std::string::npos) return SkinType::Glasses;
+    if (n.find("Special") != std::string::npos) return SkinType::Special;
+    return SkinType::Classic;
+}
+
+void GameManager::CheckPlayerUsedSkin() {
+    MenuUIManager* menu = MenuUIManager::instance;
+    if (!menu || !playerInGame) return;
+    std::string n = PlayerPrefs::GetString("UsedSkin");
+    SkinType kind = GetSkinType(n);
+    const SkinItemData* rec = menu->FindSkin(n);
+    if (!rec || rec->skinType != kind) {
+        Log::Warning("saved skin '" + n + "' is not in the catalogue; wearing Skin0");
+        rec = menu->FindSkin("Skin0");
+        kind = SkinType::Classic;
+    }
+    if (!rec) return;
+    if (playerInGame->eyeRenderer) playerInGame->eyeRenderer->sprite = rec->skinSprite;
+    playerInGame->currentSkinType = kind;
+}
+
+// Coins, XP and leaderboards arrive with the results of a match.
+int32_t GameManager::CalculateEarnCoin(int32_t, int32_t, int32_t, float) { return 0; }
+int32_t GameManager::CalculateEarnXP(int32_t, int32_t, float, int32_t) { return 0; }
+void GameManager::ReportHighScore(int32_t) {}
+
+// ---------------------------------------------------------------- bots' identities
+
+void GameManager::SetRandomAiInfo(PlayerController* aiPlayer, int32_t maxValue) {
+    aiPlayer->currentMass = Random::Range(0, maxValue);
+    aiPlayer->CheckInfo();
+}
+
+// Bots keep the names, fonts, skins and skills they have until their identities are dealt.
+void GameManager::ChangeAiNickname(PlayerController*) {}
+void GameManager::ChangeAINicknameFont(PlayerController*) {}
+void GameManager::CheckAIRandomSkin(PlayerController*) {}
+void GameManager::SetAISkill(PlayerController*) {}
+
+// ---------------------------------------------------------------- break time, connection, services
+
+void GameManager::SetBreakTimeOn() { isBreakTime = true; }
+void GameManager::SetBreakTimeOff() { isBreakTime = false; }
+// The simulated connection arrives with break time.
+void GameManager::CheckInternetConnectionInGame() {}
+// The outside services start with the services layer.
+void GameManager::CheckGDPR() {}
+void GameManager::InitPlugins() {}
+void GameManager::InitNotifications() {}

@@ -1,0 +1,164 @@
+#pragma once
+#include "match/GameEnums.h"
+#include "platform/Color.h"
+#include "platform/Component.h"
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+class Camera;
+class FollowCamera;
+class GameObject;
+class PlayerController;
+class Transform;
+
+// The match controller (a scene singleton): start-up order, the roster of cells, match start,
+// end and continue, and the scene values the other systems read.
+class GameManager : public Component {
+public:
+    explicit GameManager(GameObject* owner);
+    ~GameManager() override;
+    static GameManager* instance;
+
+    // --- Scene values and state, in the order the game's data lists them ---
+    GameObject* battleRoyaleObjects = nullptr;
+    Color lightModeCameraColor{0.93f, 0.95f, 0.98f, 1.f};
+    Color darkModeCameraColor{0.09f, 0.1f, 0.14f, 1.f};
+    float safeAreaStartSize = 0.f;
+    int32_t currentSafeAreaStage = 0;
+    float currentSafeAreaTimer = 0.f;
+    bool isMovingSafeArea = false;
+    bool isStartedBattleRoyale = false;
+    bool isLastSafeAreaStage = false;
+    int32_t alivePlayersCount = 0;
+    float lastPauseTime = 0.f;
+    int32_t lastPlayerMaxScore = 0;
+    int32_t lastPlayerMass = 0;
+    int32_t lastPlayerTotalKill = 0;
+    int32_t lastPlayerBombCount = 0;
+    float lastPlayerTimeAlive = 0.f;
+    int32_t showSpinWheelCount = 0;
+    int32_t showSpinWheelMaxCount = 0;
+    std::string ffaModeLeaderboardIDiOS, teamModeLeaderboardIDiOS;
+    std::string ffaModeLeaderboardIDAndroid, teamModeLeaderboardIDAndroid;
+    Transform* playersParent = nullptr;
+    int32_t joinSameServerCount = 0;
+    int32_t joinSameServerMaxCount = 0;
+    int32_t startBiggerMass = 0;
+    uint32_t playerLayerMask = 0;
+    uint32_t megaFoodLayerMask = 0;
+    uint32_t ghostBonusLayerMask = 0;
+    uint32_t unSafeAreaLayerMask = 0;
+    FollowCamera* followCamera = nullptr;
+    Camera* mainCamera = nullptr;
+    GameMode lastGameMode = GameMode::FFA;
+    GameMode currentGameMode = GameMode::FFA;
+    GameMode newGameModeMenu = GameMode::FFA;
+    GameState currentGameState = GameState::Menu;
+    int32_t playerCount = 0;
+    std::vector<Color> inGameObjectColors;
+    Color teamModeRedColor{}, teamModeBlueColor{};
+    Color tagModeRedColor{}, tagModeBlueColor{}, tagModeGreenColor{}, tagModePurpleColor{};
+    std::array<int32_t, 2> areaRangeX{0, 0}, areaRangeY{0, 0};
+    std::array<int32_t, 2> battleRoyaleAreaRangeX{0, 0}, battleRoyaleAreaRangeY{0, 0};
+    // The template cell: builds one cell object under the given parent.
+    std::function<PlayerController*(Transform* parent)> playerPrefab;
+    PlayerController* playerInGame = nullptr;
+    std::vector<PlayerController*> playerList;
+    bool internetConnection = false;
+    bool isClosingArena = false;
+    std::string androidURL, appleID, iosURL, androidLarkwellURL, appleLarkwellUrl, facebookUrl, twitterUrl,
+        instagramUrl, youtubeURL, googlePlayStoreUrl, AppStoreUrl, privacyURL, termsURL;
+    int32_t tagModeColorCount = 0;
+    Transform* bombsParent = nullptr;
+    Transform* deathParticlesParent = nullptr;
+    float eatingTolerance = 0.f;
+    SkillLevel currentPlayerSkill = SkillLevel::Beginner;
+    std::vector<int32_t> levelXPValues;
+    std::string circlePremiumSkinMaterial, ghostPremiumSkinMaterial, circleSpecialSkinMaterial, ghostSpecialSkinMaterial;
+    std::string backgroundLight, backgroundDark;
+    int32_t lastPlayerLevel = 0;
+    bool isStartBigger = false;
+    float maxBreakTime = 0.f;
+    bool isBreakTime = false;
+    bool isFreezeAI = false;
+    int32_t skillCount = 0;
+
+    // --- Match lifecycle ---
+    void Start();  // the start-up order of the app, run once the scene is built
+    void StartGame();
+    void EndGame(int32_t lastScore, int32_t totalKills, float timeAlive, int32_t lastMass, int32_t bombCount,
+                 int32_t battleRoyalePos);
+    void RestartGame();
+    void CheckDarkMode();
+    void Update() override;  // the battle royale zone step
+
+    // --- Modes, leader ---
+    void ChangeGameMode();
+    PlayerController* GetFirstPlayer();
+    int32_t GetFirstPlayerScore();
+    void CheckFirstPlayer();
+
+    // --- Combat ---
+    void CollisionBetweenPlayers(PlayerController* player1, PlayerController* player2);
+    void CheckDeadPlayerBattleRoyale();
+
+    // --- Progression ---
+    int32_t GetPlayerLevel();
+    void CheckPlayerSkill();
+    void CheckPlayerUsedSkin();
+    int32_t CalculateEarnCoin(int32_t lastScore, int32_t totalKills, int32_t battleRoyalePos, float timeAlive);
+    int32_t CalculateEarnXP(int32_t lastScore, int32_t totalKills, float timeAlive, int32_t battleRoyalePos);
+    void ReportHighScore(int32_t lastScore);
+
+    // --- Bots' identities ---
+    void SetRandomAiInfo(PlayerController* aiPlayer, int32_t maxValue);
+    void ChangeAiNickname(PlayerController* aiPlayer);
+    void ChangeAINicknameFont(PlayerController* aiPlayer);
+    void CheckAIRandomSkin(PlayerController* aiPlayer);
+    void SetAISkill(PlayerController* aiPlayer);
+    static SkinType GetSkinType(const std::string& skinName);
+
+    // --- Break time and connection ---
+    void SetBreakTimeOn();
+    void SetBreakTimeOff();
+    void CheckInternetConnectionInGame();
+
+    // --- Services ---
+    void CheckGDPR();
+    void InitPlugins();
+    void InitNotifications();
+
+    // Counters the headless report reads.
+    struct Stats {
+        int matches = 0, kills = 0, deaths = 0, respawns = 0, localDeaths = 0;
+        int boosts = 0, bombs = 0, ghostForms = 0, drains = 0;
+    };
+    Stats stats;
+    struct KillEntry {
+        double t;
+        int eater, eaten;
+        int32_t eaterMass, eatenMass;
+        CharacterType eaterForm, eatenForm;
+        GameMode mode;
+        TeamModeColor eaterTeam, eatenTeam;
+        TagModeColor eaterTagColor, eatenTagColor;
+    };
+    std::vector<KillEntry> killLog;
+    void RecordKill(PlayerController* eater, PlayerController* eaten, int32_t eaterMass, int32_t eatenMass,
+                    CharacterType eaterForm, CharacterType eatenForm);
+    // Whether the network counts as reachable (set by the app from the platform test or the command line).
+    std::function<bool()> isNetworkReachable = [] { return true; };
+
+private:
+    void Initialize();
+    void SpawnPlayer();
+    void SetDefaultPrefs();
+    Sequence DeadCameraAnimation(int32_t lastScore, int32_t totalKills, float timeAlive, int32_t lastMass,
+                                 int32_t battleRoyalePos);
+    Sequence RestartingGame();
+    void RerollBot(PlayerController* bot, int32_t maxValue);
+    void SetBattleRoyaleSkill(PlayerController* bot);
+};

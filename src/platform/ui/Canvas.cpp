@@ -1,0 +1,54 @@
+#include "platform/ui/Canvas.h"
+#include <algorithm>
+
+Canvas::Canvas() : Widget("Canvas") {
+    sizeDelta = referenceSize;
+    pivot = {0.f, 0.f};
+}
+
+void Canvas::SetScreenSize(int w, int h) {
+    screenW_ = std::max(1, w);
+    screenH_ = std::max(1, h);
+}
+
+float Canvas::scale() const { return std::min(screenW_ / referenceSize.x, screenH_ / referenceSize.y); }
+
+Vector2 Canvas::offset() const {
+    float s = scale();
+    return {(screenW_ - referenceSize.x * s) * 0.5f, (screenH_ - referenceSize.y * s) * 0.5f};
+}
+
+Vector2 Canvas::ScreenToCanvas(Vector2 px) const {
+    float s = scale();
+    Vector2 o = offset();
+    return {(px.x - o.x) / s, referenceSize.y - (px.y - o.y) / s};
+}
+
+Vector2 Canvas::CanvasToScreen(Vector2 c) const {
+    float s = scale();
+    Vector2 o = offset();
+    return {o.x + c.x * s, o.y + (referenceSize.y - c.y) * s};
+}
+
+bool Canvas::ScreenPointToLocalPointInRectangle(const Widget& w, Vector2 screenPx, Vector2& local) {
+    Canvas* c = w.canvas();
+    if (!c) return false;
+    Vector2 size = w.rectSize();
+    if (size.x == 0.f || size.y == 0.f) return false;
+    local = c->ScreenToCanvas(screenPx) - w.canvasPivot();
+    return true;
+}
+
+static void RaycastInto(Widget* w, Vector2 p, Widget*& best) {
+    if (!w->activeSelf()) return;
+    if (w->raycastTarget && w->canvasRect().Contains(p)) best = w;
+    for (auto& c : w->children()) RaycastInto(c.get(), p, best);
+}
+
+Widget* Canvas::Raycast(Vector2 screenPx) {
+    // Later siblings and children draw on top, so the last hit in drawing order wins.
+    Widget* best = nullptr;
+    Vector2 p = ScreenToCanvas(screenPx);
+    for (auto& c : children()) RaycastInto(c.get(), p, best);
+    return best;
+}

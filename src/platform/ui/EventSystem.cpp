@@ -1,0 +1,81 @@
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Widget.h"
+
+EventSystem* EventSystem::current = nullptr;
+
+PointerEventData* EventSystem::pointer(int id) {
+    if (id < 0 || id >= static_cast<int>(pointers_.size())) return nullptr;
+    return &pointers_[id];
+}
+
+static void Send(Widget* target, Widget::Event ev, PointerEventData& e) {
+    if (!target) return;
+    Widget* h = target->HandlerFor(ev);
+    if (!h || !h->activeInHierarchy()) return;
+    switch (ev) {
+        case Widget::Event::Down: h->OnPointerDown(e); break;
+        case Widget::Event::Up: h->OnPointerUp(e); break;
+        case Widget::Event::Click: h->OnPointerClick(e); break;
+        case Widget::Event::Enter: h->OnPointerEnter(e); break;
+        case Widget::Event::Exit: h->OnPointerExit(e); break;
+        case Widget::Event::BeginDrag: h->OnBeginDrag(e); break;
+        case Widget::Event::Drag: h->OnDrag(e); break;
+        case Widget::Event::EndDrag: h->OnEndDrag(e); break;
+    }
+}
+
+void EventSystem::PointerDown(int id, Vector2 px) {
+    PointerEventData* pd = pointer(id);
+    if (!pd) return;
+    *pd = PointerEventData{};
+    pd->pointerId = id;
+    pd->pressed = true;
+    pd->position = pd->pressPosition = px;
+    Widget* hit = canvas_.Raycast(px);
+    if (hit != pd->pointerEnter) {
+        Send(pd->pointerEnter, Widget::Event::Exit, *pd);
+        pd->pointerEnter = hit;
+        Send(hit, Widget::Event::Enter, *pd);
+    }
+    pd->pointerPress = hit ? hit->HandlerFor(Widget::Event::Down) : nullptr;
+    if (!pd->pointerPress && hit) pd->pointerPress = hit->HandlerFor(Widget::Event::Click);
+    if (!pd->pointerDrag && hit) pd->pointerDrag = hit->HandlerFor(Widget::Event::Drag);
+    Send(pd->pointerPress, Widget::Event::Down, *pd);
+}
+
+void EventSystem::PointerMove(int id, Vector2 px) {
+    PointerEventData* pd = pointer(id);
+    if (!pd) return;
+    pd->delta = px - pd->position;
+    pd->position = px;
+    Widget* hit = canvas_.Raycast(px);
+    if (hit != pd->pointerEnter) {
+        Send(pd->pointerEnter, Widget::Event::Exit, *pd);
+        pd->pointerEnter = hit;
+        // An enter handler may take over the running drag (the floating stick does).
+        Send(hit, Widget::Event::Enter, *pd);
+    }
+    if (!pd->pressed || !pd->pointerDrag) return;
+    if (!pd->dragging && (px - pd->pressPosition).magnitude() >= dragThreshold) {
+        pd->dragging = true;
+        Send(pd->pointerDrag, Widget::Event::BeginDrag, *pd);
+    }
+    if (pd->dragging) Send(pd->pointerDrag, Widget::Event::Drag, *pd);
+}
+
+void EventSystem::PointerUp(int id, Vector2 px) {
+    PointerEventData* pd = pointer(id);
+    if (!pd || !pd->pressed) return;
+    pd->position = px;
+    Send(pd->pointerPress, Widget::Event::Up, *pd);
+    Widget* hit = canvas_.Raycast(px);
+    Widget* clickTarget = hit ? hit->HandlerFor(Widget::Event::Click) : nullptr;
+    if (clickTarget && clickTarget == pd->pointerPress && !pd->dragging) Send(clickTarget, Widget::Event::Click, *pd);
+    if (pd->dragging && pd->pointerDrag) Send(pd->pointerDrag, Widget::Event::EndDrag, *pd);
+    Widget* enter = pd->pointerEnter;
+    *pd = PointerEventData{};
+    pd->pointerId = id;
+    pd->pointerEnter = enter;  // the mouse stays over what it hovers
+    pd->position = px;
+}

@@ -1,0 +1,85 @@
+#include "platform/ui/Widget.h"
+#include "platform/ui/Canvas.h"
+#include <algorithm>
+
+Widget::Widget(std::string n) : name(std::move(n)) {}
+Widget::~Widget() = default;
+
+bool Widget::activeInHierarchy() const {
+    for (const Widget* w = this; w; w = w->parent_)
+        if (!w->active_) return false;
+    return true;
+}
+
+Widget* Widget::Find(const std::string& childName) {
+    for (auto& c : children_) {
+        if (c->name == childName) return c.get();
+        if (Widget* w = c->Find(childName)) return w;
+    }
+    return nullptr;
+}
+
+void Widget::SetAsLastSibling() {
+    if (!parent_) return;
+    auto& sib = parent_->children_;
+    auto it = std::find_if(sib.begin(), sib.end(), [this](auto& p) { return p.get() == this; });
+    if (it == sib.end()) return;
+    auto keep = std::move(*it);
+    sib.erase(it);
+    sib.push_back(std::move(keep));
+}
+
+Widget::Rect Widget::canvasRect() const {
+    Rect p = parent_ ? parent_->canvasRect() : Rect{0.f, 0.f, sizeDelta.x, sizeDelta.y};
+    if (!parent_) return p;
+    Vector2 size = rectSize();
+    Vector2 pv = canvasPivot();
+    return {pv.x - pivot.x * size.x, pv.y - pivot.y * size.y, size.x, size.y};
+}
+
+Vector2 Widget::rectSize() const {
+    if (!parent_) return sizeDelta;
+    Vector2 ps = parent_->rectSize();
+    return {((anchorMax.x - anchorMin.x) * ps.x + sizeDelta.x) * localScale.x,
+            ((anchorMax.y - anchorMin.y) * ps.y + sizeDelta.y) * localScale.y};
+}
+
+Vector2 Widget::canvasPivot() const {
+    if (!parent_) return {sizeDelta.x * pivot.x, sizeDelta.y * pivot.y};
+    Rect p = parent_->canvasRect();
+    // The anchor reference point: the pivot's place inside the anchor rectangle.
+    float ax = p.x + p.w * (anchorMin.x + (anchorMax.x - anchorMin.x) * pivot.x);
+    float ay = p.y + p.h * (anchorMin.y + (anchorMax.y - anchorMin.y) * pivot.y);
+    return {ax + anchoredPosition.x, ay + anchoredPosition.y};
+}
+
+void Widget::SetCanvasPivot(Vector2 canvasPoint) {
+    Vector2 cur = canvasPivot();
+    anchoredPosition += canvasPoint - cur;
+}
+
+Canvas* Widget::canvas() const {
+    const Widget* w = this;
+    while (w->parent_) w = w->parent_;
+    return dynamic_cast<Canvas*>(const_cast<Widget*>(w));
+}
+
+bool Widget::Handles(Event e) const {
+    switch (e) {
+        case Event::Down: return static_cast<bool>(onPointerDown);
+        case Event::Up: return static_cast<bool>(onPointerUp);
+        case Event::Click: return static_cast<bool>(onPointerClick);
+        case Event::Enter: return static_cast<bool>(onPointerEnter);
+        case Event::Exit: return static_cast<bool>(onPointerExit);
+        case Event::BeginDrag: return static_cast<bool>(onBeginDrag);
+        case Event::Drag: return static_cast<bool>(onDrag);
+        case Event::EndDrag: return static_cast<bool>(onEndDrag);
+    }
+    return false;
+}
+
+Widget* Widget::HandlerFor(Event e) {
+    for (Widget* w = this; w; w = w->parent_)
+        if (w->Handles(e)) return w;
+    return nullptr;
+}
