@@ -1,0 +1,33 @@
+#include "app/RunOptions.h"
+#include <CLI/CLI.hpp>
+#include <iostream>
+
+int ParseCommandLine(int argc, char** argv, RunOptions& o) {
+    CLI::App app{"Gleam.io: eat, grow and survive in the arena."};
+    std::string mode = "FFA";
+    app.add_flag("--headless", o.headless, "Run without a window (same game logic, manual clock)");
+    app.add_option("--seed", o.seed, "Seed of the random source")->check(CLI::NonNegativeNumber);
+    app.add_option("--seconds", o.seconds, "Simulated seconds to run (headless), or seconds before quitting")
+        ->check(CLI::Range(0.0, 1e7));
+    app.add_option("--frames", o.frames, "Frames to run (headless)")->check(CLI::Range(int64_t{0}, int64_t{1000000000}));
+    app.add_option("--mode", mode, "Game mode")->check(CLI::IsMember({"FFA", "Teams", "Tag", "BattleRoyale"}));
+    app.add_flag("--autoplay", o.autoplay, "A bot brain steers the local cell through the stick");
+    app.add_option("--report", o.report, "Write a JSON summary of the run to FILE, or - for standard output");
+    app.add_option("--screenshot", o.screenshot, "Save a PNG of the last frame to FILE");
+    app.add_option("--data-dir", o.dataDir, "Folder of the saved preferences");
+    app.add_option("--game-data", o.gameData, "Folder of scene.json and catalogue.json");
+    app.add_option("--network", o.network, "Network reachability")->check(CLI::IsMember({"detect", "online", "offline"}));
+    app.add_option("--width", o.width, "Window or screenshot width")->check(CLI::Range(160, 7680));
+    app.add_option("--height", o.height, "Window or screenshot height")->check(CLI::Range(120, 4320));
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        std::cout << app.help();
+        return 0;
+    } catch (const CLI::ParseError& e) {
+        std::cerr << "gleamio: " << e.what() << "\n\n" << app.help();
+        return 2;
+    }
+    ParseGameMode(mode, o.mode);
+    return -1;
+}

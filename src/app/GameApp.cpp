@@ -1,0 +1,170 @@
+#include "app/GameApp.h"
+#include "app/Autopilot.h"
+#include "app/DataError.h"
+#include "app/GameWorld.h"
+#include "app/MatchFlow.h"
+#include "app/RunReport.h"
+#include "hud/InGameUIManager.h"
+#include "hud/VirtualJoystick.h"
+#include "match/GameManager.h"
+#include "platform/Camera.h"
+#include "platform/Input.h"
+#include "platform/Log.h"
+#include "platform/NetworkReachability.h"
+#include "platform/PlayerPrefs.h"
+#include "platform/Renderer.h"
+#include "platform/ui/Button.h"
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+std::string GameApp::FindGameRoot() {
+    if (const char* env = std::getenv("GLEAMIO_ROOT")) return env;
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        for (fs::path p : {exe.parent_path(), exe.parent_path().parent_path(), exe.parent_path().parent_path() / "share/gleamio"})
+            if (fs::exists(p / "data/scene.json")) return p.string();
+    }
+    return GLEAMIO_SOURCE_DIR;
+}
+
+static std::string DefaultDataDir() {
+    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/gleamio";
+    if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.local/share/gleamio";
+    return ".gleamio";
+}
+
+namespace {
+// A preference folder of its own for a headless run that named none, so that runs repeat exactly.
+struct TempDir {
+    std::string path;
+    TempDir() {
+        std::string tmpl = (fs::temp_directory_path() / "gleamio-run-XXXXXX").string();
+        if (char* p = mkdtemp(tmpl.data())) path = p;
+    }
+    ~TempDir() {
+        std::error_code ec;
+        if (!path.empty()) fs::remove_all(path, ec);
+    }
+};
+
+void WriteReport(const std::string& where, const nlohmann::json& report) {
+    if (where.empty()) return;
+    if (where == "-") {
+        std::cout << report.dump(2) << std::endl;
+        return;
+    }
+    std::ofstream out(where);
+    out << report.dump(2) << '\n';
+    if (!out) Log::Error("cannot write the report to " + where);
+}
+
+// Desktop keys on the in-match buttons: they do what a press of the button does.
+void ApplyKeys(GameWorld& w, MatchFlow* flow) {
+    InGameUIManager* ui = w.inGameUI;
+    if (ui->moveJoystick) ui->moveJoystick->SetKeyInput(Input::SteeringAxis());
+    if (Input::GetKeyDown(Input::Key::Boost) && ui->boostButton && ui->boostButton->interactable) ui->boostButton->Click();
+    if (Input::GetKeyDown(Input::Key::Bomb) && ui->bombButton && ui->bombButton->interactable) ui->bombButton->Click();
+    if (flow && flow->waiting() && Input::GetKeyDown(Input::Key::Confirm)) flow->RequestNext();
+}
+}
+
+int GameApp::Run(const RunOptions& o) {
+    Log::Info("starting Gleam.io");
+    NetworkReachability::SetMode(o.network == "online"    ? NetworkReachability::Mode::Online
+                                 : o.network == "offline" ? NetworkReachability::Mode::Offline
+                                                          : NetworkReachability::Mode::Detect);
+    std::unique_ptr<TempDir> temp;
+    std::string dataDir = o.dataDir;
+    if (dataDir.empty()) {
+        if (o.headless) {
+            temp = std::make_unique<TempDir>();
+            dataDir = temp->path;
+        } else {
+            dataDir = DefaultDataDir();
+        }
+    }
+    if (!PlayerPrefs::Open(dataDir)) Log::Warning("preferences at " + dataDir + " cannot be used; progress will not be kept");
+
+    std::string root = FindGameRoot();
+    std::string gameData = o.gameData.empty() ? root + "/data" : o.gameData;
+    std::unique_ptr<GameWorld> world;
+    try {
+        world = std::make_unique<GameWorld>(gameData, o.seed);
+    } catch (const DataError& e) {
+        std::cerr << "gleamio: " << e.what() << std::endl;
+        PlayerPrefs::Close();
+        return 2;
+    }
+    GameWorld& w = *world;
+    w.gameManager->isNetworkReachable = [] { return NetworkReachability::IsReachable(); };
+    auto* flowGo = w.scene->CreateObject("MatchFlow");
+    MatchFlow* flow = flowGo->AddComponent<MatchFlow>(o.autoplay, 3.f);
+    w.Start();
+    w.gameManager->newGameModeMenu = o.mode;
+    w.gameManager->StartGame();
+    if (o.autoplay)
+        flowGo->AddComponent<Autopilot>(w.gameManager->playerInGame, w.inGameUI->moveJoystick, w.config.Mask("Food"));
+
+    auto wallStart = std::chrono::steady_clock::now();
+    int64_t frames = 0;
+    std::unique_ptr<Renderer> renderer;
+    if (o.headless) {
+        const double dt = 1.0 / 60.0;
+        int64_t total = o.frames >= 0 ? o.frames : static_cast<int64_t>((o.seconds >= 0 ? o.seconds : 10.0) * 60.0 + 0.5);
+        w.camera->aspect = static_cast<float>(o.width) / static_cast<float>(o.height);
+        for (; frames < total; ++frames) w.Frame(dt);
+        if (!o.screenshot.empty()) {
+            renderer = Renderer::CreateOffscreen(o.width, o.height);
+            if (renderer) {
+                renderer->SetWorldGrid(w.config.gridSpacing, w.config.gridColorLight);
+                renderer->Draw(*w.scene, w.camera, w.canvas.get());
+                if (!renderer->SaveScreenshot(o.screenshot)) Log::Error("cannot save the screenshot " + o.screenshot);
+            }
+        }
+    } else {
+        renderer = Renderer::CreateWindowed("Gleam.io", o.width, o.height);
+        if (!renderer) {
+            std::cerr << "gleamio: no window can be opened here; try --headless" << std::endl;
+            PlayerPrefs::Close();
+            return 1;
+        }
+        auto last = std::chrono::steady_clock::now();
+        bool dark = PlayerPrefs::GetInt("DarkMode") == 1;
+        renderer->SetWorldGrid(w.config.gridSpacing, dark ? w.config.gridColorDark : w.config.gridColorLight);
+        for (;;) {
+            if (!renderer->PumpEvents(w.events.get())) break;
+            if (flow->waiting()) {
+                PointerEventData* pd = w.events->pointer(0);
+                if (pd && pd->pressed) flow->RequestNext();
+            }
+            ApplyKeys(w, flow);
+            auto now = std::chrono::steady_clock::now();
+            double dt = std::chrono::duration<double>(now - last).count();
+            last = now;
+            w.camera->aspect = static_cast<float>(renderer->width()) / static_cast<float>(std::max(1, renderer->height()));
+            w.Frame(dt);
+            ++frames;
+            renderer->Draw(*w.scene, w.camera, w.canvas.get());
+            if (o.seconds >= 0 && w.scene->time.realtimeSinceStartup() >= o.seconds) {
+                if (!o.screenshot.empty()) renderer->SaveScreenshot(o.screenshot);
+                renderer->Present();
+                break;
+            }
+            renderer->Present();
+            Input::EndFrame();
+        }
+    }
+    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    WriteReport(o.report, RunReport::Build(w, o.seed, frames, wall));
+    renderer.reset();
+    world.reset();
+    PlayerPrefs::Close();
+    return 0;
+}

@@ -1,0 +1,46 @@
+#pragma once
+#include "app/SceneConfig.h"
+#include "platform/Scene.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
+#include <memory>
+#include <string>
+
+class AdsManager;
+class Camera;
+class FarmManager;
+class FollowCamera;
+class GameManager;
+class InGameUIManager;
+class MenuUIManager;
+class UpdateManager;
+
+// The one game scene, built from the data files: objects, managers and the interface canvas.
+class GameWorld {
+public:
+    // Throws DataError when a data file is missing or wrong.
+    GameWorld(const std::string& dataDir, uint64_t seed);
+    ~GameWorld();
+
+    SceneConfig config;
+    std::unique_ptr<Scene> scene;
+    std::unique_ptr<Canvas> canvas;
+    std::unique_ptr<EventSystem> events;
+    GameManager* gameManager = nullptr;
+    UpdateManager* updateManager = nullptr;
+    FarmManager* farmManager = nullptr;
+    InGameUIManager* inGameUI = nullptr;
+    MenuUIManager* menu = nullptr;
+    AdsManager* ads = nullptr;
+    Camera* camera = nullptr;
+    FollowCamera* followCamera = nullptr;
+    Widget* hudRoot = nullptr;
+
+    // Runs the start-up order of the app (after the scene is built).
+    void Start();
+    // Steps one frame of the given length.
+    void Frame(double seconds);
+
+private:
+    void LoadCatalogue(const std::string& path);
+};

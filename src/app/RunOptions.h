@@ -1,0 +1,23 @@
+#pragma once
+#include "match/GameEnums.h"
+#include <cstdint>
+#include <string>
+
+// What the command line asked for.
+struct RunOptions {
+    bool headless = false;
+    uint64_t seed = 1;
+    double seconds = -1.0;   // < 0: not given
+    int64_t frames = -1;     // < 0: not given
+    GameMode mode = GameMode::FFA;
+    bool autoplay = false;
+    std::string report;      // file path, "-" for standard output, "" for none
+    std::string screenshot;  // PNG path or ""
+    std::string dataDir;     // where the preferences live; "" = the default place
+    std::string gameData;    // folder of scene.json and catalogue.json; "" = found next to the program
+    std::string network = "detect";  // detect | online | offline
+    int width = 1280, height = 720;
+};
+
+// Parses argv. Returns -1 to go on, else the exit code (0 for --help, 2 for bad usage).
+int ParseCommandLine(int argc, char** argv, RunOptions& out);

@@ -1,0 +1,81 @@
+#include "app/RunReport.h"
+#include "app/GameWorld.h"
+#include "arena/FarmManager.h"
+#include "cells/PlayerController.h"
+#include "match/GameManager.h"
+#include "platform/GameObject.h"
+#include "platform/SpriteRenderer.h"
+
+using nlohmann::json;
+
+static json ItemCounts(const std::vector<GameObject*>& items) {
+    int active = 0;
+    for (auto* go : items) active += go->activeSelf() ? 1 : 0;
+    return {{"count", items.size()}, {"active", active}};
+}
+
+json RunReport::Build(const GameWorld& w, uint64_t seed, int64_t frames, double wallSeconds) {
+    const GameManager& gm = *w.gameManager;
+    json r;
+    r["seed"] = seed;
+    r["mode"] = std::string(ToString(gm.currentGameMode));
+    r["frames"] = frames;
+    r["simulatedSeconds"] = w.scene->time.time();
+    r["wallSeconds"] = wallSeconds;
+    if (const PlayerController* p = gm.playerInGame) {
+        r["local"] = {{"mass", p->currentMass},
+                      {"maxScore", p->maxScore},
+                      {"totalKill", p->totalKill},
+                      {"timeAlive", p->timeAlive},
+                      {"alive", p->gameObject->activeSelf() && !p->isDeath}};
+    }
+    json cells = json::array();
+    PlayerController::Stats sum;
+    for (const PlayerController* p : gm.playerList) {
+        Vector3 pos = p->transform()->position();
+        cells.push_back({{"index", p->playerIndex},
+                         {"type", std::string(ToString(p->playerType))},
+                         {"mass", p->currentMass},
+                         {"active", p->gameObject->activeSelf()},
+                         {"characterType", std::string(ToString(p->currentCharacterType))},
+                         {"x", pos.x},
+                         {"y", pos.y}});
+        sum.foodEaten += p->stats.foodEaten;
+        sum.megaFoodEaten += p->stats.megaFoodEaten;
+        sum.ghostBonusTaken += p->stats.ghostBonusTaken;
+    }
+    r["cells"] = cells;
+    const FarmManager& fm = *w.farmManager;
+    int foodActive = 0;
+    for (const SpriteRenderer* f : fm.foods) foodActive += f && f->gameObject->activeSelf() ? 1 : 0;
+    r["items"] = {{"food", {{"count", fm.foods.size()}, {"active", foodActive}}},
+                  {"megaFood", ItemCounts(fm.megaFoods)},
+                  {"ghostBonus", ItemCounts(fm.ghostBonuses)},
+                  {"portal", ItemCounts(fm.portals)}};
+    const auto& s = gm.stats;
+    r["events"] = {{"foodEaten", sum.foodEaten},
+                   {"megaFoodEaten", sum.megaFoodEaten},
+                   {"ghostBonusTaken", sum.ghostBonusTaken},
+                   {"matches", s.matches},
+                   {"foodRefilled", fm.stats.foodRefilled},
+                   {"kills", s.kills},
+                   {"deaths", s.deaths},
+                   {"respawns", s.respawns},
+                   {"boosts", s.boosts},
+                   {"bombs", s.bombs},
+                   {"ghostForms", s.ghostForms},
+                   {"drains", s.drains},
+                   {"localDeaths", s.localDeaths}};
+    json log = json::array();
+    for (const auto& k : gm.killLog)
+        log.push_back({{"t", k.t},
+                       {"eater", k.eater},
+                       {"eaten", k.eaten},
+                       {"eaterMass", k.eaterMass},
+                       {"eatenMass", k.eatenMass},
+                       {"eaterForm", std::string(ToString(k.eaterForm))},
+                       {"eatenForm", std::string(ToString(k.eatenForm))},
+                       {"mode", std::string(ToString(k.mode))}});
+    r["killLog"] = log;
+    return r;
+}
