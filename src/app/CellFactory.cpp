@@ -1,5 +1,6 @@
 #include "app/CellFactory.h"
 #include "app/SceneConfig.h"
+#include "cells/BattleRoyaleCenterCollider.h"
 #include "cells/Bomb.h"
 #include "cells/DeathParticle.h"
 #include "cells/PlayerController.h"
@@ -134,6 +135,14 @@ PlayerController* CellFactory::Build(Scene& s, const SceneConfig& cfg, Transform
     bombGo->SetActive(false);
 
     GameObject* probe = s.CreateObject("BattleRoyaleCenterCollider", &root->transform);
+    probe->layer = cfg.Layer("Probe");
+    Rigidbody2D::Def probeDef;
+    probeDef.followTransform = true;
+    probeDef.mass = 0.01f;
+    probe->AddComponent<Rigidbody2D>(probeDef);
+    auto* probeCollider = probe->AddComponent<CircleCollider2D>(0.5f, true);
+    s.physics.WantTriggerStay(probeCollider);
+    probe->AddComponent<BattleRoyaleCenterCollider>()->player = pc;
     probe->SetActive(false);
 
     pc->rb = rb;

@@ -57,6 +57,7 @@ json RunReport::Build(const GameWorld& w, uint64_t seed, int64_t frames, double 
                    {"megaFoodEaten", sum.megaFoodEaten},
                    {"ghostBonusTaken", sum.ghostBonusTaken},
                    {"matches", s.matches},
+                   {"servers", s.servers},
                    {"foodRefilled", fm.stats.foodRefilled},
                    {"kills", s.kills},
                    {"deaths", s.deaths},

@@ -18,7 +18,7 @@ SceneConfig SceneConfig::Load(const std::string& path) {
     c.physics.positionIterations = ph.Int("positionIterations", 1, 50);
     JsonReader layers = ph.Child("layers");
     for (auto& [name, v] : layers.node().items()) c.layers[name] = layers.Int(name, 0, 31);
-    for (const char* needed : {"Player", "Food", "MegaFood", "GhostBonus", "Bomb", "Wall", "Portal", "UnSafeArea", "SafeArea"})
+    for (const char* needed : {"Player", "Food", "MegaFood", "GhostBonus", "Bomb", "Wall", "Portal", "UnSafeArea", "SafeArea", "Probe"})
         if (!c.layers.count(needed)) layers.Fail(needed, "missing layer");
     c.physics.collisionMatrix.fill(0u);
     JsonReader pairs = ph.Child("collide");

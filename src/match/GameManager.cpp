@@ -248,6 +248,7 @@ void GameManager::ChangeGameMode() {
         for (PlayerController* p : playerList)
             if (p->playerType == PlayerType::AI) RerollBot(p, maxValue);
     };
+    if (currentGameMode != GameMode::Last) ++stats.servers;
     switch (currentGameMode) {
         case GameMode::FFA:
             if (battleRoyaleObjects) battleRoyaleObjects->SetActive(false);

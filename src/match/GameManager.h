@@ -133,7 +133,7 @@ public:
 
     // Counters the headless report reads.
     struct Stats {
-        int matches = 0, kills = 0, deaths = 0, respawns = 0, localDeaths = 0;
+        int matches = 0, servers = 0, kills = 0, deaths = 0, respawns = 0, localDeaths = 0;
         int boosts = 0, bombs = 0, ghostForms = 0, drains = 0;
     };
     Stats stats;

@@ -32,6 +32,7 @@ public:
     virtual void LateUpdate() {}
     // Contact reports of the physics layer, delivered after each physics step.
     virtual void OnTriggerEnter2D(Collider2D* other) {}
+    virtual void OnTriggerStay2D(Collider2D* other) {}
     virtual void OnTriggerExit2D(Collider2D* other) {}
     virtual void OnCollisionEnter2D(Collider2D* other) {}
     virtual void OnCollisionStay2D(Collider2D* other) {}

@@ -75,13 +75,21 @@ void PhysicsWorld::Step(float dt) {
     ++steps_;
     for (Rigidbody2D* rb : bodies_)
         if (rb->gameObject->activeInHierarchy()) rb->PullPose();
-    // "Stay" every step for every touching solid pair.
+    // "Stay" every step for every touching solid pair, and for the triggers that want it.
     for (b2Contact* c = world_->GetContactList(); c; c = c->GetNext()) {
         if (!c->IsTouching() || !c->IsEnabled()) continue;
-        if (c->GetFixtureA()->IsSensor() || c->GetFixtureB()->IsSensor()) continue;
         auto* a = reinterpret_cast<Collider2D*>(c->GetFixtureA()->GetUserData().pointer);
         auto* b = reinterpret_cast<Collider2D*>(c->GetFixtureB()->GetUserData().pointer);
-        if (a && b) events_.push_back({EventKind::CollisionStay, a, b});
+        if (!a || !b) continue;
+        if (c->GetFixtureA()->IsSensor() || c->GetFixtureB()->IsSensor()) {
+            if (triggerStay_.empty()) continue;
+            bool wanted = false;
+            for (Collider2D* t : triggerStay_)
+                if (t == a || t == b) { wanted = true; break; }
+            if (wanted) events_.push_back({EventKind::TriggerStay, a, b});
+            continue;
+        }
+        events_.push_back({EventKind::CollisionStay, a, b});
     }
 }
 
@@ -92,6 +100,7 @@ void PhysicsWorld::Deliver(EventKind k, Collider2D* self, Collider2D* other) {
     for (auto& comp : self->gameObject->components()) {
         switch (k) {
             case EventKind::TriggerEnter: comp->OnTriggerEnter2D(other); break;
+            case EventKind::TriggerStay: comp->OnTriggerStay2D(other); break;
             case EventKind::TriggerExit: comp->OnTriggerExit2D(other); break;
             case EventKind::CollisionEnter: comp->OnCollisionEnter2D(other); break;
             case EventKind::CollisionStay: comp->OnCollisionStay2D(other); break;

@@ -48,10 +48,12 @@ public:
     void Register(Collider2D* c);
     void Register(Rigidbody2D* rb);
     uint32_t NextColliderId() { return nextId_++; }
-    enum class EventKind : uint8_t { TriggerEnter, TriggerExit, CollisionEnter, CollisionStay, CollisionExit };
+    enum class EventKind : uint8_t { TriggerEnter, TriggerStay, TriggerExit, CollisionEnter, CollisionStay, CollisionExit };
     void Queue(EventKind k, Collider2D* a, Collider2D* b);
     size_t pendingEvents() const { return events_.size(); }
     int stepCount() const { return steps_; }
+    // Trigger stays are reported only for colliders that ask for them (most triggers do not).
+    void WantTriggerStay(Collider2D* c) { triggerStay_.push_back(c); }
 
 private:
     struct Event { EventKind kind; Collider2D* a; Collider2D* b; };
@@ -64,6 +66,7 @@ private:
     std::vector<Rigidbody2D*> bodies_;
     std::vector<Event> events_;
     std::vector<Event> delivering_;
+    std::vector<Collider2D*> triggerStay_;
     uint32_t nextId_ = 1;
     int steps_ = 0;
     bool shutdown_ = false;

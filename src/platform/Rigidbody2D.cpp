@@ -49,13 +49,14 @@ void Rigidbody2D::SetVelocity(Vector2 v) {
 void Rigidbody2D::PushPose() {
     Vector3 p = gameObject->transform.position();
     if (p.x == lastPosition_.x && p.y == lastPosition_.y) return;
+    if (def_.followTransform) body_->SetLinearVelocity(b2Vec2(0.f, 0.f));
     PhysicsWorld& pw = gameObject->scene->physics;
     body_->SetTransform(b2Vec2(pw.toPhysics(p.x), pw.toPhysics(p.y)), body_->GetAngle());
     lastPosition_ = p;
 }
 
 void Rigidbody2D::PullPose() {
-    if (def_.type == BodyType::Static) return;
+    if (def_.type == BodyType::Static || def_.followTransform) return;
     PhysicsWorld& pw = gameObject->scene->physics;
     b2Vec2 p = body_->GetPosition();
     Vector3 cur = gameObject->transform.position();

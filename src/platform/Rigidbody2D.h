@@ -16,6 +16,8 @@ public:
         float mass = 1.f;           // fixed, whatever the collider size
         float linearDrag = 0.f;     // Box2D linear damping
         bool fixedRotation = true;
+        // Carried by its transform (a probe on a moving parent): pushed every step, never pulled.
+        bool followTransform = false;
     };
     Rigidbody2D(GameObject* owner, const Def& def);
     ~Rigidbody2D() override;
@@ -25,6 +27,7 @@ public:
     void SetVelocity(Vector2 v);
     float mass() const { return def_.mass; }
     BodyType bodyType() const { return def_.type; }
+    bool followsTransform() const { return def_.followTransform; }
     // Drawing only: whether the body is interpolated between steps.
     bool interpolate = false;
 
