@@ -56,6 +56,7 @@ void ControlsPanel::Build(InGameUIManager& ui, Widget& root, const Look& look) {
     count->sizeDelta = {80.f, 60.f};
     count->fontSize = 48;
     count->text = "3";
+    ui.bombCountText = count;
     count->outlineColor = {0, 0, 0, 0.45f};
     count->outlineWidth = 3.f;
 

@@ -57,6 +57,7 @@ TEST_F(PlayerControllerTest, MoveDownPushesStraightDownAtTheCellsSpeed) {
 
 TEST_F(PlayerControllerTest, HeldStickReachesACruisingSpeedThatFallsWithMass) {
     LonelyMatch();
+    Frames(1);
     auto cruise = [&](int mass) {
         local().currentMass = mass;
         local().CheckInfo();
@@ -76,6 +77,7 @@ TEST_F(PlayerControllerTest, HeldStickReachesACruisingSpeedThatFallsWithMass) {
 TEST_F(PlayerControllerTest, BotsIgnoreMovesWhileFrozen) {
     Build();
     StartMatch(GameMode::FFA);
+    Frames(1);
     PlayerController* bot = gm().playerList[1];
     bot->rb->SetVelocity({0.f, 0.f});
     gm().isFreezeAI = true;
@@ -207,11 +209,15 @@ TEST_F(PlayerControllerTest, BotLabelTextComesAfterItsIndexTimesEightyMillisecon
 
 TEST_F(PlayerControllerTest, BotStartingMassesByMode) {
     Build();
-    struct Case { GameMode mode; int below; } cases[] = {{GameMode::FFA, 5001}, {GameMode::Tag, 1500}};
-    for (const Case& c : cases) {
-        StartMatch(c.mode);
-        for (size_t i = 1; i < gm().playerList.size(); ++i) EXPECT_LT(gm().playerList[i]->currentMass, c.below);
+    // A new server deals masses below 2000; a bot that comes back in tag starts below 1500.
+    for (GameMode mode : {GameMode::FFA, GameMode::Teams, GameMode::Tag}) {
+        StartMatch(mode);
+        for (size_t i = 1; i < gm().playerList.size(); ++i) EXPECT_LT(gm().playerList[i]->currentMass, 2000);
         LeaveResult();
+    }
+    for (int i = 0; i < 30; ++i) {
+        gm().playerList[3]->Initialize();
+        EXPECT_LT(gm().playerList[3]->currentMass, 1500);
     }
     StartMatch(GameMode::BattleRoyale);
     for (size_t i = 1; i < gm().playerList.size(); ++i) EXPECT_LT(gm().playerList[i]->currentMass, 200);

@@ -143,8 +143,7 @@ TEST_F(GameManagerTest, AfterDeathTheCameraZoomsInToAboutHalfAndThePanelOpens) {
     EXPECT_EQ(world->inGameUI->stats.statisticPanels, 0);
     Seconds(2.0);
     float after = world->camera->orthographicSize;
-    EXPECT_LT(after, before * 0.6f);
-    EXPECT_GT(after, before * 0.5f);  // close to, not exactly at, half
+    EXPECT_NEAR(after, before * 0.5f, before * 0.01f);  // eased to about half
     EXPECT_EQ(world->inGameUI->stats.statisticPanels, 1);
     EXPECT_FALSE(gm().IsInvoking("CheckInternetConnectionInGame"));
     EXPECT_EQ(gm().currentGameState, GameState::Game);  // until the panel is left
