@@ -7,6 +7,7 @@
 class Camera : public Component {
 public:
     explicit Camera(GameObject* owner);
+    ~Camera() override;  // releases Camera::main when it is this one
     float orthographicSize = 15.f;  // half the visible height in world units
     Color backgroundColor{0.95f, 0.96f, 0.98f, 1.f};
     float aspect = 16.f / 9.f;      // width over height of the target, set by the renderer

@@ -3,6 +3,7 @@
 #include "platform/Component.h"
 #include "platform/Vector2.h"
 #include <array>
+#include <cstdint>
 #include <string>
 
 // A small particle effect: bursts or a steady rate of sprites flying out from the object.
@@ -51,8 +52,11 @@ public:
 
 private:
     void Emit(int n);
+    float Next01();  // the effect's own generator, so effects never shift the game's random sequence
     std::array<Particle, kMax> particles_{};
     bool playing_ = false;
+    bool emitting_ = false;
+    uint32_t rng_ = 0;
     float elapsed_ = 0.f;
     float emitAcc_ = 0.f;
 };

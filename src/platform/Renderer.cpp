@@ -1,0 +1,302 @@
+#include "platform/Renderer.h"
+#include "platform/Camera.h"
+#include "platform/FontCache.h"
+#include "platform/GeometryBatch.h"
+#include "platform/Input.h"
+#include "platform/Log.h"
+#include "platform/Scene.h"
+#include "platform/TextureCache.h"
+#include "platform/UiPainter.h"
+#include "platform/WorldPainter.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
+#include <SDL.h>
+#include <SDL_image.h>
+#include <algorithm>
+
+Renderer::Renderer(SDL_Window* window, SDL_Renderer* renderer, SDL_Surface* surface)
+    : window_(window), sdl_(renderer), surface_(surface) {
+    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+    textures_ = std::make_unique<TextureCache>(sdl_);
+    fonts_ = std::make_unique<FontCache>(sdl_);
+    fonts_->SetAssetRoot(textures_->assetRoot());
+    batch_ = std::make_unique<GeometryBatch>(sdl_);
+    world_ = std::make_unique<WorldPainter>(*textures_, *fonts_, *batch_);
+    ui_ = std::make_unique<UiPainter>(*textures_, *fonts_, *batch_);
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(sdl_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE)) world_->SetSmoothRotateCopy(sdl_);
+}
+
+Renderer::~Renderer() {
+    // Textures belong to the SDL renderer: drop them before it.
+    ui_.reset();
+    world_.reset();
+    batch_.reset();
+    fonts_.reset();
+    textures_.reset();
+    for (SDL_GameController* c : controllers_) SDL_GameControllerClose(c);
+    if (sdl_) SDL_DestroyRenderer(sdl_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (surface_) SDL_FreeSurface(surface_);
+    if (subsystems_) SDL_QuitSubSystem(subsystems_);
+}
+
+std::unique_ptr<Renderer> Renderer::CreateOffscreen(int w, int h) {
+    // A software renderer drawing into a plain surface needs no video subsystem at all.
+    w = std::clamp(w, 1, 16384);
+    h = std::clamp(h, 1, 16384);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!s) {
+        Log::Error(std::string("offscreen picture cannot be made: ") + SDL_GetError());
+        return nullptr;
+    }
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(s);
+    if (!r) {
+        Log::Error(std::string("software renderer cannot start: ") + SDL_GetError());
+        SDL_FreeSurface(s);
+        return nullptr;
+    }
+    return std::unique_ptr<Renderer>(new Renderer(nullptr, r, s));
+}
+
+std::unique_ptr<Renderer> Renderer::CreateWindowed(const std::string& title, int w, int h) {
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    // A mouse is pointer 0 and each finger its own pointer: no made-up touches from the mouse
+    // (and the pump skips the mouse events SDL makes up from touches).
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        Log::Error(std::string("no window can be opened: ") + SDL_GetError());
+        return nullptr;
+    }
+    uint32_t subsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) subsystems |= SDL_INIT_GAMECONTROLLER;
+    else Log::Info(std::string("gamepads unavailable: ") + SDL_GetError());
+
+    SDL_Window* win = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(w, 1),
+                                       std::max(h, 1), SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!win) {
+        Log::Error(std::string("no window can be opened: ") + SDL_GetError());
+        SDL_QuitSubSystem(subsystems);
+        return nullptr;
+    }
+    SDL_SetWindowMinimumSize(win, 320, 180);
+    SDL_Renderer* r = SDL_CreateRenderer(win, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!r) r = SDL_CreateRenderer(win, -1, SDL_RENDERER_ACCELERATED);
+    if (!r) r = SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE);
+    if (!r) {
+        Log::Error(std::string("no renderer for the window: ") + SDL_GetError());
+        SDL_DestroyWindow(win);
+        SDL_QuitSubSystem(subsystems);
+        return nullptr;
+    }
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(r, &info) == 0) Log::Info(std::string("renderer: ") + info.name);
+    auto out = std::unique_ptr<Renderer>(new Renderer(win, r, nullptr));
+    out->subsystems_ = subsystems;
+    return out;
+}
+
+int Renderer::width() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(sdl_, &w, &h);
+    return std::max(w, 1);
+}
+
+int Renderer::height() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(sdl_, &w, &h);
+    return std::max(h, 1);
+}
+
+int Renderer::lastDrawnSprites() const { return world_->drawnSprites(); }
+
+void Renderer::SetWorldGrid(float spacing, Color color) { world_->SetGrid(spacing, color); }
+
+void Renderer::Draw(Scene& scene, Camera* cam, Canvas* ui) {
+    const int w = width(), h = height();
+    textures_->BeginFrame();
+    fonts_->BeginFrame();
+    batch_->ResetStats();
+    SDL_Color bg = cam ? GeometryBatch::ToSdl(cam->backgroundColor) : SDL_Color{0, 0, 0, 255};
+    SDL_SetRenderDrawColor(sdl_, bg.r, bg.g, bg.b, 255);
+    SDL_RenderClear(sdl_);
+    if (cam) {
+        cam->aspect = static_cast<float>(w) / static_cast<float>(h);
+        world_->Draw(scene, *cam, w, h);
+    } else {
+        WorldPainter::HideAll(scene);
+    }
+    if (ui) {
+        ui->SetScreenSize(w, h);
+        ui_->Draw(*ui);
+    }
+    batch_->Flush();
+    lastDrawCalls_ = batch_->drawCalls();
+}
+
+bool Renderer::ReadPixels(std::vector<uint32_t>& out) {
+    const int w = width(), h = height();
+    out.resize(static_cast<size_t>(w) * h);
+    return SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_ARGB8888, out.data(), w * 4) == 0;
+}
+
+bool Renderer::SaveScreenshot(const std::string& pngPath) {
+    const int w = width(), h = height();
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!s) return false;
+    bool ok = SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch) == 0;
+    // The picture is opaque whatever the blending left in the alpha channel.
+    if (ok) {
+        SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
+        auto* px = static_cast<uint32_t*>(s->pixels);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) px[y * (s->pitch / 4) + x] |= 0xFF000000u;
+        ok = IMG_SavePNG(s, pngPath.c_str()) == 0;
+    }
+    if (!ok) Log::Warning("screenshot '" + pngPath + "' cannot be saved: " + SDL_GetError());
+    SDL_FreeSurface(s);
+    return ok;
+}
+
+void Renderer::Present() { SDL_RenderPresent(sdl_); }
+
+bool Renderer::fullScreen() const {
+    return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+}
+
+void Renderer::SetFullScreen(bool on) {
+    if (window_) SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+void Renderer::OpenController(int deviceIndex) {
+    if (!SDL_IsGameController(deviceIndex)) return;
+    SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(deviceIndex);
+    for (SDL_GameController* c : controllers_)
+        if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c)) == id) return;  // already open
+    if (SDL_GameController* c = SDL_GameControllerOpen(deviceIndex)) {
+        controllers_.push_back(c);
+        Log::Info(std::string("gamepad connected: ") + (SDL_GameControllerName(c) ? SDL_GameControllerName(c) : "?"));
+    }
+}
+
+void Renderer::CloseController(int32_t instanceId) {
+    for (size_t i = 0; i < controllers_.size(); ++i) {
+        if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controllers_[i])) != instanceId) continue;
+        SDL_GameControllerClose(controllers_[i]);
+        controllers_.erase(controllers_.begin() + static_cast<long>(i));
+        // A pad pulled out mid-steer must not keep steering.
+        Input::gamepadStick = {};
+        Input::SetKey(Input::Key::Boost, false);
+        Input::SetKey(Input::Key::Bomb, false);
+        return;
+    }
+}
+
+int Renderer::PointerIdForFinger(int64_t fingerId, bool allocate) {
+    for (int i = 0; i < 9; ++i)
+        if (fingerUsed_[i] && fingers_[i] == fingerId) return i + 1;
+    if (!allocate) return 0;
+    for (int i = 0; i < 9; ++i)
+        if (!fingerUsed_[i]) {
+            fingerUsed_[i] = true;
+            fingers_[i] = fingerId;
+            return i + 1;
+        }
+    return 0;  // a tenth finger is ignored
+}
+
+namespace {
+bool KeyFor(const SDL_KeyboardEvent& k, Input::Key& out) {
+    // Movement by key position (WASD wherever the layout puts those letters), actions by symbol.
+    switch (k.keysym.scancode) {
+        case SDL_SCANCODE_LEFT: case SDL_SCANCODE_A: out = Input::Key::Left; return true;
+        case SDL_SCANCODE_RIGHT: case SDL_SCANCODE_D: out = Input::Key::Right; return true;
+        case SDL_SCANCODE_UP: case SDL_SCANCODE_W: out = Input::Key::Up; return true;
+        case SDL_SCANCODE_DOWN: case SDL_SCANCODE_S: out = Input::Key::Down; return true;
+        default: break;
+    }
+    switch (k.keysym.sym) {
+        case SDLK_SPACE: out = Input::Key::Boost; return true;
+        case SDLK_b: out = Input::Key::Bomb; return true;
+        case SDLK_ESCAPE: out = Input::Key::Escape; return true;
+        case SDLK_RETURN: case SDLK_KP_ENTER: out = Input::Key::Confirm; return true;
+        case SDLK_F11: out = Input::Key::FullScreen; return true;
+        default: return false;
+    }
+}
+
+float Axis(Sint16 v) { return std::clamp(static_cast<float>(v) / 32767.f, -1.f, 1.f); }
+}  // namespace
+
+bool Renderer::PumpEvents(EventSystem* es) {
+    if (!window_) return true;
+    bool keepRunning = true;
+    const int ow = width(), oh = height();
+    int ww = 1, wh = 1;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    // Mouse positions come in window units; the UI works in output pixels (they differ on HiDPI).
+    const float mx = static_cast<float>(ow) / std::max(ww, 1), my = static_cast<float>(oh) / std::max(wh, 1);
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT: keepRunning = false; break;
+            case SDL_WINDOWEVENT:
+                // Keys released while another window had focus would otherwise stay held.
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) Input::Reset();
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !es) break;
+                if (e.type == SDL_MOUSEBUTTONDOWN) es->PointerDown(0, {e.button.x * mx, e.button.y * my});
+                else es->PointerUp(0, {e.button.x * mx, e.button.y * my});
+                break;
+            case SDL_MOUSEMOTION:
+                if (e.motion.which == SDL_TOUCH_MOUSEID || !es) break;
+                es->PointerMove(0, {e.motion.x * mx, e.motion.y * my});
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP: {
+                int id = PointerIdForFinger(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
+                if (id == 0) break;
+                Vector2 p{e.tfinger.x * ow, e.tfinger.y * oh};
+                if (e.type == SDL_FINGERUP) fingerUsed_[id - 1] = false;
+                if (!es) break;
+                if (e.type == SDL_FINGERDOWN) es->PointerDown(id, p);
+                else if (e.type == SDL_FINGERMOTION) es->PointerMove(id, p);
+                else es->PointerUp(id, p);
+                break;
+            }
+            case SDL_KEYDOWN:
+            case SDL_KEYUP: {
+                Input::Key k;
+                if (!KeyFor(e.key, k)) break;
+                bool down = e.type == SDL_KEYDOWN;
+                if (down && e.key.repeat) break;
+                Input::SetKey(k, down);
+                if (down && k == Input::Key::FullScreen) SetFullScreen(!fullScreen());
+                break;
+            }
+            case SDL_CONTROLLERDEVICEADDED: OpenController(e.cdevice.which); break;
+            case SDL_CONTROLLERDEVICEREMOVED: CloseController(e.cdevice.which); break;
+            case SDL_CONTROLLERAXISMOTION:
+                // The stick's y grows downwards; the game's grows upwards.
+                if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) Input::gamepadStick.x = Axis(e.caxis.value);
+                else if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) Input::gamepadStick.y = -Axis(e.caxis.value);
+                break;
+            case SDL_CONTROLLERBUTTONDOWN:
+            case SDL_CONTROLLERBUTTONUP: {
+                bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
+                switch (e.cbutton.button) {
+                    case SDL_CONTROLLER_BUTTON_A: Input::SetKey(Input::Key::Boost, down); break;
+                    case SDL_CONTROLLER_BUTTON_B: Input::SetKey(Input::Key::Bomb, down); break;
+                    case SDL_CONTROLLER_BUTTON_START: Input::SetKey(Input::Key::Escape, down); break;
+                    default: break;
+                }
+                break;
+            }
+            default: break;
+        }
+    }
+    return keepRunning;
+}

@@ -1,0 +1,79 @@
+#pragma once
+#include "platform/Color.h"
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Surface;
+typedef struct _SDL_GameController SDL_GameController;
+class Camera;
+class Canvas;
+class EventSystem;
+class FontCache;
+class GeometryBatch;
+class Scene;
+class TextureCache;
+class UiPainter;
+class WorldPainter;
+
+// The game's output: a desktop window with its event pump, or an offscreen picture for headless
+// screenshots (software rendering into memory; needs no display and no video subsystem).
+class Renderer {
+public:
+    // A resizable window with an accelerated renderer (vsync when offered), else a software one.
+    // Null when no window can be opened (the reason is logged).
+    static std::unique_ptr<Renderer> CreateWindowed(const std::string& title, int w, int h);
+    // A w x h picture in memory.
+    static std::unique_ptr<Renderer> CreateOffscreen(int w, int h);
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // One frame: the camera's background and world (no world without a camera), then the UI on top.
+    void Draw(Scene& scene, Camera* cam, Canvas* ui);
+    // The frame drawn last, as PNG. In a window call it between Draw and Present.
+    bool SaveScreenshot(const std::string& pngPath);
+    // Copies the frame drawn last as 0xAARRGGBB pixels, row by row.
+    bool ReadPixels(std::vector<uint32_t>& out);
+    // Window events: pointer, touch, keys, gamepad, resize. False once the window is asked to
+    // close. Offscreen there is nothing to pump and it returns true.
+    bool PumpEvents(EventSystem* es);
+    void Present();
+    // A grid of lines on the arena floor, spacing in world units; spacing <= 0 turns it off.
+    void SetWorldGrid(float spacing, Color color);
+    void SetFullScreen(bool on);
+    bool fullScreen() const;
+
+    int width() const;   // output size in pixels
+    int height() const;
+    bool windowed() const { return window_ != nullptr; }
+    TextureCache& textures() { return *textures_; }
+    FontCache& fonts() { return *fonts_; }
+    // Draw calls sent by the last frame (batching makes this small).
+    int lastDrawCalls() const { return lastDrawCalls_; }
+    int lastDrawnSprites() const;
+
+private:
+    Renderer(SDL_Window* window, SDL_Renderer* renderer, SDL_Surface* surface);
+    void OpenController(int deviceIndex);
+    void CloseController(int32_t instanceId);
+    int PointerIdForFinger(int64_t fingerId, bool allocate);
+
+    SDL_Window* window_;
+    SDL_Renderer* sdl_;
+    SDL_Surface* surface_;  // offscreen target, owned
+    std::unique_ptr<TextureCache> textures_;
+    std::unique_ptr<FontCache> fonts_;
+    std::unique_ptr<GeometryBatch> batch_;
+    std::unique_ptr<WorldPainter> world_;
+    std::unique_ptr<UiPainter> ui_;
+    std::vector<SDL_GameController*> controllers_;
+    std::array<int64_t, 9> fingers_{};  // touch finger of pointer ids 1..9
+    std::array<bool, 9> fingerUsed_{};
+    uint32_t subsystems_ = 0;  // SDL subsystems this renderer started and must stop
+    int lastDrawCalls_ = 0;
+};

@@ -1,0 +1,155 @@
+#include "platform/UiPainter.h"
+#include "platform/FontCache.h"
+#include "platform/GeometryBatch.h"
+#include "platform/Mathf.h"
+#include "platform/TextureCache.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include <algorithm>
+#include <cmath>
+
+namespace {
+Color Tint(const Color& c, const Color& t) { return {c.r * t.r, c.g * t.g, c.b * t.b, c.a * t.a}; }
+
+// Where a ray from the centre of the unit square (v down) at angle a, measured from straight up,
+// leaves the square. dirX is +1 for clockwise, -1 for counter-clockwise.
+Vector2 SquareEdge(float a, float dirX) {
+    float dx = std::sin(a) * dirX, dy = -std::cos(a);
+    float m = std::max(std::fabs(dx), std::fabs(dy));
+    return {0.5f + dx * 0.5f / m, 0.5f + dy * 0.5f / m};
+}
+}  // namespace
+
+UiPainter::UiPainter(TextureCache& textures, FontCache& fonts, GeometryBatch& batch)
+    : textures_(textures), fonts_(fonts), batch_(batch) {}
+
+void UiPainter::Draw(Canvas& canvas) {
+    canvas_ = &canvas;
+    scale_ = canvas.scale();
+    drawn_ = 0;
+    if (!canvas.activeSelf()) return;
+    for (auto& c : canvas.children()) DrawWidget(*c);
+}
+
+UiPainter::PxRect UiPainter::ToPixels(const Widget& w) const {
+    Widget::Rect r = w.canvasRect();
+    Vector2 tl = canvas_->CanvasToScreen({r.x, r.y + r.h});
+    Vector2 br = canvas_->CanvasToScreen({r.x + r.w, r.y});
+    return {std::min(tl.x, br.x), std::min(tl.y, br.y), std::fabs(br.x - tl.x), std::fabs(br.y - tl.y)};
+}
+
+void UiPainter::DrawWidget(Widget& w) {
+    // A hidden widget hides its whole subtree.
+    if (!w.activeSelf()) return;
+    if (auto* img = dynamic_cast<Image*>(&w)) {
+        DrawImage(*img, ToPixels(w));
+    } else if (auto* txt = dynamic_cast<Text*>(&w)) {
+        DrawText(*txt, ToPixels(w));
+    }
+    for (auto& c : w.children()) DrawWidget(*c);
+}
+
+void UiPainter::DrawImage(Image& img, const PxRect& r) {
+    Color color = img.color;
+    if (auto* b = dynamic_cast<Button*>(&img)) {
+        if (!b->interactable) color = Tint(color, b->disabledTint);
+        else if (b->isPressed) color = Tint(color, b->pressedTint);
+    }
+    if (color.a <= 0.f || r.w <= 0.f || r.h <= 0.f) return;
+    float amount = img.fillMethod == Image::FillMethod::None ? 1.f : Mathf::Clamp01(img.fillAmount);
+    if (amount <= 0.f) return;
+
+    TextureCache::Sprite spr;
+    if (!img.sprite.empty()) {
+        spr = textures_.Get(img.sprite, std::max(r.w, r.h));
+        if (!spr.texture) return;  // a missing sprite draws nothing rather than a white box
+    } else if (img.circle) {
+        spr = textures_.Circle(std::max(r.w, r.h));
+    }
+    PxRect d = r;
+    if ((img.preserveAspect || img.circle) && spr.texture && spr.w > 0 && spr.h > 0) {
+        float k = std::min(r.w / spr.w, r.h / spr.h);
+        d = {r.x + (r.w - spr.w * k) * 0.5f, r.y + (r.h - spr.h * k) * 0.5f, spr.w * k, spr.h * k};
+    }
+    batch_.Use(spr.texture, SDL_BLENDMODE_BLEND);
+    SDL_Color c = GeometryBatch::ToSdl(color);
+    auto at = [&](float u, float v) { return Vector2{d.x + u * d.w, d.y + v * d.h}; };
+    ++drawn_;
+
+    if (amount >= 1.f || img.fillMethod == Image::FillMethod::None) {
+        batch_.Quad(at(0, 0), at(1, 0), at(1, 1), at(0, 1), c);
+        return;
+    }
+    switch (img.fillMethod) {
+        case Image::FillMethod::Horizontal: {
+            // Clockwise fills from the left edge, counter-clockwise from the right.
+            float u0 = img.fillClockwise ? 0.f : 1.f - amount, u1 = img.fillClockwise ? amount : 1.f;
+            batch_.Quad(at(u0, 0), at(u1, 0), at(u1, 1), at(u0, 1), c, u0, 0.f, u1, 1.f);
+            break;
+        }
+        case Image::FillMethod::Vertical: {
+            // Fills up from the bottom edge.
+            float v0 = 1.f - amount;
+            batch_.Quad(at(0, v0), at(1, v0), at(1, 1), at(0, 1), c, 0.f, v0, 1.f, 1.f);
+            break;
+        }
+        case Image::FillMethod::Radial360: {
+            // A fan from the centre, starting straight up; the square's corners are fan vertices so
+            // the filled part is exact.
+            const float dirX = img.fillClockwise ? 1.f : -1.f;
+            const float end = amount * 2.f * Mathf::PI;
+            auto vertexAt = [&](float a) {
+                Vector2 uv = SquareEdge(a, dirX);
+                return batch_.Vertex(at(uv.x, uv.y), c, uv.x, uv.y);
+            };
+            int centre = batch_.Vertex(at(0.5f, 0.5f), c, 0.5f, 0.5f);
+            int prev = vertexAt(0.f);
+            for (int k = 0; k < 4; ++k) {
+                float corner = (0.25f + 0.5f * k) * Mathf::PI;
+                if (corner >= end) break;
+                int cur = vertexAt(corner);
+                batch_.Triangle(centre, prev, cur);
+                prev = cur;
+            }
+            int last = vertexAt(end);
+            batch_.Triangle(centre, prev, last);
+            break;
+        }
+        case Image::FillMethod::None: break;
+    }
+}
+
+void UiPainter::DrawText(Text& txt, const PxRect& r) {
+    if (txt.text.empty() || txt.color.a <= 0.f) return;
+    int px = static_cast<int>(std::lround(txt.fontSize * scale_));
+    if (px < 2) return;
+    int outline = (txt.outlineWidth > 0.f && txt.outlineColor.a > 0.f)
+                      ? std::max(1, static_cast<int>(std::lround(txt.outlineWidth * scale_)))
+                      : 0;
+    auto align = txt.alignment == Text::Align::Left    ? FontCache::Align::Left
+                 : txt.alignment == Text::Align::Right ? FontCache::Align::Right
+                                                       : FontCache::Align::Center;
+    // Lines longer than the rectangle wrap, as in the panels' paragraphs.
+    int wrap = r.w >= 1.f ? static_cast<int>(r.w) : 0;
+    const FontCache::Label& label = fonts_.Get(txt.text, txt.font, px, outline, wrap, align);
+    if (!label.fill) return;
+    float x = align == FontCache::Align::Left    ? r.x
+              : align == FontCache::Align::Right ? r.x + r.w - label.w
+                                                 : r.x + (r.w - label.w) * 0.5f;
+    float y = r.y + (r.h - label.h) * 0.5f;
+    // Whole pixels keep glyphs crisp.
+    x = std::round(x);
+    y = std::round(y);
+    ++drawn_;
+    if (label.outline) {
+        float o = static_cast<float>(label.outlinePx);
+        float w = label.w + 2.f * o, h = label.h + 2.f * o;
+        batch_.Use(label.outline, SDL_BLENDMODE_BLEND);
+        batch_.Quad({x - o, y - o}, {x - o + w, y - o}, {x - o + w, y - o + h}, {x - o, y - o + h},
+                    GeometryBatch::ToSdl(txt.outlineColor));
+    }
+    batch_.Use(label.fill, SDL_BLENDMODE_BLEND);
+    batch_.Quad({x, y}, {x + label.w, y}, {x + label.w, y + label.h}, {x, y + label.h}, GeometryBatch::ToSdl(txt.color));
+}

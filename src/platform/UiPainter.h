@@ -1,0 +1,36 @@
+#pragma once
+#include "platform/Color.h"
+#include "platform/Vector2.h"
+
+class Canvas;
+class FontCache;
+class GeometryBatch;
+class Image;
+class Text;
+class TextureCache;
+class Widget;
+
+// Draws a UI canvas: every active widget in tree order (children over their parent, later siblings
+// over earlier ones). Images draw their sprite, a plain rectangle or a disc, filled in full, in
+// part from the left or the bottom, or radially clockwise from the top; buttons are images tinted
+// while pressed or not interactable; texts are aligned in their rectangle with an optional outline.
+class UiPainter {
+public:
+    UiPainter(TextureCache& textures, FontCache& fonts, GeometryBatch& batch);
+    void Draw(Canvas& canvas);
+    int drawnWidgets() const { return drawn_; }
+
+private:
+    struct PxRect { float x, y, w, h; };  // window pixels, y down
+    void DrawWidget(Widget& w);
+    void DrawImage(Image& img, const PxRect& r);
+    void DrawText(Text& txt, const PxRect& r);
+    PxRect ToPixels(const Widget& w) const;
+
+    TextureCache& textures_;
+    FontCache& fonts_;
+    GeometryBatch& batch_;
+    Canvas* canvas_ = nullptr;
+    float scale_ = 1.f;
+    int drawn_ = 0;
+};

@@ -1,0 +1,254 @@
+#include "platform/WorldPainter.h"
+#include "platform/Camera.h"
+#include "platform/FontCache.h"
+#include "platform/GameObject.h"
+#include "platform/GeometryBatch.h"
+#include "platform/Mathf.h"
+#include "platform/ParticleSystem.h"
+#include "platform/Scene.h"
+#include "platform/SpriteMask.h"
+#include "platform/SpriteRenderer.h"
+#include "platform/TextMesh.h"
+#include "platform/TextureCache.h"
+#include "platform/TrailRenderer.h"
+#include <algorithm>
+#include <cmath>
+
+namespace {
+SDL_BlendMode BlendFor(const std::string& material) {
+    return material == "additive" ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+}
+
+Color Mix(const Color& a, const Color& b, float t) {
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+}
+}  // namespace
+
+WorldPainter::WorldPainter(TextureCache& textures, FontCache& fonts, GeometryBatch& batch)
+    : textures_(textures), fonts_(fonts), batch_(batch) {
+    items_.reserve(4096);
+    trailScratch_.reserve(TrailRenderer::kMaxPoints + 1);
+}
+
+void WorldPainter::HideAll(Scene& scene) {
+    for (SpriteRenderer* s : scene.render.sprites) s->isVisible = false;
+}
+
+void WorldPainter::Draw(Scene& scene, Camera& cam, int screenW, int screenH) {
+    cam_ = cam.gameObject->transform.position().xy();
+    float ortho = std::max(cam.orthographicSize, 1e-4f);
+    ppu_ = screenH / (2.f * ortho);
+    halfW_ = screenW * 0.5f;
+    halfH_ = screenH * 0.5f;
+    viewHalfH_ = ortho;
+    viewHalfW_ = ortho * cam.aspect;
+    drawnSprites_ = 0;
+
+    DrawGrid(screenW, screenH);
+
+    items_.clear();
+    const auto& reg = scene.render;
+    for (int i = 0; i < static_cast<int>(reg.sprites.size()); ++i) {
+        SpriteRenderer* s = reg.sprites[i];
+        s->isVisible = false;
+        if (!s->enabled || s->sprite.empty() || !s->gameObject->activeInHierarchy()) continue;
+        const Transform& t = s->gameObject->transform;
+        Vector3 sc = t.lossyScale();
+        float hx = std::fabs(s->size.x * sc.x) * 0.5f, hy = std::fabs(s->size.y * sc.y) * 0.5f;
+        if (!cam.IsVisible(t.position().xy(), std::sqrt(hx * hx + hy * hy))) continue;
+        s->isVisible = true;
+        if (s->color.a > 0.f && hx > 0.f && hy > 0.f) items_.push_back({s->sortingOrder, 0, i});
+    }
+    for (int i = 0; i < static_cast<int>(reg.trails.size()); ++i) {
+        TrailRenderer* t = reg.trails[i];
+        if (t->count() > 0 && t->gameObject->activeInHierarchy()) items_.push_back({t->sortingOrder, 1, i});
+    }
+    for (int i = 0; i < static_cast<int>(reg.particles.size()); ++i) {
+        ParticleSystem* p = reg.particles[i];
+        if (p->gameObject->activeInHierarchy() && p->aliveCount() > 0) items_.push_back({p->sortingOrder, 2, i});
+    }
+    for (int i = 0; i < static_cast<int>(reg.texts.size()); ++i) {
+        TextMesh* t = reg.texts[i];
+        if (!t->enabled || t->text.empty() || t->color.a <= 0.f || !t->gameObject->activeInHierarchy()) continue;
+        const Transform& tr = t->gameObject->transform;
+        float h = t->fontSize * std::fabs(tr.lossyScale().y);
+        float r = h * std::max(1.f, 0.6f * static_cast<float>(t->text.size()));
+        if (cam.IsVisible(tr.position().xy(), r)) items_.push_back({t->sortingOrder, 3, i});
+    }
+    std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
+        if (a.order != b.order) return a.order < b.order;
+        if (a.kind != b.kind) return a.kind < b.kind;
+        return a.index < b.index;
+    });
+
+    const double now = scene.time.time();
+    for (const Item& it : items_) {
+        switch (it.kind) {
+            case 0: DrawSprite(*reg.sprites[it.index]); break;
+            case 1: DrawTrail(*reg.trails[it.index], now); break;
+            case 2: DrawParticles(*reg.particles[it.index]); break;
+            default: DrawText(*reg.texts[it.index]); break;
+        }
+    }
+}
+
+void WorldPainter::DrawGrid(int screenW, int screenH) {
+    if (!(gridSpacing_ > 0.f) || gridColor_.a <= 0.f) return;
+    // Lines closer than a few pixels would turn the floor into a smear: widen the spacing instead.
+    float s = gridSpacing_;
+    while (s * ppu_ < 12.f) s *= 2.f;
+    const float lw = screenH >= 1200 ? 2.f : 1.f;
+    SDL_Color c = GeometryBatch::ToSdl(gridColor_);
+    batch_.Use(nullptr, SDL_BLENDMODE_BLEND);
+    for (float x = std::floor((cam_.x - viewHalfW_) / s) * s; x <= cam_.x + viewHalfW_; x += s) {
+        float sx = std::round(ToScreen({x, 0.f}).x);
+        batch_.Rect(sx - lw * 0.5f, 0.f, lw, static_cast<float>(screenH), c);
+    }
+    for (float y = std::floor((cam_.y - viewHalfH_) / s) * s; y <= cam_.y + viewHalfH_; y += s) {
+        float sy = std::round(ToScreen({0.f, y}).y);
+        batch_.Rect(0.f, sy - lw * 0.5f, static_cast<float>(screenW), lw, c);
+    }
+}
+
+void WorldPainter::DrawSprite(SpriteRenderer& s) {
+    const Transform& t = s.gameObject->transform;
+    Vector3 sc = t.lossyScale();
+    Quaternion rot = t.rotation();
+    // The object's axes in the plane: a flip about x (a mirrored face) turns the y axis over.
+    Vector3 ax = rot * Vector3{1.f, 0.f, 0.f};
+    Vector3 ay = rot * Vector3{0.f, 1.f, 0.f};
+    Vector2 ux = ax.xy() * (s.size.x * sc.x * 0.5f);
+    Vector2 uy = ay.xy() * (s.size.y * sc.y * 0.5f);
+    float px = 2.f * std::max(ux.magnitude(), uy.magnitude()) * ppu_;
+    TextureCache::Sprite spr = textures_.Get(s.sprite, px);
+    if (!spr.texture) return;
+    Vector2 p = t.position().xy();
+    const SDL_BlendMode mode = BlendFor(s.material);
+    const SDL_Color col = GeometryBatch::ToSdl(s.color);
+    if (rotateCopy_ && (s.flipX || s.flipY || std::fabs(ux.y) > 1e-4f * std::fabs(ux.x) || ux.x < 0.f || uy.y < 0.f)) {
+        // Local x along ux; a y axis on the clockwise side of it means a mirror image.
+        float angle = -std::atan2(ux.y, ux.x) * Mathf::Rad2Deg;
+        bool mirrored = ux.x * uy.y - ux.y * uy.x < 0.f;
+        int flip = (s.flipX ? SDL_FLIP_HORIZONTAL : 0) | ((s.flipY != mirrored) ? SDL_FLIP_VERTICAL : 0);
+        float w = 2.f * ux.magnitude() * ppu_, h = 2.f * uy.magnitude() * ppu_;
+        Vector2 c = ToScreen(p);
+        SDL_FRect dst{c.x - w * 0.5f, c.y - h * 0.5f, w, h};
+        batch_.Flush();
+        SDL_SetTextureBlendMode(spr.texture, mode);
+        SDL_SetTextureColorMod(spr.texture, col.r, col.g, col.b);
+        SDL_SetTextureAlphaMod(spr.texture, col.a);
+        SDL_RenderCopyExF(rotateCopy_, spr.texture, nullptr, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
+        SDL_SetTextureColorMod(spr.texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(spr.texture, 255);
+        ++drawnSprites_;
+        return;
+    }
+    batch_.Use(spr.texture, mode);
+    float u0 = s.flipX ? 1.f : 0.f, u1 = 1.f - u0;
+    float v0 = s.flipY ? 1.f : 0.f, v1 = 1.f - v0;
+    batch_.Quad(ToScreen(p - ux + uy), ToScreen(p + ux + uy), ToScreen(p + ux - uy), ToScreen(p - ux - uy), col, u0,
+                v0, u1, v1);
+    ++drawnSprites_;
+}
+
+void WorldPainter::DrawTrail(TrailRenderer& tr, double now) {
+    if (!(tr.time > 0.f)) return;
+    trailScratch_.clear();
+    for (int i = 0; i < tr.count(); ++i) {
+        const auto& pt = tr.point(i);
+        float age = static_cast<float>(now - pt.born) / tr.time;
+        if (age < 1.f) trailScratch_.push_back({ToScreen(pt.pos), std::max(age, 0.f)});
+    }
+    // While emitting, the ribbon reaches the object itself.
+    if (tr.emitting) {
+        Vector2 head = ToScreen(tr.gameObject->transform.position().xy());
+        if (trailScratch_.empty() || (trailScratch_.back().pos - head).sqrMagnitude() > 0.25f)
+            trailScratch_.push_back({head, 0.f});
+    }
+    const int n = static_cast<int>(trailScratch_.size());
+    if (n < 2) return;
+    batch_.Use(nullptr, SDL_BLENDMODE_BLEND);
+    int first = -1;
+    for (int i = 0; i < n; ++i) {
+        Vector2 a = trailScratch_[std::max(i - 1, 0)].pos, b = trailScratch_[std::min(i + 1, n - 1)].pos;
+        Vector2 dir = (b - a).normalized();
+        float t = trailScratch_[i].t;
+        float halfW = Mathf::LerpUnclamped(tr.startWidth, tr.endWidth, t) * ppu_ * 0.5f;
+        Vector2 nrm{-dir.y * halfW, dir.x * halfW};
+        SDL_Color c = GeometryBatch::ToSdl(Mix(tr.startColor, tr.endColor, t));
+        int v = batch_.Vertex(trailScratch_[i].pos + nrm, c);
+        batch_.Vertex(trailScratch_[i].pos - nrm, c);
+        if (first < 0) first = v;
+        else {
+            batch_.Triangle(v - 2, v - 1, v);
+            batch_.Triangle(v - 1, v + 1, v);
+        }
+    }
+}
+
+void WorldPainter::DrawParticles(ParticleSystem& ps) {
+    const Transform& t = ps.gameObject->transform;
+    // Masked effects show only inside the mask sprite of the parent object.
+    const SpriteMask* mask = nullptr;
+    const Transform* maskT = nullptr;
+    Vector2 maskSize{1.f, 1.f};
+    if (ps.maskedBySprite && t.parent()) {
+        maskT = t.parent();
+        mask = maskT->gameObject->GetComponent<SpriteMask>();
+        if (mask) {
+            if (!mask->enabled || mask->sprite.empty()) return;
+            if (auto* sr = maskT->gameObject->GetComponent<SpriteRenderer>()) maskSize = sr->size;
+        }
+    }
+    Vector3 sc = t.lossyScale();
+    float scale = std::max(std::fabs(sc.x), std::fabs(sc.y));
+    TextureCache::Sprite spr = textures_.Get(ps.sprite, ps.startSize * scale * ppu_);
+    if (!spr.texture) return;
+    batch_.Use(spr.texture, BlendFor(ps.material));
+    Vector2 base = ps.worldSpace ? Vector2{} : t.position().xy();
+    for (const auto& p : ps.particles()) {
+        if (!p.alive) continue;
+        float f = Mathf::Clamp01(p.age / p.life);
+        float size = p.size * (ps.shrink ? 1.f - f : 1.f);
+        Color c = p.color;
+        if (ps.fadeOut) c.a *= 1.f - f;
+        if (size <= 0.f || c.a <= 0.f) continue;
+        Vector2 w = base + p.pos;
+        if (mask) {
+            Vector3 l = maskT->InverseTransformPoint(Vector3{w.x, w.y, 0.f});
+            float u = l.x / maskSize.x + 0.5f, v = 0.5f - l.y / maskSize.y;
+            if (textures_.AlphaAt(mask->sprite, u, v) < 0.5f) continue;
+        }
+        float h = size * 0.5f;
+        float cs = std::cos(p.rot) * h, sn = std::sin(p.rot) * h;
+        Vector2 ux{cs, sn}, uy{-sn, cs};
+        batch_.Quad(ToScreen(w - ux + uy), ToScreen(w + ux + uy), ToScreen(w + ux - uy), ToScreen(w - ux - uy),
+                    GeometryBatch::ToSdl(c));
+    }
+}
+
+void WorldPainter::DrawText(TextMesh& tm) {
+    const Transform& t = tm.gameObject->transform;
+    float hpx = tm.fontSize * std::fabs(t.lossyScale().y) * ppu_;
+    if (hpx < 4.f) return;  // too small to read
+    // Rendered at a size bucket and drawn a little smaller, so a growing label is not re-rendered
+    // every frame.
+    int fontPx = std::min(TextureCache::BucketFor(hpx), FontCache::kMaxPixels);
+    float k = hpx / fontPx;
+    int outlinePx = (tm.outlineColor.a > 0.f && tm.outlineWidth > 0.f)
+                        ? std::max(1, static_cast<int>(std::lround(tm.outlineWidth * fontPx)))
+                        : 0;
+    const FontCache::Label& label = fonts_.Get(tm.text, tm.font, fontPx, outlinePx);
+    if (!label.fill) return;
+    Vector2 c = ToScreen(t.position().xy());
+    if (label.outline) {
+        float w = (label.w + 2.f * label.outlinePx) * k * 0.5f, h = (label.h + 2.f * label.outlinePx) * k * 0.5f;
+        batch_.Use(label.outline, SDL_BLENDMODE_BLEND);
+        batch_.Quad({c.x - w, c.y - h}, {c.x + w, c.y - h}, {c.x + w, c.y + h}, {c.x - w, c.y + h},
+                    GeometryBatch::ToSdl(tm.outlineColor));
+    }
+    float w = label.w * k * 0.5f, h = label.h * k * 0.5f;
+    batch_.Use(label.fill, SDL_BLENDMODE_BLEND);
+    batch_.Quad({c.x - w, c.y - h}, {c.x + w, c.y - h}, {c.x + w, c.y + h}, {c.x - w, c.y + h},
+                GeometryBatch::ToSdl(tm.color));
+}
