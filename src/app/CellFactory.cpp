@@ -65,6 +65,8 @@ PlayerController* CellFactory::Build(Scene& s, const SceneConfig& cfg, Transform
     auto* ghost = root->AddComponent<PolygonCollider2D>(GhostPaths(c.bodyRadius), false, &character->transform);
     ghost->SetEnabled(false);
     auto* pc = root->AddComponent<PlayerController>();
+    circle->owner = pc;
+    ghost->owner = pc;
     auto* trail = root->AddComponent<TrailRenderer>();
     trail->time = c.trailTime;
     trail->emitting = false;

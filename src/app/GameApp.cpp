@@ -110,9 +110,7 @@ int GameApp::Run(const RunOptions& o) {
     w.gameManager->newGameModeMenu = o.mode;
     w.gameManager->StartGame();
     if (o.autoplay)
-        flowGo->AddComponent<Autopilot>(w.gameManager->playerInGame, w.inGameUI,
-                                        Autopilot::Masks{w.config.Mask("Food"), w.config.Mask("MegaFood"),
-                                                         w.config.Mask("GhostBonus"), w.config.Mask("Player")});
+        flowGo->AddComponent<Autopilot>(w.gameManager->playerInGame, w.inGameUI);
 
     auto wallStart = std::chrono::steady_clock::now();
     int64_t frames = 0;

@@ -1,6 +1,7 @@
 #include "app/RunReport.h"
 #include "app/GameWorld.h"
 #include "arena/FarmManager.h"
+#include "bots/AiController.h"
 #include "cells/PlayerController.h"
 #include "match/GameManager.h"
 #include "platform/GameObject.h"
@@ -33,7 +34,18 @@ json RunReport::Build(const GameWorld& w, uint64_t seed, int64_t frames, double 
     PlayerController::Stats sum;
     for (const PlayerController* p : gm.playerList) {
         Vector3 pos = p->transform()->position();
+        std::string state = "Patrol";
+        SkillLevel skill = SkillLevel::Last;
+        if (p->aiController) {
+            skill = p->aiController->skillLevel;
+            if (p->aiController->IsAttacking()) state = "Attack";
+            else if (p->aiController->IsAvoiding()) state = "Avoiding";
+        }
         cells.push_back({{"index", p->playerIndex},
+                         {"state", state},
+                         {"skillLevel", std::string(ToString(skill))},
+                         {"team", std::string(ToString(p->currentTeamModeColor))},
+                         {"tagColor", std::string(ToString(p->currentTagModeColor))},
                          {"type", std::string(ToString(p->playerType))},
                          {"mass", p->currentMass},
                          {"active", p->gameObject->activeSelf()},
@@ -66,7 +78,8 @@ json RunReport::Build(const GameWorld& w, uint64_t seed, int64_t frames, double 
                    {"bombs", s.bombs},
                    {"ghostForms", s.ghostForms},
                    {"drains", s.drains},
-                   {"localDeaths", s.localDeaths}};
+                   {"localDeaths", s.localDeaths},
+                   {"stateChanges", {{"Patrol", s.stateEntries[0]}, {"Attack", s.stateEntries[1]}, {"Avoiding", s.stateEntries[2]}}}};
     json log = json::array();
     for (const auto& k : gm.killLog)
         log.push_back({{"t", k.t},
@@ -76,7 +89,11 @@ json RunReport::Build(const GameWorld& w, uint64_t seed, int64_t frames, double 
                        {"eatenMass", k.eatenMass},
                        {"eaterForm", std::string(ToString(k.eaterForm))},
                        {"eatenForm", std::string(ToString(k.eatenForm))},
-                       {"mode", std::string(ToString(k.mode))}});
+                       {"mode", std::string(ToString(k.mode))},
+                       {"eaterTeam", std::string(ToString(k.eaterTeam))},
+                       {"eatenTeam", std::string(ToString(k.eatenTeam))},
+                       {"eaterTagColor", std::string(ToString(k.eaterTagColor))},
+                       {"eatenTagColor", std::string(ToString(k.eatenTagColor))}});
     r["killLog"] = log;
     return r;
 }

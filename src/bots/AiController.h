@@ -1,32 +1,80 @@
 #pragma once
 #include "match/GameEnums.h"
 #include "platform/Component.h"
+#include "platform/Vector2.h"
 #include "platform/Vector3.h"
+#include <functional>
+#include <memory>
+#include <vector>
 
+class AttackState;
+class AvoidingState;
+class Collider2D;
 class GameObject;
 class IAiState;
+class PatrolState;
 class PlayerController;
 
-// The brain of one bot cell.
+// The brain of one bot: on two repeating timers it chooses what to follow and whether to chase,
+// flee or wander, and it plans delayed boosts and bombs by skill. The states do the steering.
 class AiController : public Component {
 public:
     explicit AiController(GameObject* owner);
     ~AiController() override;
 
     PlayerController* playerController = nullptr;
-    SkillLevel skillLevel = SkillLevel::Beginner;
     IAiState* currentState = nullptr;
-    GameObject* followGO = nullptr;
-    Vector3 moveVector{};
-    Vector3 randomMovementVector{};  // the patrol heading
+    std::unique_ptr<PatrolState> patrolState;
+    std::unique_ptr<AttackState> attackState;
+    std::unique_ptr<AvoidingState> avoidingState;
+    float attackBoostTimer = 0.f;
+    float avoidBoostTimer = 0.f;
+    float avoidBombTimer = 0.f;
+    bool checkAttackBoostTimer = false;
+    bool checkAvoidBoostTimer = false;
+    bool checkAvoidBombTimer = false;
+    bool isCanBoost = false;
     bool isChangePositionAI = false;
+    Vector3 moveVector{};
+    GameObject* followGO = nullptr;
+    bool isCorner = false;
+    SkillLevel skillLevel = SkillLevel::Beginner;
+    float avoidOtherTimer = 0.f;
 
     void Initialize();
     void OnDeath();
+    void GetClosestObject();
+    void CheckFollowGO();
     void CheckTimer();
     void ChangePositionPatrol();
+    void ChangeCornerState();
+    void CornerStateFalse();
+    static float GetDistance(Vector2 v1, Vector2 v2);
     void GoNextSafeAreaBattleRoyale();
     bool IsAiInBattleRoyaleSafeArea();
+
     bool IsPatrolling() const;
     bool IsAttacking() const;
+    bool IsAvoiding() const;
+    // Steers the cell: the cell's own Move, or (for a cell played through the stick) the hook.
+    void Steer(Vector3 v);
+    std::function<void(Vector3)> steerHook;
+    std::function<void()> boostHook, bombHook;
+    // Clears the three plans and their flags (on leaving wander for chase or flee, and between them).
+    void ClearPlans();
+    // Counts an entry into a state (0 wander, 1 chase, 2 flee) for the headless report.
+    static void CountEntry(int state);
+
+private:
+    PlayerController* OwnerOf(const Collider2D* c) const;
+    bool PassesOpponentFilter(const PlayerController* other) const;
+    bool IsThreat(const PlayerController* t) const;
+    bool IsPrey(const PlayerController* t) const;
+    void Flee(float delayLo, float delayHi);
+    float Delay(int lo, int hi) const;
+    float SearchRadius() const;
+    void GetClosestWhileFleeing();
+    void GetClosestWhileSeeking();
+    std::vector<Collider2D*> buffer_;
+    std::vector<PlayerController*> cells_;
 };

@@ -2,6 +2,7 @@
 #include "arena/FarmManager.h"
 #include "bots/AiController.h"
 #include "bots/IAiState.h"
+#include "bots/PatrolState.h"
 #include "cells/Bomb.h"
 #include "cells/DeathParticle.h"
 #include "hud/InGameUIManager.h"
@@ -500,7 +501,7 @@ void PlayerController::OnCollisionEnter2D(Collider2D* other) {
     // A wandering bot turns back from a wall.
     if (other->gameObject->CompareTag("Block") && playerType == PlayerType::AI && aiController &&
         !aiController->isChangePositionAI && aiController->IsPatrolling())
-        aiController->randomMovementVector = aiController->randomMovementVector * -1.f;
+        aiController->patrolState->randomMovementVector = aiController->patrolState->randomMovementVector * -1.f;
 }
 
 void PlayerController::OnCollisionStay2D(Collider2D* otherCollider) {
@@ -858,7 +859,7 @@ void PlayerController::CheckBattleRoyaleSafe() {
 
 void PlayerController::BattleRoyaleAIChangePositionUnSafeArea() {
     if (playerType == PlayerType::AI && aiController && !aiController->isChangePositionAI && aiController->IsPatrolling())
-        aiController->randomMovementVector = aiController->randomMovementVector * -1.f;
+        aiController->patrolState->randomMovementVector = aiController->patrolState->randomMovementVector * -1.f;
 }
 
 // ---------------------------------------------------------------- looks

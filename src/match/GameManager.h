@@ -23,6 +23,8 @@ public:
     static GameManager* instance;
 
     // --- Scene values and state, in the order the game's data lists them ---
+    Transform* safeAreaPivotTransform = nullptr;
+    Transform* nextSafeAreaPivotTransform = nullptr;
     GameObject* battleRoyaleObjects = nullptr;
     Color lightModeCameraColor{0.93f, 0.95f, 0.98f, 1.f};
     Color darkModeCameraColor{0.09f, 0.1f, 0.14f, 1.f};
@@ -135,6 +137,7 @@ public:
     struct Stats {
         int matches = 0, servers = 0, kills = 0, deaths = 0, respawns = 0, localDeaths = 0;
         int boosts = 0, bombs = 0, ghostForms = 0, drains = 0;
+        int stateEntries[3] = {0, 0, 0};  // wander, chase, flee
     };
     Stats stats;
     struct KillEntry {

@@ -21,6 +21,8 @@ public:
     // growing triggers). Otherwise the pose is read when the collider is enabled or synced.
     bool followTransform = false;
     Transform* scaleSource = nullptr;
+    // The game component this collider belongs to (a cell's colliders point at their cell).
+    Component* owner = nullptr;
 
     bool enabled() const { return enabled_; }
     void SetEnabled(bool e);

@@ -397,6 +397,7 @@ TEST_F(CombatTest, GhostFormRunsOutWithBlinkingAndBonusesFollowTheShield) {
 
 TEST_F(CombatTest, UnsafeZoneTakesThirtyPercentThenKills) {
     Arena(GameMode::BattleRoyale);
+    gm().isFreezeAI = true;  // the bot holds its place
     SetMass(1, 1000);
     // A test stand-in for the unsafe region around the cell.
     GameObject* zone = world->scene->CreateObject("UnSafeArea");

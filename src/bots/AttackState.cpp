@@ -1,0 +1,28 @@
+#include "bots/AttackState.h"
+#include "bots/AiController.h"
+#include "bots/AvoidingState.h"
+#include "bots/PatrolState.h"
+#include "cells/PlayerController.h"
+#include "platform/GameObject.h"
+#include "platform/Random.h"
+
+void AttackState::UpdateState() {
+    // A followed object hidden since the last choice is not steered to; the next check drops it.
+    if (!ai->followGO || !ai->followGO->activeInHierarchy()) return;
+    Vector2 d = (ai->followGO->transform.position().xy() - ai->playerController->transform()->position().xy()).normalized();
+    ai->moveVector = {d.x, 0.f, d.y};
+    ai->Steer(ai->moveVector);
+}
+
+void AttackState::ToPatrolState() {
+    ai->patrolState->ChangePosition();
+    ai->currentState = ai->patrolState.get();
+    AiController::CountEntry(0);
+}
+
+void AttackState::ToAvoidingState() {
+    ai->currentState = ai->avoidingState.get();
+    AiController::CountEntry(2);
+    ai->avoidingState->startTime = Random::Range(0.f, 0.1f);
+    ai->ClearPlans();
+}
