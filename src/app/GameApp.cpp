@@ -4,6 +4,8 @@
 #include "app/GameWorld.h"
 #include "app/MatchFlow.h"
 #include "app/RunReport.h"
+#include "cells/PlayerController.h"
+#include "platform/GameObject.h"
 #include "hud/InGameUIManager.h"
 #include "hud/VirtualJoystick.h"
 #include "match/GameManager.h"
@@ -96,7 +98,9 @@ int GameApp::Run(const RunOptions& o) {
     std::string gameData = o.gameData.empty() ? root + "/data" : o.gameData;
     std::unique_ptr<GameWorld> world;
     try {
-        world = std::make_unique<GameWorld>(gameData, o.seed);
+        std::function<void(SceneConfig&)> adjust;
+        if (o.simulate) adjust = [&o](SceneConfig& c) { c.SizeFor(o.bots, o.food); };
+        world = std::make_unique<GameWorld>(gameData, o.seed, adjust);
     } catch (const DataError& e) {
         std::cerr << "gleamio: " << e.what() << std::endl;
         PlayerPrefs::Close();
@@ -109,7 +113,8 @@ int GameApp::Run(const RunOptions& o) {
     w.Start();
     w.gameManager->newGameModeMenu = o.mode;
     w.gameManager->StartGame();
-    if (o.autoplay)
+    if (o.simulate) w.gameManager->playerInGame->gameObject->SetActive(false);  // bots only
+    else if (o.autoplay)
         flowGo->AddComponent<Autopilot>(w.gameManager->playerInGame, w.inGameUI);
 
     auto wallStart = std::chrono::steady_clock::now();
@@ -162,7 +167,14 @@ int GameApp::Run(const RunOptions& o) {
         }
     }
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-    WriteReport(o.report, RunReport::Build(w, o.seed, frames, wall));
+    nlohmann::json report = RunReport::Build(w, o.seed, frames, wall);
+    if (o.simulate) {
+        report["simulation"] = {{"bots", o.bots},
+                                {"food", o.food},
+                                {"arena", w.config.areaRangeX[1] - w.config.areaRangeX[0]},
+                                {"framesPerWallSecond", wall > 0.0 ? static_cast<double>(frames) / wall : 0.0}};
+    }
+    WriteReport(o.report, report);
     renderer.reset();
     world.reset();
     PlayerPrefs::Close();

@@ -15,8 +15,9 @@
 #include "services/AdsManager.h"
 #include <set>
 
-GameWorld::GameWorld(const std::string& dataDir, uint64_t seed) {
+GameWorld::GameWorld(const std::string& dataDir, uint64_t seed, const std::function<void(SceneConfig&)>& adjust) {
     config = SceneConfig::Load(dataDir + "/scene.json");
+    if (adjust) adjust(config);
     Random::InitState(seed);
     scene = std::make_unique<Scene>(config.physics);
     Scene& s = *scene;

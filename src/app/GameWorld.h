@@ -3,6 +3,7 @@
 #include "platform/Scene.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -19,7 +20,8 @@ class UpdateManager;
 class GameWorld {
 public:
     // Throws DataError when a data file is missing or wrong.
-    GameWorld(const std::string& dataDir, uint64_t seed);
+    // `adjust` may change the scene values before the scene is built (simulations, benchmarks).
+    GameWorld(const std::string& dataDir, uint64_t seed, const std::function<void(SceneConfig&)>& adjust = {});
     ~GameWorld();
 
     SceneConfig config;

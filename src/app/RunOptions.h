@@ -17,6 +17,9 @@ struct RunOptions {
     std::string gameData;    // folder of scene.json and catalogue.json; "" = found next to the program
     std::string network = "detect";  // detect | online | offline
     int width = 1280, height = 720;
+    bool simulate = false;   // an arena of bots only, sized from bots and food
+    int bots = 20;
+    int food = 1000;
 };
 
 // Parses argv. Returns -1 to go on, else the exit code (0 for --help, 2 for bad usage).

@@ -1,10 +1,26 @@
 #include "app/SceneConfig.h"
 #include "app/DataError.h"
 #include "app/JsonReader.h"
+#include <algorithm>
+#include <cmath>
 
 int SceneConfig::Layer(const std::string& name) const {
     auto it = layers.find(name);
     return it == layers.end() ? 0 : it->second;
+}
+
+void SceneConfig::SizeFor(int bots, int food) {
+    const float baseSide = static_cast<float>(areaRangeX[1] - areaRangeX[0]);
+    const float cellsSide = baseSide * std::sqrt(static_cast<float>(bots) / std::max(1, playerCount));
+    const float foodSide = baseSide * std::sqrt(static_cast<float>(food) / std::max(1, farm.foodCount));
+    const int half = static_cast<int>(std::max({baseSide, cellsSide, foodSide}) * 0.5f);
+    areaRangeX = {-half, half};
+    areaRangeY = {-half, half};
+    const float grow = static_cast<float>(half * 2) / baseSide;
+    farm.megaFoodCount = static_cast<int32_t>(farm.megaFoodCount * grow * grow);
+    farm.ghostBonusCount = static_cast<int32_t>(farm.ghostBonusCount * grow * grow);
+    playerCount = bots;
+    farm.foodCount = food;
 }
 
 SceneConfig SceneConfig::Load(const std::string& path) {

@@ -44,6 +44,9 @@ struct SceneConfig {
     std::map<std::string, std::string> links;
 
     int Layer(const std::string& name) const;
+    // Sizes the roster, the food and the arena for a simulation of `bots` cells and `food` pellets,
+    // keeping the default scene's density of cells and of food.
+    void SizeFor(int bots, int food);
     uint32_t Mask(const std::string& name) const { return 1u << Layer(name); }
     // Reads and checks the file; throws DataError naming the place of the first problem.
     static SceneConfig Load(const std::string& path);

@@ -192,9 +192,14 @@ void AiController::GetClosestWhileSeeking() {
         if (selfAtMax && o->GetCellSize() == o->GetMaxCellSize()) continue;  // neither can eat the other
         cells_.push_back(o);
     }
-    if (cells_.size() >= 2)
-        std::stable_sort(cells_.begin(), cells_.end(),
-                         [](const PlayerController* a, const PlayerController* b) { return a->currentMass > b->currentMass; });
+    // Heaviest first, equal masses in query order: an insertion sort is stable and, unlike
+    // std::stable_sort, needs no buffer from the heap.
+    for (size_t i = 1; i < cells_.size(); ++i) {
+        PlayerController* x = cells_[i];
+        size_t j = i;
+        for (; j > 0 && cells_[j - 1]->currentMass < x->currentMass; --j) cells_[j] = cells_[j - 1];
+        cells_[j] = x;
+    }
     PlayerController* P = nullptr;
     if (!cells_.empty()) {
         PlayerController* h = cells_.front();

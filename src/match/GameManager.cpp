@@ -24,6 +24,7 @@ GameManager::GameManager(GameObject* owner) : Component(owner) {
     lastGameMode = GameMode::Last;
     safeAreaStartSize = 0.18f;
     playerList.clear();
+    killLog.reserve(4096);
     if (!instance) instance = this;
     owner->scene->AddUpdate(this);
     RegisterMethod("CheckInternetConnectionInGame", [this] { CheckInternetConnectionInGame(); });

@@ -1,0 +1,63 @@
+// One frame of match logic with every bot thinking, as the roster and the food grow, each in an
+// arena sized for it; and the heap allocations per steady-state frame.
+#include "AllocationCounter.h"
+#include "app/GameWorld.h"
+#include "cells/PlayerController.h"
+#include "match/GameManager.h"
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/PlayerPrefs.h"
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <filesystem>
+#include <new>
+
+std::atomic<long long> AllocationCounter::count{0};
+
+void* operator new(std::size_t n) {
+    AllocationCounter::count.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t n) { return operator new(n); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+static void Frame(benchmark::State& state) {
+    const int bots = static_cast<int>(state.range(0));
+    const int food = static_cast<int>(state.range(1));
+    Log::SetQuiet(true);
+    auto dir = std::filesystem::temp_directory_path() / ("gleamio-scale-" + std::to_string(::getpid()));
+    PlayerPrefs::Open(dir.string());
+    {
+        GameWorld world(std::string(GLEAMIO_SOURCE_DIR) + "/data", 42, [&](SceneConfig& c) { c.SizeFor(bots, food); });
+        world.Start();
+        world.gameManager->newGameModeMenu = GameMode::FFA;
+        world.gameManager->StartGame();
+        world.gameManager->playerInGame->gameObject->SetActive(false);  // bots only
+        for (int i = 0; i < 300; ++i) world.Frame(1.0 / 60.0);
+        long long allocs = 0;
+        int64_t frames = 0;
+        for (auto _ : state) {
+            long long before = AllocationCounter::Now();
+            world.Frame(1.0 / 60.0);
+            allocs += AllocationCounter::Now() - before;
+            ++frames;
+        }
+        state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocs) / static_cast<double>(frames) : 0.0;
+        state.counters["arena"] = world.config.areaRangeX[1] - world.config.areaRangeX[0];
+    }
+    PlayerPrefs::Close();
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+}
+
+BENCHMARK(Frame)
+    ->ArgNames({"bots", "food"})
+    ->ArgsProduct({{20, 100, 500, 1000}, {1000, 5000, 20000}})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
+
+BENCHMARK_MAIN();
