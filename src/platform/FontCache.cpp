@@ -129,17 +129,37 @@ void FontCache::Render(Entry& e) {
     const int wrapAlign = e.align == 0 ? TTF_WRAPPED_ALIGN_LEFT : e.align == 2 ? TTF_WRAPPED_ALIGN_RIGHT : TTF_WRAPPED_ALIGN_CENTER;
     TTF_SetFontWrappedAlign(f, wrapAlign);
     bool wrapped = e.text.find('\n') != std::string::npos;
-    if (!wrapped && e.wrapPx > 0) {
+    int wrapPx = 0;
+    if (e.wrapPx > 0) {
         int w = 0, h = 0;
-        if (TTF_SizeUTF8(f, e.text.c_str(), &w, &h) == 0 && w > e.wrapPx) wrapped = true;
+        if (e.text.find_first_of(" \t") != std::string::npos && TTF_SizeUTF8(f, e.text.c_str(), &w, &h) == 0 &&
+            w > e.wrapPx)
+            wrapped = true;
+        if (wrapped) {
+            // Lines break between words only: a word wider than the box overflows it rather than
+            // being cut into letters (the library counts the space after a word in its line).
+            int space = 0;
+            TTF_SizeUTF8(f, " ", &space, &h);
+            wrapPx = e.wrapPx;
+            size_t start = 0;
+            while (start < e.text.size()) {
+                size_t end = e.text.find_first_of(" \t\n", start);
+                if (end == std::string::npos) end = e.text.size();
+                if (end > start) {
+                    std::string word = e.text.substr(start, end - start);
+                    if (TTF_SizeUTF8(f, word.c_str(), &w, &h) == 0) wrapPx = std::max(wrapPx, w + space + 1);
+                }
+                start = end + 1;
+            }
+        }
     }
-    SDL_Surface* fill = RenderLayer(f, e.text, wrapped, e.wrapPx);
+    SDL_Surface* fill = RenderLayer(f, e.text, wrapped, wrapPx);
     if (!fill) return;
     SDL_Surface* outline = nullptr;
     if (e.outlinePx > 0) {
         if (TTF_Font* of = Font(path, e.px, e.outlinePx)) {
             TTF_SetFontWrappedAlign(of, wrapAlign);
-            outline = RenderLayer(of, e.text, wrapped, e.wrapPx > 0 ? e.wrapPx + 2 * e.outlinePx : 0);
+            outline = RenderLayer(of, e.text, wrapped, wrapPx > 0 ? wrapPx + 2 * e.outlinePx : 0);
         }
     }
     e.label.fill = SDL_CreateTextureFromSurface(renderer_, fill);

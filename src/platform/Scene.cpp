@@ -5,7 +5,11 @@ Scene::Scene(const PhysicsSettings& physicsSettings) : physics(physicsSettings) 
 
 Scene::~Scene() {
     // Components may reference each other: drop the scheduled work first, then the objects.
+    // Sequence frames go while their owners still exist, since their locals may reach back to them.
     physics.Shutdown();
+    for (auto& go : objects_)
+        for (auto& c : go->components()) sequences.StopAll(c.get());
+    render = RenderRegistry{};  // drawables leave an empty list at once, not one by one
     objects_.clear();
 }
 
@@ -20,14 +24,16 @@ void Scene::Frame(double realDelta) {
     time.BeginFrame(realDelta);
     int steps = 0;
     double& acc = time.fixedAccumulator();
-    const double step = time.fixedDeltaTime * time.timeScale;
+    // Steps of fixedDeltaTime in scaled time: slow motion runs fewer of the same steps, so a step
+    // simulates the same span whatever the time scale.
+    const double step = time.fixedDeltaTime;
     while (step > 0.0 && acc + 1e-9 >= step && steps < time.maxFixedStepsPerFrame) {
         acc -= step;
         ++steps;
         time.SetInFixedStep(true);
         for (size_t i = 0; i < fixed_.size(); ++i)
             if (fixed_[i]->isActiveAndEnabled()) fixed_[i]->FixedUpdate();
-        physics.Step(time.fixedDeltaTime * time.timeScale);
+        physics.Step(time.fixedDeltaTime);
         physics.DeliverContacts();
         time.SetInFixedStep(false);
     }

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -36,6 +38,41 @@ bool ReadFile(const std::string& path, std::string& out) {
     out.resize(static_cast<size_t>(size));
     f.read(out.data(), static_cast<std::streamsize>(size));
     return static_cast<bool>(f) || f.eof();
+}
+
+// Whether an SVG's root element gives it a size (a positive viewBox, or width and height). The
+// image library loses memory on SVGs without one, so those are refused before it sees them.
+bool SvgHasSize(const std::string& data) {
+    size_t tag = data.find("<svg");
+    if (tag == std::string::npos) return false;
+    size_t end = data.find('>', tag);
+    if (end == std::string::npos) return false;
+    const std::string head = data.substr(tag, end - tag);
+    auto attr = [&](const char* name, std::string& out) {
+        for (size_t p = head.find(name); p != std::string::npos; p = head.find(name, p + 1)) {
+            // A whole attribute name: preceded by white space, followed by '='.
+            if (p == 0 || !std::isspace(static_cast<unsigned char>(head[p - 1]))) continue;
+            size_t q = p + std::strlen(name);
+            while (q < head.size() && std::isspace(static_cast<unsigned char>(head[q]))) ++q;
+            if (q >= head.size() || head[q] != '=') continue;
+            ++q;
+            while (q < head.size() && std::isspace(static_cast<unsigned char>(head[q]))) ++q;
+            if (q >= head.size() || (head[q] != '"' && head[q] != '\'')) continue;
+            size_t close = head.find(head[q], q + 1);
+            if (close == std::string::npos) return false;
+            out = head.substr(q + 1, close - q - 1);
+            return true;
+        }
+        return false;
+    };
+    std::string v, w, h;
+    if (attr("viewBox", v)) {
+        float x = 0, y = 0, vw = 0, vh = 0;
+        for (char& c : v)
+            if (c == ',') c = ' ';
+        if (std::sscanf(v.c_str(), "%f %f %f %f", &x, &y, &vw, &vh) == 4 && vw > 0.f && vh > 0.f) return true;
+    }
+    return attr("width", w) && attr("height", h) && std::atof(w.c_str()) > 0.0 && std::atof(h.c_str()) > 0.0;
 }
 
 // Sizes grow by a quarter octave, so a texture is never drawn more than about 19% smaller than
@@ -118,6 +155,11 @@ TextureCache::Asset& TextureCache::Load(const std::string& name) {
         a.missing = true;
         Log::Warning("sprite '" + name + "' not found (" + path + ")");
         return a;
+    }
+    if (a.svg && !SvgHasSize(a.data)) {
+        a.missing = true;
+        a.data.clear();
+        Log::Warning("sprite '" + name + "' cannot be decoded: no SVG with a size");
     }
     return a;
 }

@@ -125,12 +125,16 @@ void WorldPainter::DrawSprite(SpriteRenderer& s) {
     Vector2 p = t.position().xy();
     const SDL_BlendMode mode = BlendFor(s.material);
     const SDL_Color col = GeometryBatch::ToSdl(s.color);
-    if (rotateCopy_ && (s.flipX || s.flipY || std::fabs(ux.y) > 1e-4f * std::fabs(ux.x) || ux.x < 0.f || uy.y < 0.f)) {
+    const float w = 2.f * ux.magnitude() * ppu_, h = 2.f * uy.magnitude() * ppu_;
+    // The rotate-copy builds the whole scaled picture first, so one far bigger than the screen
+    // (a zone ring seen from inside) stays in the batch.
+    const bool fitsCopy = std::max(w, h) <= 4.f * std::max(halfW_, halfH_);
+    if (rotateCopy_ && fitsCopy &&
+        (s.flipX || s.flipY || std::fabs(ux.y) > 1e-4f * std::fabs(ux.x) || ux.x < 0.f || uy.y < 0.f)) {
         // Local x along ux; a y axis on the clockwise side of it means a mirror image.
         float angle = -std::atan2(ux.y, ux.x) * Mathf::Rad2Deg;
         bool mirrored = ux.x * uy.y - ux.y * uy.x < 0.f;
         int flip = (s.flipX ? SDL_FLIP_HORIZONTAL : 0) | ((s.flipY != mirrored) ? SDL_FLIP_VERTICAL : 0);
-        float w = 2.f * ux.magnitude() * ppu_, h = 2.f * uy.magnitude() * ppu_;
         Vector2 c = ToScreen(p);
         SDL_FRect dst{c.x - w * 0.5f, c.y - h * 0.5f, w, h};
         batch_.Flush();
@@ -144,10 +148,29 @@ void WorldPainter::DrawSprite(SpriteRenderer& s) {
         return;
     }
     batch_.Use(spr.texture, mode);
-    float u0 = s.flipX ? 1.f : 0.f, u1 = 1.f - u0;
-    float v0 = s.flipY ? 1.f : 0.f, v1 = 1.f - v0;
-    batch_.Quad(ToScreen(p - ux + uy), ToScreen(p + ux + uy), ToScreen(p + ux - uy), ToScreen(p - ux - uy), col, u0,
-                v0, u1, v1);
+    Vector2 tl = ToScreen(p - ux + uy), tr = ToScreen(p + ux + uy), bl = ToScreen(p - ux - uy);
+    // The part of the sprite that can be seen, in its own 0..1 coordinates (v down). A sprite much
+    // bigger than the screen is cut to that part: huge coordinates upset software rasterising.
+    float a0 = 0.f, a1 = 1.f, b0 = 0.f, b1 = 1.f;
+    if (!fitsCopy) {
+        Vector2 eu = tr - tl, ev = bl - tl;
+        float det = eu.x * ev.y - eu.y * ev.x;
+        if (std::fabs(det) < 1e-6f) return;
+        a0 = b0 = 1.f;
+        a1 = b1 = 0.f;
+        const Vector2 corners[] = {{0.f, 0.f}, {2.f * halfW_, 0.f}, {0.f, 2.f * halfH_}, {2.f * halfW_, 2.f * halfH_}};
+        for (Vector2 q : corners) {
+            Vector2 d = q - tl;
+            float u = (d.x * ev.y - d.y * ev.x) / det, v = (eu.x * d.y - eu.y * d.x) / det;
+            a0 = std::min(a0, u), a1 = std::max(a1, u), b0 = std::min(b0, v), b1 = std::max(b1, v);
+        }
+        a0 = std::max(a0, 0.f), b0 = std::max(b0, 0.f), a1 = std::min(a1, 1.f), b1 = std::min(b1, 1.f);
+        if (a0 >= a1 || b0 >= b1) return;
+    }
+    auto at = [&](float u, float v) { return tl + (tr - tl) * u + (bl - tl) * v; };
+    auto tu = [&](float u) { return s.flipX ? 1.f - u : u; };
+    auto tv = [&](float v) { return s.flipY ? 1.f - v : v; };
+    batch_.Quad(at(a0, b0), at(a1, b0), at(a1, b1), at(a0, b1), col, tu(a0), tv(b0), tu(a1), tv(b1));
     ++drawnSprites_;
 }
 

@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+#include "platform/FontCache.h"
+#include "platform/Log.h"
+#include <SDL.h>
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+namespace {
+struct FontCacheFixture : ::testing::Test {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+    void SetUp() override {
+        ASSERT_NE(sdl, nullptr);
+        Log::SetQuiet(true);
+        Log::Clear();
+    }
+    void TearDown() override {
+        SDL_DestroyRenderer(sdl);
+        SDL_FreeSurface(surface);
+        Log::SetQuiet(false);
+    }
+};
+}  // namespace
+
+TEST_F(FontCacheFixture, RendersUtf8OnceAndReusesIt) {
+    FontCache fonts(sdl);
+    for (const char* text : {"Gleam", "Привет, мир", "İğdır Şişli çığ", "Ελληνικά"}) {
+        const auto& l = fonts.Get(text, "", 32);
+        ASSERT_NE(l.fill, nullptr) << text;
+        EXPECT_GT(l.w, 32) << text;
+        EXPECT_GT(l.h, 20) << text;
+        int64_t renders = fonts.renderCount();
+        fonts.BeginFrame();
+        EXPECT_EQ(fonts.Get(text, "", 32).fill, l.fill);
+        EXPECT_EQ(fonts.renderCount(), renders);
+    }
+    EXPECT_EQ(Log::Captured(), "");
+}
+
+TEST_F(FontCacheFixture, OutlineLayerWrapsTheFill) {
+    FontCache fonts(sdl);
+    const auto& l = fonts.Get("Bot 12", "", 40, 3);
+    ASSERT_NE(l.fill, nullptr);
+    ASSERT_NE(l.outline, nullptr);
+    int w = 0, h = 0;
+    SDL_QueryTexture(l.outline, nullptr, nullptr, &w, &h);
+    EXPECT_EQ(w, l.w + 6);
+    EXPECT_EQ(h, l.h + 6);
+    EXPECT_EQ(fonts.Get("Bot 12", "", 40).outline, nullptr);
+}
+
+TEST_F(FontCacheFixture, LongLinesWrapToTheWidth) {
+    FontCache fonts(sdl);
+    const std::string text = "A rather long sentence that cannot fit on one narrow line";
+    const auto& one = fonts.Get(text, "", 24);
+    int oneW = one.w, oneH = one.h;
+    const auto& wrapped = fonts.Get(text, "", 24, 0, 200);
+    ASSERT_NE(wrapped.fill, nullptr);
+    EXPECT_LE(wrapped.w, 200);
+    EXPECT_GE(wrapped.h, oneH * 3);
+    EXPECT_GT(oneW, 200);
+    const auto& lines = fonts.Get("one\ntwo", "", 24);
+    EXPECT_GE(lines.h, oneH * 2);
+    // One word wider than its box overflows on one line rather than breaking into letters.
+    const auto& word = fonts.Get("1234567", "", 24);
+    int wordW = word.w, wordH = word.h;
+    const auto& narrow = fonts.Get("1234567", "", 24, 0, 20);
+    EXPECT_EQ(narrow.h, wordH);
+    EXPECT_EQ(narrow.w, wordW);
+    const auto& two = fonts.Get("1234567 1234567", "", 24, 2, 30);
+    EXPECT_GE(two.w, wordW);
+    EXPECT_LT(two.h, wordH * 3);
+}
+
+TEST_F(FontCacheFixture, BadFontsFallBackAndBadInputDrawsNothing) {
+    FontCache fonts(sdl);
+    for (int i = 0; i < 3; ++i) EXPECT_NE(fonts.Get("Nick", "/no/such/font.ttf", 30).fill, nullptr);
+    EXPECT_NE(fonts.Get("Nick", "data/not-a-font.ttf", 30).fill, nullptr);
+    const std::string junk = ::testing::TempDir() + "gleamio_junk_font.ttf";
+    std::ofstream(junk) << "this is not a font file";
+    for (int i = 0; i < 3; ++i) EXPECT_NE(fonts.Get("Nick", junk, 30 + i).fill, nullptr);
+    EXPECT_EQ(Log::Captured().find(junk), Log::Captured().rfind(junk)) << Log::Captured();
+    EXPECT_NE(Log::Captured().find(junk), std::string::npos);
+    std::remove(junk.c_str());
+    const std::string& log = Log::Captured();
+    EXPECT_EQ(log.find("/no/such/font.ttf"), log.rfind("/no/such/font.ttf")) << log;
+    EXPECT_NE(log.find("/no/such/font.ttf"), std::string::npos);
+    EXPECT_EQ(fonts.Get("", "", 30).fill, nullptr);
+    EXPECT_EQ(fonts.Get("x", "", 0).fill, nullptr);
+    // Broken UTF-8 and an absurd length still give a bounded label, never a crash.
+    EXPECT_NE(fonts.Get("ok \xC3\x28 \xFF\xFE end", "", 30).fill, nullptr);
+    const auto& huge = fonts.Get(std::string(100000, 'W'), "", 20);
+    if (huge.fill) {
+        EXPECT_LT(huge.w, 20 * static_cast<int>(FontCache::kMaxTextBytes));
+    }
+}
+
+TEST_F(FontCacheFixture, LabelCacheIsBounded) {
+    FontCache fonts(sdl);
+    fonts.SetMaxLabels(8);
+    for (int i = 0; i < 40; ++i) {
+        fonts.BeginFrame();
+        EXPECT_NE(fonts.Get("Score " + std::to_string(i), "", 20).fill, nullptr);
+    }
+    EXPECT_LE(fonts.labelCount(), 8u);
+}

@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+#include "platform/Log.h"
+#include "platform/TextureCache.h"
+#include <SDL.h>
+#include <SDL_image.h>
+#include <unistd.h>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+int Count(const std::string& hay, const std::string& needle) {
+    int n = 0;
+    for (size_t p = hay.find(needle); p != std::string::npos; p = hay.find(needle, p + 1)) ++n;
+    return n;
+}
+
+struct TextureCacheFixture : ::testing::Test {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+    fs::path dir = fs::temp_directory_path() / ("gleamio_tex_" + std::to_string(::getpid()));
+    void SetUp() override {
+        ASSERT_NE(sdl, nullptr);
+        fs::create_directories(dir / "svg");
+        Log::SetQuiet(true);
+        Log::Clear();
+    }
+    void TearDown() override {
+        SDL_DestroyRenderer(sdl);
+        SDL_FreeSurface(surface);
+        fs::remove_all(dir);
+        Log::SetQuiet(false);
+    }
+    void Write(const std::string& rel, const std::string& bytes) { std::ofstream(dir / rel, std::ios::binary) << bytes; }
+};
+}  // namespace
+
+TEST(TextureCacheBuckets, RoundUpInSmallSteps) {
+    int prev = 0;
+    for (float px = 1.f; px < 3000.f; px *= 1.07f) {
+        int b = TextureCache::BucketFor(px);
+        EXPECT_GE(b, prev);
+        prev = b;
+        if (px >= TextureCache::kMinPixels && px <= TextureCache::kMaxPixels) {
+            EXPECT_GE(b, px);
+            EXPECT_LE(b, px * 1.2f + 1.f);
+        }
+    }
+    EXPECT_EQ(TextureCache::BucketFor(0.f), TextureCache::kMinPixels);
+    EXPECT_EQ(TextureCache::BucketFor(-5.f), TextureCache::kMinPixels);
+    EXPECT_EQ(TextureCache::BucketFor(1e9f), TextureCache::kMaxPixels);
+}
+
+TEST_F(TextureCacheFixture, EveryShippedSpriteDecodesSquare) {
+    TextureCache cache(sdl);
+    int n = 0;
+    for (const auto& e : fs::directory_iterator(cache.assetRoot() + "/svg")) {
+        if (e.path().extension() != ".svg") continue;
+        auto s = cache.Get(e.path().stem().string(), 100.f);
+        EXPECT_NE(s.texture, nullptr) << e.path();
+        EXPECT_EQ(s.w, s.h) << e.path();
+        ++n;
+    }
+    EXPECT_GE(n, 19);
+    EXPECT_EQ(Log::Captured(), "");
+}
+
+TEST_F(TextureCacheFixture, GrowingSpriteRasterisesOnlyWhenItCrossesABucket) {
+    TextureCache cache(sdl);
+    auto a = cache.Get("cell_circle", 100.f);
+    ASSERT_NE(a.texture, nullptr);
+    EXPECT_GE(a.w, 100);
+    int64_t after = cache.rasterCount();
+    for (float px = 100.f; px <= static_cast<float>(TextureCache::BucketFor(100.f)); px += 0.25f) cache.Get("cell_circle", px);
+    EXPECT_EQ(cache.rasterCount(), after);
+    auto b = cache.Get("cell_circle", 400.f);
+    EXPECT_EQ(cache.rasterCount(), after + 1);
+    EXPECT_GE(b.w, 400);
+    cache.Get("cell_circle", 100.f);  // the small one is still kept
+    EXPECT_EQ(cache.rasterCount(), after + 1);
+}
+
+TEST_F(TextureCacheFixture, MissingAndUndecodableAssetsDrawNothingAndLogOnce) {
+    Write("svg/broken.svg", "<svg this is not xml");
+    static const char kFakePng[] = "\x89PNG\r\n\x1a\n garbage";
+    Write("svg/garbage.png", std::string(kFakePng, sizeof kFakePng - 1));
+    Write("svg/empty.svg", "");
+    Write("svg/sizeless.svg", "<svg xmlns='http://www.w3.org/2000/svg'><circle cx='5' cy='5' r='4'/></svg>");
+    Write("svg/flat.svg", "<svg viewBox='0 0 256 0'><circle cx='5' cy='5' r='4'/></svg>");
+    TextureCache cache(sdl, dir.string());
+    for (const char* name : {"nope", "broken", "garbage", "empty", "sizeless", "flat", "svg/garbage.png", "/no/such/file.svg"}) {
+        for (int i = 0; i < 3; ++i) {
+            cache.BeginFrame();
+            EXPECT_EQ(cache.Get(name, 50.f).texture, nullptr) << name;
+        }
+        EXPECT_EQ(Count(Log::Captured(), std::string("'") + name + "'"), 1) << name << "\n" << Log::Captured();
+        EXPECT_FALSE(cache.Exists(name));
+        EXPECT_EQ(cache.AlphaAt(name, 0.5f, 0.5f), 0.f);
+    }
+    // Sized by width and height alone is fine.
+    Write("svg/sized.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\"><rect width=\"10\" height=\"10\"/></svg>");
+    EXPECT_NE(cache.Get("sized", 40.f).texture, nullptr);
+}
+
+TEST_F(TextureCacheFixture, PngFilesAndPathsLoad) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 12, 6, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_FillRect(s, nullptr, 0xFFFF0000u);
+    ASSERT_EQ(SDL_SaveBMP(s, (dir / "x.bmp").c_str()), 0);
+    SDL_FreeSurface(s);
+    // A PNG written by the image library itself.
+    SDL_Surface* p = SDL_LoadBMP((dir / "x.bmp").c_str());
+    ASSERT_NE(p, nullptr);
+    ASSERT_EQ(IMG_SavePNG(p, (dir / "svg" / "icon.png").c_str()), 0);
+    SDL_FreeSurface(p);
+    TextureCache cache(sdl, dir.string());
+    for (const std::string& name : std::vector<std::string>{"icon", "svg/icon.png", (dir / "svg" / "icon.png").string()}) {
+        auto t = cache.Get(name, 300.f);  // a bitmap keeps its own size
+        ASSERT_NE(t.texture, nullptr) << name;
+        EXPECT_EQ(t.w, 12);
+        EXPECT_EQ(t.h, 6);
+        EXPECT_FLOAT_EQ(cache.AlphaAt(name, 0.5f, 0.5f), 1.f);
+    }
+}
+
+TEST_F(TextureCacheFixture, OldTexturesGoWhenOverBudgetButTheFramesOwnStay) {
+    TextureCache cache(sdl);
+    cache.SetBudget(2u << 20);
+    for (int px = 64; px <= 600; px = px * 5 / 4) {
+        cache.BeginFrame();
+        cache.Get("food", static_cast<float>(px));
+    }
+    EXPECT_LE(cache.bytes(), 2u << 20);
+    EXPECT_LT(cache.textureCount(), 11);  // some of the eleven sizes were dropped
+    cache.BeginFrame();
+    auto big = cache.Get("food", 1500.f);  // alone over the budget: kept while it is used
+    EXPECT_NE(big.texture, nullptr);
+    auto again = cache.Get("food", 1500.f);
+    EXPECT_EQ(again.texture, big.texture);
+}
+
+TEST_F(TextureCacheFixture, AlphaMapFollowsTheShape) {
+    TextureCache cache(sdl);
+    EXPECT_GT(cache.AlphaAt("cell_circle", 0.5f, 0.5f), 0.9f);
+    EXPECT_EQ(cache.AlphaAt("cell_circle", 0.02f, 0.02f), 0.f);
+    EXPECT_EQ(cache.AlphaAt("cell_circle", 1.5f, 0.5f), 0.f);
+    // The ghost's round top leaves its upper corners empty; its flat sides reach the lower ones.
+    EXPECT_GT(cache.AlphaAt("cell_ghost", 0.5f, 0.3f), 0.9f);
+    EXPECT_EQ(cache.AlphaAt("cell_ghost", 0.03f, 0.03f), 0.f);
+    EXPECT_GT(cache.AlphaAt("cell_ghost", 0.1f, 0.75f), 0.9f);
+}
