@@ -13,6 +13,7 @@ InGameUIManager* InGameUIManager::instance = nullptr;
 InGameUIManager::InGameUIManager(GameObject* owner) : Component(owner) {
     if (!instance) instance = this;
     RegisterMethod("CheckPlayerUI", [this] { CheckPlayerUI(); });
+    RegisterMethod("CheckScoreBoard", [this] { CheckScoreBoard(); });
 }
 
 InGameUIManager::~InGameUIManager() {
@@ -34,6 +35,15 @@ void InGameUIManager::Initialize() {
     CheckButtonPositions();
     CancelInvoke("CheckPlayerUI");
     InvokeRepeating("CheckPlayerUI", 0.2f, 0.2f);
+    CancelInvoke("CheckScoreBoard");
+    GameMode mode = GameManager::instance ? GameManager::instance->currentGameMode : GameMode::FFA;
+    if (mode != GameMode::BattleRoyale) InvokeRepeating("CheckScoreBoard", 0.1f, 1.25f);
+}
+
+void InGameUIManager::CheckScoreBoard() {
+    // The leader wears the crown; the bars of the scoreboard come with the full match interface.
+    GameManager* gm = GameManager::instance;
+    if (gm && (gm->currentGameMode == GameMode::FFA || gm->currentGameMode == GameMode::Teams)) gm->CheckFirstPlayer();
 }
 
 void InGameUIManager::EndGame() {

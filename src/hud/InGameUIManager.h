@@ -54,6 +54,7 @@ public:
     void ClickBoostButton();
     void ClickBombButton();
     void CheckPlayerUI();
+    void CheckScoreBoard();
     void ChangeBoostButtonStatus(bool active);
     void ChangeBombButtonStatus(bool active);
     void CheckPlayerBombCount(bool active);
