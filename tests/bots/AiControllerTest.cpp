@@ -22,7 +22,7 @@ protected:
         gm().isFreezeAI = true;  // the tests place the cells themselves
         Seconds(0.5);
         // Park everyone far apart, then bring in who a test needs.
-        for (int i = 0; i < players; ++i) Put(i, {-200.f + 25.f * i, -200.f});
+        for (int i = 0; i < players; ++i) Put(i, {-200.f + 60.f * i, -200.f});
         for (GameObject* m : world->farmManager->megaFoods) Place(m, {200.f, 200.f});
         for (GameObject* g : world->farmManager->ghostBonuses) Place(g, {-200.f, 200.f});
     }
@@ -275,6 +275,10 @@ TEST_F(AiControllerTest, AHiddenFollowedObjectIsNotSteeredToAndIsDropped) {
 
 TEST_F(AiControllerTest, WanderKeepsADirectionThenDrawsANewOne) {
     Arena();
+    Put(0, {200.f, 200.f});  // nobody near: the bot only wanders
+    Put(2, {-200.f, 200.f});
+    Put(3, {200.f, -200.f});
+    Put(1, {0.f, 0.f});
     gm().isFreezeAI = false;
     AiController& a = ai(1);
     a.Initialize();
