@@ -6,7 +6,6 @@
 #include "platform/Rigidbody2D.h"
 #include "platform/Scene.h"
 #include <box2d/box2d.h>
-#include <cassert>
 #include <cmath>
 
 Collider2D::Collider2D(GameObject* owner, bool trigger) : Component(owner), isTrigger(trigger) {
@@ -47,10 +46,7 @@ void Collider2D::CreateFixtures() {
     builtScale_ = currentScale();
     std::vector<b2Shape*> shapes;
     MakeShapes(builtScale_, shapes);
-    PhysicsWorld& pw = gameObject->scene->physics;
-    // Box2D filters with 16 category bits, so the scene's layers are 0 to 15.
-    assert(gameObject->layer >= 0 && gameObject->layer < 16);
-    uint32_t layerBit = 1u << (gameObject->layer & 15);
+    // Layers (0 to 31) are paired by the physics world's contact filter, not by Box2D's 16-bit filter.
     for (b2Shape* s : shapes) {
         b2FixtureDef fd;
         fd.shape = s;
@@ -58,8 +54,6 @@ void Collider2D::CreateFixtures() {
         fd.density = 1.f;
         fd.friction = 0.f;
         fd.restitution = 0.f;
-        fd.filter.categoryBits = static_cast<uint16_t>(layerBit & 0xFFFF);
-        fd.filter.maskBits = static_cast<uint16_t>(pw.settings().collisionMatrix[gameObject->layer & 15] & 0xFFFF);
         fd.userData.pointer = reinterpret_cast<uintptr_t>(this);
         fixtures_.push_back(body->CreateFixture(&fd));
         delete s;

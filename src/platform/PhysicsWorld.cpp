@@ -7,11 +7,22 @@
 #include <box2d/box2d.h>
 
 // Box2D calls these inside b2World::Step (and when fixtures or bodies go away); they only queue.
-class PhysicsWorld::Listener : public b2ContactListener {
+// Pairs are filtered by the scene's 32 x 32 layer matrix here, because Box2D's own filter has
+// only 16 category bits.
+class PhysicsWorld::Listener : public b2ContactListener, public b2ContactFilter {
 public:
     explicit Listener(PhysicsWorld& w) : w_(w) {}
     void BeginContact(b2Contact* c) override { Report(c, true); }
     void EndContact(b2Contact* c) override { Report(c, false); }
+    bool ShouldCollide(b2Fixture* fa, b2Fixture* fb) override {
+        auto* a = reinterpret_cast<Collider2D*>(fa->GetUserData().pointer);
+        auto* b = reinterpret_cast<Collider2D*>(fb->GetUserData().pointer);
+        if (!a || !b) return true;
+        const auto& m = w_.settings_.collisionMatrix;
+        unsigned la = static_cast<unsigned>(a->gameObject->layer) & 31u;
+        unsigned lb = static_cast<unsigned>(b->gameObject->layer) & 31u;
+        return ((m[la] >> lb) & 1u) && ((m[lb] >> la) & 1u);
+    }
 private:
     void Report(b2Contact* c, bool begin) {
         auto* a = reinterpret_cast<Collider2D*>(c->GetFixtureA()->GetUserData().pointer);
@@ -29,6 +40,7 @@ PhysicsWorld::PhysicsWorld(const PhysicsSettings& s) : settings_(s) {
     world_ = std::make_unique<b2World>(b2Vec2(0.f, 0.f));
     listener_ = std::make_unique<Listener>(*this);
     world_->SetContactListener(listener_.get());
+    world_->SetContactFilter(listener_.get());
     world_->SetAllowSleeping(false);
     events_.reserve(8192);
     delivering_.reserve(8192);
@@ -40,6 +52,7 @@ void PhysicsWorld::Shutdown() {
     if (shutdown_) return;
     shutdown_ = true;
     world_->SetContactListener(nullptr);
+    world_->SetContactFilter(nullptr);
     events_.clear();
 }
 
@@ -50,6 +63,9 @@ void PhysicsWorld::SetCollision(int a, int b, bool collide) {
     };
     set(a, b);
     set(b, a);
+    // Existing pairs are filtered again and touching ones found anew at the next step.
+    for (b2Body* body = world_->GetBodyList(); body; body = body->GetNext())
+        for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) f->Refilter();
 }
 
 void PhysicsWorld::Register(Collider2D* c) { colliders_.push_back(c); }

@@ -11,7 +11,7 @@ public:
     int maxFixedStepsPerFrame = 8;
 
     // The step time of the running caller: the fixed step inside fixed updates, else the frame time.
-    float deltaTime() const { return inFixedStep_ ? fixedDeltaTime * timeScale : deltaTime_; }
+    float deltaTime() const { return inFixedStep_ ? fixedDeltaTime : deltaTime_; }
     float unscaledDeltaTime() const { return unscaled_; }
     double time() const { return time_; }
     double realtimeSinceStartup() const { return realtime_; }

@@ -7,7 +7,8 @@ TimerService::TimerService(Time& time) : time_(time) { entries_.reserve(1024); }
 
 void TimerService::Add(Component* owner, int method, std::string_view name, float delay, float rate, bool repeating) {
     if (delay < 0.f) delay = 0.f;
-    entries_.push_back({time_.time() + delay, nextSeq_++, owner, name, method, rate, repeating, true});
+    // A method that schedules itself again without delay runs once a frame, not in an endless loop.
+    entries_.push_back({time_.time() + delay, nextSeq_++, owner, name, method, rate, repeating, true, ticking_});
 }
 
 void TimerService::Cancel(Component* owner, std::string_view name) {
@@ -34,12 +35,13 @@ size_t TimerService::Count() const {
 
 void TimerService::Tick() {
     const double now = time_.time() + 1e-9;
+    ticking_ = true;
     // Fire one due timer at a time: a fired method may add or cancel timers.
     for (;;) {
         int best = -1;
         for (int i = 0; i < static_cast<int>(entries_.size()); ++i) {
             const Entry& e = entries_[i];
-            if (!e.alive || e.due > now) continue;
+            if (!e.alive || e.held || e.due > now) continue;
             if (best < 0 || e.due < entries_[best].due ||
                 (e.due == entries_[best].due && e.seq < entries_[best].seq))
                 best = i;
@@ -56,6 +58,8 @@ void TimerService::Tick() {
         }
         owner->CallMethod(method);
     }
+    ticking_ = false;
+    for (auto& e : entries_) e.held = false;
     entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.alive; }),
                    entries_.end());
 }

@@ -29,8 +29,10 @@ private:
         float rate;
         bool repeating;
         bool alive;
+        bool held;  // set while timers fire: waits for the next frame even when due at once
     };
     Time& time_;
     std::vector<Entry> entries_;
     uint64_t nextSeq_ = 0;
+    bool ticking_ = false;
 };

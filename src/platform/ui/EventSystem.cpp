@@ -28,8 +28,11 @@ static void Send(Widget* target, Widget::Event ev, PointerEventData& e) {
 void EventSystem::PointerDown(int id, Vector2 px) {
     PointerEventData* pd = pointer(id);
     if (!pd) return;
+    // A press where the pointer already hovers is no new entry: enter and exit stay in pairs.
+    Widget* hovered = pd->pointerEnter;
     *pd = PointerEventData{};
     pd->pointerId = id;
+    pd->pointerEnter = hovered;
     pd->pressed = true;
     pd->position = pd->pressPosition = px;
     Widget* hit = canvas_.Raycast(px);

@@ -1,0 +1,408 @@
+#include <gtest/gtest.h>
+#include "platform/BoxCollider2D.h"
+#include "platform/CircleCollider2D.h"
+#include "platform/Collider2D.h"
+#include "platform/Component.h"
+#include "platform/GameObject.h"
+#include "platform/PhysicsWorld.h"
+#include "platform/PolygonCollider2D.h"
+#include "platform/Rigidbody2D.h"
+#include "platform/Scene.h"
+#include <box2d/box2d.h>
+#include <cmath>
+#include <functional>
+#include <vector>
+
+namespace {
+constexpr double kFrame = 1.0 / 60;
+
+// Counts the contact reports of its object. Enter and stay reports must never reach a party
+// that is already hidden or switched off.
+class Ear : public Component {
+public:
+    using Component::Component;
+    int triggerEnter = 0, triggerExit = 0, collisionEnter = 0, collisionStay = 0, collisionExit = 0;
+    int deadParty = 0;
+    std::function<void(Collider2D*)> onEnter, onStay;
+
+    void OnTriggerEnter2D(Collider2D* o) override { Live(o); ++triggerEnter; if (onEnter) onEnter(o); }
+    void OnTriggerExit2D(Collider2D*) override { ++triggerExit; }
+    void OnCollisionEnter2D(Collider2D* o) override { Live(o); ++collisionEnter; if (onEnter) onEnter(o); }
+    void OnCollisionStay2D(Collider2D* o) override { Live(o); ++collisionStay; if (onStay) onStay(o); }
+    void OnCollisionExit2D(Collider2D*) override { ++collisionExit; }
+    int enters() const { return triggerEnter + collisionEnter; }
+    int exits() const { return triggerExit + collisionExit; }
+
+private:
+    void Live(Collider2D* other) {
+        bool selfLive = false;
+        for (auto& c : gameObject->components())
+            if (auto* col = dynamic_cast<Collider2D*>(c.get())) selfLive |= col->isLive();
+        if (!selfLive || !other->isLive()) ++deadParty;
+    }
+};
+
+void Frames(Scene& s, int frames) {
+    for (int i = 0; i < frames; ++i) s.Frame(kFrame);
+}
+
+GameObject* Place(Scene& s, const char* name, Vector2 at, int layer = 0, Transform* parent = nullptr) {
+    GameObject* go = s.CreateObject(name, parent);
+    go->layer = layer;
+    go->transform.SetPosition({at.x, at.y, 0.f});
+    return go;
+}
+
+// A dynamic round body, as a cell is.
+GameObject* Cell(Scene& s, Vector2 at, float radius, int layer = 0, Transform* scaleSource = nullptr) {
+    GameObject* go = Place(s, "cell", at, layer);
+    Rigidbody2D::Def def;
+    def.type = BodyType::Dynamic;
+    go->AddComponent<Rigidbody2D>(def);
+    go->AddComponent<CircleCollider2D>(radius, false, scaleSource);
+    go->AddComponent<Ear>();
+    return go;
+}
+
+// A static box, solid (a wall) or a trigger (an item).
+GameObject* Box(Scene& s, Vector2 at, Vector2 size, bool trigger, int layer = 0, Transform* parent = nullptr) {
+    GameObject* go = Place(s, trigger ? "item" : "wall", at, layer, parent);
+    go->AddComponent<BoxCollider2D>(size, trigger);
+    go->AddComponent<Ear>();
+    return go;
+}
+
+Ear* EarOf(GameObject* go) { return go->GetComponent<Ear>(); }
+}  // namespace
+
+TEST(PhysicsWorld, CollidersFollowTheScaleOfTheirScaleSource) {
+    enum class Grower { CellBody, TriggerOnScaledParent };
+    for (Grower g : {Grower::CellBody, Grower::TriggerOnScaledParent}) {
+        SCOPED_TRACE(static_cast<int>(g));
+        Scene s;
+        GameObject* a;
+        GameObject* other;
+        Transform* scaled;
+        if (g == Grower::CellBody) {
+            // The body node that carries the look is what grows; the collider reads its scale.
+            GameObject* holder = s.CreateObject("holder");
+            a = Cell(s, {0.f, 0.f}, 4.f, 0, &holder->transform);
+            holder->transform.SetParent(&a->transform, false);
+            scaled = &holder->transform;
+            other = Box(s, {12.f, 0.f}, {4.f, 4.f}, true);  // spans x 10..14
+        } else {
+            // A growing trigger that rides on a scaled parent, like a bomb's blast.
+            GameObject* pivot = s.CreateObject("pivot");
+            a = Place(s, "blast", {0.f, 0.f}, 0, &pivot->transform);
+            auto* c = a->AddComponent<CircleCollider2D>(4.f, true);
+            c->followTransform = true;
+            a->AddComponent<Ear>();
+            scaled = &pivot->transform;
+            other = Cell(s, {12.f, 0.f}, 2.f);  // spans x 10..14
+        }
+        Frames(s, 10);
+        EXPECT_EQ(EarOf(a)->enters(), 0);
+        std::vector<Collider2D*> hits;
+        s.physics.OverlapCircleAll({11.f, 0.f}, 0.5f, ~0u, hits);
+        EXPECT_EQ(hits.size(), 1u);  // only the far one
+
+        scaled->localScale = {3.f, 3.f, 1.f};  // radius 12 now reaches past x = 10
+        Frames(s, 5);
+        EXPECT_EQ(EarOf(a)->triggerEnter, 1);
+        EXPECT_EQ(EarOf(other)->triggerEnter, 1);
+        s.physics.OverlapCircleAll({11.f, 0.f}, 0.5f, ~0u, hits);
+        EXPECT_EQ(hits.size(), 2u);
+
+        scaled->localScale = {1.f, 1.f, 1.f};
+        Frames(s, 5);
+        EXPECT_EQ(EarOf(a)->triggerExit, 1);
+        EXPECT_EQ(EarOf(other)->triggerExit, 1);
+    }
+}
+
+TEST(PhysicsWorld, TriggerEnterAndExitReachBothObjects) {
+    Scene s;
+    GameObject* cell = Cell(s, {-20.f, 0.f}, 2.f);
+    GameObject* item = Box(s, {0.f, 0.f}, {4.f, 4.f}, true);
+    struct Step { Vector2 at; int enter, exit; } steps[] = {
+        {{-20.f, 0.f}, 0, 0}, {{0.f, 1.f}, 1, 0}, {{0.5f, 0.f}, 1, 0}, {{20.f, 0.f}, 1, 1}, {{1.f, 1.f}, 2, 1},
+    };
+    for (const auto& st : steps) {
+        cell->transform.SetPosition({st.at.x, st.at.y, 0.f});
+        Frames(s, 4);
+        for (GameObject* go : {cell, item}) {
+            SCOPED_TRACE(go->name + " at " + std::to_string(st.at.x));
+            EXPECT_EQ(EarOf(go)->triggerEnter, st.enter);
+            EXPECT_EQ(EarOf(go)->triggerExit, st.exit);
+            EXPECT_EQ(EarOf(go)->collisionEnter + EarOf(go)->collisionStay, 0);  // a trigger never collides
+        }
+    }
+    // Nothing solid happened: the cell was not pushed away.
+    EXPECT_NEAR(cell->transform.position().x, 1.f, 1e-4f);
+}
+
+TEST(PhysicsWorld, TouchingSolidsReportEnterThenStayEveryStepThenExit) {
+    Scene s;
+    GameObject* cell = Cell(s, {-30.f, 0.f}, 5.f);
+    GameObject* wall = Box(s, {0.f, 0.f}, {4.f, 40.f}, false);
+    Frames(s, 3);
+    EXPECT_EQ(EarOf(cell)->collisionEnter, 0);
+    cell->transform.SetPosition({-6.f, 0.f, 0.f});  // 1 unit into the wall
+    int before = s.physics.stepCount();
+    Frames(s, 60);
+    int steps = s.physics.stepCount() - before;  // the contact begins on the first of them
+    for (GameObject* go : {cell, wall}) {
+        SCOPED_TRACE(go->name);
+        EXPECT_EQ(EarOf(go)->collisionEnter, 1);
+        EXPECT_EQ(EarOf(go)->collisionStay, steps);
+        EXPECT_EQ(EarOf(go)->collisionExit, 0);
+    }
+    // The wall pushed the cell out of itself.
+    EXPECT_LT(cell->transform.position().x, -6.9f);
+    cell->transform.SetPosition({-30.f, 0.f, 0.f});
+    Frames(s, 10);
+    for (GameObject* go : {cell, wall}) {
+        EXPECT_EQ(EarOf(go)->collisionExit, 1);
+        EXPECT_EQ(EarOf(go)->collisionStay, steps);
+    }
+}
+
+TEST(PhysicsWorld, HidingOrSwitchingOffEndsContactsAndReportsTheEnd) {
+    enum class Off { HideCell, HideItem, HideItemParent, DisableCellCollider, DisableItemCollider };
+    for (bool trigger : {true, false}) {
+        for (Off off : {Off::HideCell, Off::HideItem, Off::HideItemParent, Off::DisableCellCollider,
+                        Off::DisableItemCollider}) {
+            SCOPED_TRACE(testing::Message() << "trigger " << trigger << " way " << static_cast<int>(off));
+            Scene s;
+            GameObject* parent = s.CreateObject("parent");
+            GameObject* cell = Cell(s, {0.f, 0.f}, 3.f);
+            GameObject* item = Box(s, {4.f, 0.f}, {4.f, 4.f}, trigger, 0, &parent->transform);
+            Frames(s, 3);
+            ASSERT_EQ(EarOf(cell)->enters(), 1);
+            ASSERT_EQ(EarOf(item)->enters(), 1);
+            auto apply = [&](bool on) {
+                switch (off) {
+                    case Off::HideCell: cell->SetActive(on); break;
+                    case Off::HideItem: item->SetActive(on); break;
+                    case Off::HideItemParent: parent->SetActive(on); break;
+                    case Off::DisableCellCollider: cell->GetComponent<Collider2D>()->SetEnabled(on); break;
+                    case Off::DisableItemCollider: item->GetComponent<Collider2D>()->SetEnabled(on); break;
+                }
+            };
+            apply(false);
+            Frames(s, 1);
+            int stays = EarOf(cell)->collisionStay;
+            Frames(s, 20);
+            for (GameObject* go : {cell, item}) {
+                SCOPED_TRACE(go->name);
+                EXPECT_EQ(EarOf(go)->exits(), 1);
+                EXPECT_EQ(EarOf(go)->enters(), 1);
+            }
+            EXPECT_EQ(EarOf(cell)->collisionStay, stays);
+            // The body kept still while hidden; showing it again starts a new contact.
+            cell->transform.SetPosition({0.f, 0.f, 0.f});
+            apply(true);
+            Frames(s, 3);
+            for (GameObject* go : {cell, item}) {
+                SCOPED_TRACE(go->name);
+                EXPECT_EQ(EarOf(go)->enters(), 2);
+                EXPECT_EQ(EarOf(go)->deadParty, 0);
+            }
+        }
+    }
+}
+
+TEST(PhysicsWorld, TheLayerMatrixDecidesWhichLayersTouch) {
+    PhysicsSettings settings;
+    settings.collisionMatrix.fill(0u);
+    for (auto [a, b] : {std::pair{8, 9}, {16, 17}, {15, 17}, {31, 31}, {0, 20}}) {
+        settings.collisionMatrix[a] |= 1u << b;
+        settings.collisionMatrix[b] |= 1u << a;
+    }
+    struct Case { int cellLayer, itemLayer; bool touch; } cases[] = {
+        {8, 9, true}, {9, 8, true}, {8, 10, false}, {8, 8, false}, {16, 17, true}, {17, 15, true},
+        {17, 16, true}, {16, 16, false}, {31, 31, true}, {20, 0, true}, {20, 4, false}, {0, 0, false},
+    };
+    for (bool trigger : {true, false}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.cellLayer << " with " << c.itemLayer << " trigger " << trigger);
+            Scene s(settings);
+            GameObject* cell = Cell(s, {0.f, 0.f}, 3.f, c.cellLayer);
+            GameObject* item = Box(s, {3.f, 0.f}, {4.f, 4.f}, trigger, c.itemLayer);
+            Frames(s, 3);
+            EXPECT_EQ(EarOf(cell)->enters(), c.touch ? 1 : 0);
+            EXPECT_EQ(EarOf(item)->enters(), c.touch ? 1 : 0);
+        }
+    }
+}
+
+TEST(PhysicsWorld, ChangingTheMatrixInPlayAppliesToExistingColliders) {
+    PhysicsSettings settings;
+    settings.collisionMatrix.fill(0u);
+    Scene s(settings);
+    GameObject* cell = Cell(s, {0.f, 0.f}, 3.f, 8);
+    GameObject* item = Box(s, {3.f, 0.f}, {4.f, 4.f}, true, 12);
+    Frames(s, 3);
+    EXPECT_EQ(EarOf(cell)->triggerEnter, 0);
+    s.physics.SetCollision(8, 12, true);
+    Frames(s, 3);
+    EXPECT_EQ(EarOf(cell)->triggerEnter, 1);
+    EXPECT_EQ(EarOf(item)->triggerEnter, 1);
+    s.physics.SetCollision(12, 8, false);
+    Frames(s, 3);
+    EXPECT_EQ(EarOf(cell)->triggerExit, 1);
+    EXPECT_EQ(EarOf(item)->triggerExit, 1);
+}
+
+TEST(PhysicsWorld, OverlapCircleAllListsLiveCollidersOfTheMaskInCreationOrder) {
+    Scene s;
+    std::vector<Collider2D*> expectFood, expectAll;
+    GameObject* hiddenParent = s.CreateObject("hiddenParent");
+    // Scattered so that the broad-phase order differs from the creation order.
+    const float xs[] = {7.f, -8.f, 1.f, -2.f, 9.f, -6.f, 3.f, 0.f, -9.f, 5.f, -4.f, 8.f};
+    for (int i = 0; i < 12; ++i) {
+        Vector2 at{xs[i], xs[(i + 5) % 12]};
+        int layer = i % 3 == 0 ? 10 : 9;
+        GameObject* go;
+        Collider2D* c;
+        if (i == 4) {
+            go = Cell(s, at, 1.f, layer);
+            c = go->GetComponent<Collider2D>();
+        } else if (i == 6) {
+            // Two fixtures on one collider: still listed once.
+            go = Place(s, "pair", at, layer);
+            c = go->AddComponent<PolygonCollider2D>(std::vector<std::vector<Vector2>>{
+                {{-1.f, -1.f}, {1.f, -1.f}, {1.f, 1.f}}, {{-1.f, -1.f}, {1.f, 1.f}, {-1.f, 1.f}}}, true);
+        } else {
+            go = Place(s, "item", at, layer, i == 8 ? &hiddenParent->transform : nullptr);
+            c = go->AddComponent<CircleCollider2D>(1.f, true);
+        }
+        if (i == 2) c->SetEnabled(false);
+        if (i == 5) go->SetActive(false);
+        if (i == 8) hiddenParent->SetActive(false);
+        if (i == 2 || i == 5 || i == 8) continue;
+        expectAll.push_back(c);
+        if (layer == 9) expectFood.push_back(c);
+    }
+    Box(s, {40.f, 40.f}, {2.f, 2.f}, true, 9);  // out of reach
+    Frames(s, 2);
+    std::vector<Collider2D*> out{nullptr, nullptr};  // a reused buffer is cleared first
+    s.physics.OverlapCircleAll({0.f, 0.f}, 15.f, 1u << 9, out);
+    EXPECT_EQ(out, expectFood);
+    s.physics.OverlapCircleAll({0.f, 0.f}, 15.f, (1u << 9) | (1u << 10), out);
+    EXPECT_EQ(out, expectAll);
+    EXPECT_EQ(s.physics.OverlapCircle({0.f, 0.f}, 15.f, 1u << 9), expectFood.front());
+    s.physics.OverlapCircleAll({0.f, 0.f}, 15.f, 1u << 11, out);
+    EXPECT_TRUE(out.empty());
+    EXPECT_EQ(s.physics.OverlapCircle({0.f, 0.f}, 15.f, 1u << 11), nullptr);
+    // Exact shapes, not boxes: a point just outside a circle's reach but inside its bounding box.
+    GameObject* lone = Place(s, "lone", {30.f, 0.f}, 12);
+    lone->AddComponent<CircleCollider2D>(2.f, true);
+    s.physics.OverlapCircleAll({31.6f, 1.6f}, 0.1f, 1u << 12, out);
+    EXPECT_TRUE(out.empty());
+    s.physics.OverlapCircleAll({31.2f, 1.2f}, 0.1f, 1u << 12, out);
+    EXPECT_EQ(out.size(), 1u);
+}
+
+TEST(PhysicsWorld, ACallbackThatHidesTheOtherStopsItsFurtherReports) {
+    // Enter: the first listener eats the item; the second listener of the same cell hears nothing of it.
+    {
+        Scene s;
+        GameObject* cell = Cell(s, {0.f, 0.f}, 3.f);
+        Ear* second = cell->AddComponent<Ear>();
+        EarOf(cell)->onEnter = [](Collider2D* other) { other->gameObject->SetActive(false); };
+        GameObject* item = Box(s, {2.f, 0.f}, {2.f, 2.f}, true);
+        Frames(s, 3);
+        EXPECT_EQ(EarOf(cell)->triggerEnter, 1);
+        EXPECT_EQ(second->triggerEnter, 0);
+        for (Ear* e : {EarOf(cell), second, EarOf(item)}) EXPECT_EQ(e->deadParty, 0);
+        EXPECT_EQ(EarOf(cell)->triggerExit, 1);
+        EXPECT_EQ(second->triggerExit, 1);
+        EXPECT_EQ(EarOf(item)->triggerExit, 1);
+    }
+    // Stay: a cell that kills a touching cell; the dead one hears no stays from anyone after that.
+    {
+        Scene s;
+        GameObject* killer = Cell(s, {0.f, 0.f}, 3.f);
+        GameObject* victim = Cell(s, {5.f, 0.f}, 3.f);
+        GameObject* third = Cell(s, {10.f, 0.f}, 3.f);  // touches the victim only
+        Frames(s, 2);
+        ASSERT_GT(EarOf(victim)->collisionStay, 0);
+        EarOf(killer)->onStay = [victim](Collider2D* other) {
+            if (other->gameObject == victim) victim->SetActive(false);
+        };
+        Frames(s, 5);
+        for (GameObject* go : {killer, victim, third}) EXPECT_EQ(EarOf(go)->deadParty, 0) << go->name;
+        EXPECT_EQ(EarOf(killer)->collisionExit, 1);
+        EXPECT_EQ(EarOf(third)->collisionExit, 1);
+        EXPECT_EQ(EarOf(victim)->collisionExit, 2);  // both of its contacts ended
+    }
+}
+
+TEST(PhysicsWorld, ImpulsesAgainstDragSettleAtASteadySpeed) {
+    // Each fixed step adds force x step; drag c takes v c step. They balance at v = force / (mass c).
+    struct Pusher : Component {
+        using Component::Component;
+        Rigidbody2D* rb = nullptr;
+        Vector2 force;
+        void FixedUpdate() override {
+            float dt = scene().time.deltaTime();
+            rb->AddImpulse({force.x * dt, force.y * dt, 0.f});
+        }
+    };
+    struct Case { float mass, drag; Vector2 force; } cases[] = {
+        {1.f, 1.f, {30.f, 40.f}}, {2.f, 0.5f, {-30.f, 0.f}}, {0.5f, 4.f, {10.f, -10.f}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mass " << c.mass << " drag " << c.drag);
+        Scene s;
+        GameObject* go = Place(s, "cell", {0.f, 0.f});
+        Rigidbody2D::Def def;
+        def.mass = c.mass;
+        def.linearDrag = c.drag;
+        auto* rb = go->AddComponent<Rigidbody2D>(def);
+        go->AddComponent<CircleCollider2D>(2.f);
+        auto* p = go->AddComponent<Pusher>();
+        p->rb = rb;
+        p->force = c.force;
+        s.AddFixedUpdate(p);
+        Frames(s, 1200);
+        Vector2 v1 = rb->velocity();
+        Frames(s, 60);
+        Vector2 v2 = rb->velocity();
+        float expected = c.force.magnitude() / (c.mass * c.drag);
+        EXPECT_NEAR(v2.magnitude(), expected, expected * 0.01f);
+        EXPECT_NEAR((v2 - v1).magnitude(), 0.f, expected * 0.001f);  // settled
+        EXPECT_LT(Vector2::Angle(v2, c.force), 0.1f);
+        // The transform follows the body.
+        EXPECT_LT(Vector2::Angle(go->transform.position().xy(), c.force), 0.1f);
+        EXPECT_GT(go->transform.position().magnitude(), expected * 5.f);
+    }
+}
+
+TEST(PhysicsWorld, TransformsMovedByCodeArePushedToTheirBodies) {
+    enum class Move { Self, Parent };
+    for (Move m : {Move::Self, Move::Parent}) {
+        SCOPED_TRACE(static_cast<int>(m));
+        Scene s;
+        GameObject* parent = s.CreateObject("parent");
+        GameObject* cell = Cell(s, {0.f, 0.f}, 2.f);
+        cell->transform.SetParent(&parent->transform);
+        auto* rb = cell->GetComponent<Rigidbody2D>();
+        rb->SetVelocity({10.f, 0.f});
+        Frames(s, 3);
+        if (m == Move::Self) cell->transform.SetPosition({50.f, 20.f, 0.f});
+        else parent->transform.localPosition += Vector3{50.f, 20.f, 0.f};
+        Vector3 from = cell->transform.position();
+        int before = s.physics.stepCount();
+        Frames(s, 1);
+        float travelled = 10.f * s.time.fixedDeltaTime * static_cast<float>(s.physics.stepCount() - before);
+        Vector3 now = cell->transform.position();
+        EXPECT_NEAR(now.x, from.x + travelled, 1e-3f);
+        EXPECT_NEAR(now.y, from.y, 1e-3f);
+        b2Vec2 bp = rb->body()->GetPosition();
+        EXPECT_NEAR(s.physics.toGame(bp.x), now.x, 1e-3f);
+        EXPECT_NEAR(s.physics.toGame(bp.y), now.y, 1e-3f);
+        EXPECT_EQ(s.physics.OverlapCircle(now.xy(), 0.5f, ~0u), cell->GetComponent<Collider2D>());
+    }
+}

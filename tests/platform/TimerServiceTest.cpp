@@ -1,0 +1,219 @@
+#include <gtest/gtest.h>
+#include "platform/Component.h"
+#include "platform/GameObject.h"
+#include "platform/Scene.h"
+#include <functional>
+#include <map>
+#include <string>
+
+namespace {
+constexpr double kFrame = 1.0 / 60;
+
+// A component whose named methods count their calls; a test may hang extra work on a name.
+class Counter : public Component {
+public:
+    explicit Counter(GameObject* go) : Component(go) {
+        for (const char* n : {"A", "B", "C"}) RegisterMethod(n, [this, n] { Fire(n); });
+    }
+    void Fire(const std::string& n) {
+        ++calls[n];
+        if (auto it = extra.find(n); it != extra.end()) it->second();
+    }
+    std::map<std::string, int> calls;
+    std::map<std::string, std::function<void()>> extra;
+};
+
+Counter* MakeCounter(Scene& s, const char* name = "timers", Transform* parent = nullptr) {
+    return s.CreateObject(name, parent)->AddComponent<Counter>();
+}
+
+void Frames(Scene& s, int frames) {
+    for (int i = 0; i < frames; ++i) s.Frame(kFrame);
+}
+}  // namespace
+
+TEST(TimerService, OneShotFiresOnTheFirstFrameWhereScaledTimeHasPassed) {
+    struct Case { float timeScale, delay; int frame; } cases[] = {
+        {1.f, 0.25f, 15}, {1.f, 0.5f, 30}, {0.5f, 0.25f, 30}, {0.5f, 0.5f, 60}, {2.f, 0.5f, 15}, {1.f, 0.f, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "timeScale " << c.timeScale << " delay " << c.delay);
+        Scene s;
+        s.time.timeScale = c.timeScale;
+        Counter* t = MakeCounter(s);
+        t->Invoke("A", c.delay);
+        EXPECT_TRUE(t->IsInvoking("A"));
+        Frames(s, c.frame - 1);
+        EXPECT_EQ(t->calls["A"], 0);
+        EXPECT_TRUE(t->IsInvoking("A"));
+        Frames(s, 1);
+        EXPECT_EQ(t->calls["A"], 1);
+        EXPECT_FALSE(t->IsInvoking("A"));
+        Frames(s, 60);
+        EXPECT_EQ(t->calls["A"], 1);
+    }
+}
+
+TEST(TimerService, PausedTimeHoldsTimers) {
+    Scene s;
+    Counter* t = MakeCounter(s);
+    t->Invoke("A", 0.25f);
+    s.time.timeScale = 0.f;
+    Frames(s, 120);
+    EXPECT_EQ(t->calls["A"], 0);
+    EXPECT_TRUE(t->IsInvoking("A"));
+    s.time.timeScale = 1.f;
+    Frames(s, 15);
+    EXPECT_EQ(t->calls["A"], 1);
+}
+
+TEST(TimerService, PendingCallsOfOneNameStack) {
+    Scene s;
+    Counter* t = MakeCounter(s);
+    t->Invoke("A", 0.25f);  // due at frame 15
+    Frames(s, 6);
+    t->Invoke("A", 0.25f);  // due at frame 21: it does not replace the first
+    Frames(s, 9);
+    EXPECT_EQ(t->calls["A"], 1);
+    EXPECT_TRUE(t->IsInvoking("A"));
+    Frames(s, 5);
+    EXPECT_EQ(t->calls["A"], 1);
+    Frames(s, 1);
+    EXPECT_EQ(t->calls["A"], 2);
+    EXPECT_FALSE(t->IsInvoking("A"));
+}
+
+TEST(TimerService, CancelByNameTouchesOnlyThatNameOfThatComponent) {
+    Scene s;
+    Counter* a = MakeCounter(s, "a");
+    Counter* b = MakeCounter(s, "b");
+    a->Invoke("A", 0.1f);
+    a->Invoke("A", 0.2f);
+    a->InvokeRepeating("A", 0.1f, 0.1f);
+    a->Invoke("B", 0.1f);
+    b->Invoke("A", 0.1f);
+    a->CancelInvoke("A");
+    EXPECT_FALSE(a->IsInvoking("A"));
+    EXPECT_TRUE(a->IsInvoking("B"));
+    EXPECT_TRUE(b->IsInvoking("A"));
+    Frames(s, 60);
+    EXPECT_EQ(a->calls["A"], 0);
+    EXPECT_EQ(a->calls["B"], 1);
+    EXPECT_EQ(b->calls["A"], 1);
+}
+
+TEST(TimerService, CancelAllStopsEveryTimerOfTheComponentOnly) {
+    Scene s;
+    GameObject* go = s.CreateObject("shared");
+    Counter* a = go->AddComponent<Counter>();
+    Counter* b = go->AddComponent<Counter>();  // same object, other component
+    a->Invoke("A", 0.1f);
+    a->InvokeRepeating("B", 0.1f, 0.1f);
+    a->Invoke("C", 0.f);
+    b->Invoke("A", 0.1f);
+    b->InvokeRepeating("B", 0.25f, 0.25f);
+    a->CancelInvoke();
+    for (const char* n : {"A", "B", "C"}) EXPECT_FALSE(a->IsInvoking(n)) << n;
+    Frames(s, 60);
+    EXPECT_TRUE(a->calls.empty());
+    EXPECT_EQ(b->calls["A"], 1);
+    EXPECT_EQ(b->calls["B"], 4);  // 0.25, 0.5, 0.75, 1.0
+    EXPECT_TRUE(b->IsInvoking("B"));
+}
+
+TEST(TimerService, TimersFireWhileTheOwnerIsHidden) {
+    enum class Hide { Self, Parent, SelfBeforeScheduling };
+    for (Hide h : {Hide::Self, Hide::Parent, Hide::SelfBeforeScheduling}) {
+        SCOPED_TRACE(static_cast<int>(h));
+        Scene s;
+        GameObject* parent = s.CreateObject("parent");
+        Counter* t = MakeCounter(s, "child", &parent->transform);
+        if (h == Hide::SelfBeforeScheduling) t->gameObject->SetActive(false);
+        t->Invoke("A", 0.25f);
+        t->InvokeRepeating("B", 0.25f, 0.25f);
+        if (h == Hide::Self) t->gameObject->SetActive(false);
+        if (h == Hide::Parent) parent->SetActive(false);
+        ASSERT_FALSE(t->gameObject->activeInHierarchy());
+        Frames(s, 60);
+        EXPECT_EQ(t->calls["A"], 1);
+        EXPECT_EQ(t->calls["B"], 4);
+    }
+}
+
+TEST(TimerService, RepeatingFiresFirstAfterTheDelayThenEveryRate) {
+    Scene s;
+    Counter* t = MakeCounter(s);
+    t->InvokeRepeating("A", 0.5f, 0.25f);  // frames 30, 45, 60, 75, ...
+    struct Step { int frame, calls; } steps[] = {{29, 0}, {30, 1}, {44, 1}, {45, 2}, {59, 2}, {60, 3}, {75, 4}};
+    int frame = 0;
+    for (const auto& st : steps) {
+        Frames(s, st.frame - frame);
+        frame = st.frame;
+        EXPECT_EQ(t->calls["A"], st.calls) << "frame " << st.frame;
+        EXPECT_TRUE(t->IsInvoking("A"));
+    }
+    t->CancelInvoke("A");
+    Frames(s, 60);
+    EXPECT_EQ(t->calls["A"], 4);
+}
+
+TEST(TimerService, CallbacksMayAddAndCancelTimers) {
+    Scene s;
+    Counter* t = MakeCounter(s);
+    Counter* other = MakeCounter(s, "other");
+    // A schedules B; B cancels timers of its own component and of another one.
+    t->extra["A"] = [t] { t->Invoke("B", 0.25f); };
+    t->extra["B"] = [t, other] {
+        t->CancelInvoke("C");
+        other->CancelInvoke("A");
+    };
+    t->Invoke("A", 0.25f);
+    t->Invoke("C", 1.f);
+    other->Invoke("A", 1.f);
+    Frames(s, 29);
+    EXPECT_EQ(t->calls["B"], 0);
+    Frames(s, 1);
+    EXPECT_EQ(t->calls["A"], 1);
+    EXPECT_EQ(t->calls["B"], 1);
+    EXPECT_FALSE(t->IsInvoking("C"));
+    EXPECT_FALSE(other->IsInvoking("A"));
+    Frames(s, 60);
+    EXPECT_EQ(t->calls["C"], 0);
+    EXPECT_EQ(other->calls["A"], 0);
+
+    // Due in the same frame: the one set first runs first and can still cancel the other.
+    Counter* u = MakeCounter(s, "u");
+    u->extra["A"] = [u] { u->CancelInvoke("B"); };
+    u->Invoke("A", 0.5f);
+    u->Invoke("B", 0.5f);
+    Frames(s, 60);
+    EXPECT_EQ(u->calls["A"], 1);
+    EXPECT_EQ(u->calls["B"], 0);
+}
+
+TEST(TimerService, RepeatingTimerMayCancelItself) {
+    Scene s;
+    Counter* t = MakeCounter(s);
+    t->extra["A"] = [t] {
+        if (t->calls["A"] == 2) t->CancelInvoke("A");
+    };
+    t->InvokeRepeating("A", 0.1f, 0.1f);
+    Frames(s, 120);
+    EXPECT_EQ(t->calls["A"], 2);
+    EXPECT_FALSE(t->IsInvoking("A"));
+}
+
+TEST(TimerService, CallScheduledWithoutDelayFromACallbackWaitsForTheNextFrame) {
+    // A method that schedules itself again at once must not spin inside one frame.
+    Scene s;
+    Counter* t = MakeCounter(s);
+    t->extra["A"] = [t] {
+        if (t->calls["A"] < 50) t->Invoke("A", 0.f);
+    };
+    t->Invoke("A", 0.f);
+    for (int f = 1; f <= 3; ++f) {
+        Frames(s, 1);
+        EXPECT_EQ(t->calls["A"], f);
+    }
+    EXPECT_TRUE(t->IsInvoking("A"));
+}
