@@ -33,7 +33,7 @@ SceneConfig SceneConfig::Load(const std::string& path) {
     c.physics.velocityIterations = ph.Int("velocityIterations", 1, 50);
     c.physics.positionIterations = ph.Int("positionIterations", 1, 50);
     JsonReader layers = ph.Child("layers");
-    for (auto& [name, v] : layers.node().items()) c.layers[name] = layers.Int(name, 0, 15);  // Box2D has 16 category bits
+    for (auto& [name, v] : layers.node().items()) c.layers[name] = layers.Int(name, 0, 31);
     for (const char* needed : {"Player", "Food", "MegaFood", "GhostBonus", "Bomb", "Wall", "Portal", "UnSafeArea", "SafeArea", "Probe"})
         if (!c.layers.count(needed)) layers.Fail(needed, "missing layer");
     c.physics.collisionMatrix.fill(0u);
