@@ -7,5 +7,5 @@ public:
     float radius;
 protected:
     void MakeShapes(Vector2 scale, std::vector<b2Shape*>& out) override;
-    void ResizeShapes(Vector2 scale, const std::vector<b2Fixture*>& fixtures) override;
+    void ResizeShapes(Vector2 scale, const std::vector<b2Shape*>& shapes) override;
 };

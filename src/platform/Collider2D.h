@@ -45,10 +45,12 @@ protected:
     void Attach();
     // Makes the Box2D shapes of this collider at the given world scale, in game units.
     virtual void MakeShapes(Vector2 scale, std::vector<b2Shape*>& out) = 0;
-    // Resizes the existing shapes in place.
-    virtual void ResizeShapes(Vector2 scale, const std::vector<b2Fixture*>& fixtures) = 0;
+    // Resizes shapes made by MakeShapes (or the fixtures' copies of them) in place.
+    virtual void ResizeShapes(Vector2 scale, const std::vector<b2Shape*>& shapes) = 0;
     float phys(float v) const;
     std::vector<b2Fixture*> fixtures_;
+    std::vector<b2Shape*> fixtureShapes_;   // the fixtures' own shapes, resized as the scale changes
+    std::vector<b2Shape*> shapeTemplates_;  // made once; a collider switched on again reuses them
 
 private:
     void CreateFixtures();

@@ -13,7 +13,10 @@ Collider2D::Collider2D(GameObject* owner, bool trigger) : Component(owner), isTr
     scaleSource = &owner->transform;
 }
 
-Collider2D::~Collider2D() = default;  // bodies die with the world
+Collider2D::~Collider2D() {
+    // Bodies and fixtures die with the world; the templates are ours.
+    for (b2Shape* t : shapeTemplates_) delete t;
+}
 
 float Collider2D::phys(float v) const { return gameObject->scene->physics.toPhysics(v); }
 
@@ -44,10 +47,11 @@ void Collider2D::CreateFixtures() {
     b2Body* body = targetBody();
     if (!body || !fixtures_.empty()) return;
     builtScale_ = currentScale();
-    std::vector<b2Shape*> shapes;
-    MakeShapes(builtScale_, shapes);
+    // Shapes are made once; switching a collider on again (every respawn) only resizes them.
+    if (shapeTemplates_.empty()) MakeShapes(builtScale_, shapeTemplates_);
+    else ResizeShapes(builtScale_, shapeTemplates_);
     // Layers (0 to 31) are paired by the physics world's contact filter, not by Box2D's 16-bit filter.
-    for (b2Shape* s : shapes) {
+    for (b2Shape* s : shapeTemplates_) {
         b2FixtureDef fd;
         fd.shape = s;
         fd.isSensor = isTrigger;
@@ -56,7 +60,7 @@ void Collider2D::CreateFixtures() {
         fd.restitution = 0.f;
         fd.userData.pointer = reinterpret_cast<uintptr_t>(this);
         fixtures_.push_back(body->CreateFixture(&fd));
-        delete s;
+        fixtureShapes_.push_back(fixtures_.back()->GetShape());
     }
     if (rb_) rb_->RestoreMass();
 }
@@ -66,6 +70,7 @@ void Collider2D::DestroyFixtures() {
     if (!body) return;
     for (b2Fixture* f : fixtures_) body->DestroyFixture(f);  // ends its contacts, reported as exits
     fixtures_.clear();
+    fixtureShapes_.clear();
     if (rb_) rb_->RestoreMass();
 }
 
@@ -94,7 +99,7 @@ void Collider2D::SyncScale() {
     Vector2 s = currentScale();
     if (s == builtScale_) return;
     builtScale_ = s;
-    ResizeShapes(s, fixtures_);
+    ResizeShapes(s, fixtureShapes_);
     // A static body's broad-phase boxes are refreshed only when it is moved.
     if (ownBody_) ownBody_->SetTransform(ownBody_->GetPosition(), ownBody_->GetAngle());
 }
@@ -134,8 +139,8 @@ void CircleCollider2D::MakeShapes(Vector2 scale, std::vector<b2Shape*>& out) {
     out.push_back(c);
 }
 
-void CircleCollider2D::ResizeShapes(Vector2 scale, const std::vector<b2Fixture*>& fixtures) {
-    for (b2Fixture* f : fixtures) f->GetShape()->m_radius = phys(radius * std::max(scale.x, scale.y));
+void CircleCollider2D::ResizeShapes(Vector2 scale, const std::vector<b2Shape*>& shapes) {
+    for (b2Shape* sh : shapes) sh->m_radius = phys(radius * std::max(scale.x, scale.y));
 }
 
 PolygonCollider2D::PolygonCollider2D(GameObject* owner, std::vector<std::vector<Vector2>> p, bool trigger,
@@ -173,10 +178,10 @@ void PolygonCollider2D::MakeShapes(Vector2 scale, std::vector<b2Shape*>& out) {
     }
 }
 
-void PolygonCollider2D::ResizeShapes(Vector2 scale, const std::vector<b2Fixture*>& fixtures) {
+void PolygonCollider2D::ResizeShapes(Vector2 scale, const std::vector<b2Shape*>& shapes) {
     float k = phys(1.f);
-    for (size_t i = 0; i < fixtures.size() && i < paths.size(); ++i)
-        SetPolygon(static_cast<b2PolygonShape*>(fixtures[i]->GetShape()), paths[i], scale, k);
+    for (size_t i = 0; i < shapes.size() && i < paths.size(); ++i)
+        SetPolygon(static_cast<b2PolygonShape*>(shapes[i]), paths[i], scale, k);
 }
 
 static std::vector<std::vector<Vector2>> BoxPath(Vector2 size) {

@@ -18,6 +18,8 @@ public:
     Transform* parent() const { return parent_; }
     const std::vector<Transform*>& children() const { return children_; }
     void SetParent(Transform* p, bool worldPositionStays = true);
+    // Room for children that come and go (bursts and bombs parked under one node) without allocating.
+    void ReserveChildren(size_t n) { children_.reserve(n); }
 
     Vector3 position() const;
     void SetPosition(const Vector3& world);
