@@ -51,15 +51,13 @@ Vector2 FarmManager::Spot(int margin) const {
     return {static_cast<float>(x), static_cast<float>(y)};
 }
 
-Vector2 FarmManager::SpreadSpot(const std::vector<GameObject*>& others, size_t count, float minDistance,
-                                const GameObject* self) const {
+Vector2 FarmManager::SpreadSpot(const std::vector<GameObject*>& others, size_t count, float minDistance) const {
     Vector2 best{};
     float bestGap = -std::numeric_limits<float>::infinity();
     for (int draw = 0; draw < maxSpotDraws; ++draw) {
         Vector2 p = Spot(12);
         float nearest = std::numeric_limits<float>::infinity();
         for (size_t i = 0; i < count && i < others.size(); ++i) {
-            if (others[i] == self && self == nullptr) continue;
             float d = Vector2::Distance(p, others[i]->transform.localPosition.xy());
             if (d < nearest) nearest = d;
         }
@@ -103,7 +101,7 @@ void FarmManager::SpawnMegaFoods() {
 
 void FarmManager::SpawnGhostBonus() {
     for (int i = 0; i < ghostBonusCount; ++i) {
-        Vector2 p = SpreadSpot(ghostBonuses, ghostBonuses.size(), static_cast<float>(ghostBonusRange), nullptr);
+        Vector2 p = SpreadSpot(ghostBonuses, ghostBonuses.size(), static_cast<float>(ghostBonusRange));
         GameObject* go = ghostBonusTemplate(transform());
         go->name = "GhostBonus";
         Place(go, p);
@@ -113,7 +111,7 @@ void FarmManager::SpawnGhostBonus() {
 
 void FarmManager::SpawnPortals() {
     for (int i = 0; i < portalCount; ++i) {
-        Vector2 p = SpreadSpot(portals, portals.size(), 80.f, nullptr);
+        Vector2 p = SpreadSpot(portals, portals.size(), 80.f);
         GameObject* go = portalTemplate(transform());
         go->name = "Portal";
         Place(go, p);
@@ -147,7 +145,7 @@ void FarmManager::CheckGhostBonuses() {
         if (go->activeSelf()) continue;
         for (int attempt = 0; attempt < 4; ++attempt) {
             // Far from every bonus, this one included at the place where it was taken.
-            Vector2 p = SpreadSpot(ghostBonuses, ghostBonuses.size(), static_cast<float>(ghostBonusRange), nullptr);
+            Vector2 p = SpreadSpot(ghostBonuses, ghostBonuses.size(), static_cast<float>(ghostBonusRange));
             if (scene().physics.OverlapCircle(p, 20.f, gm.playerLayerMask)) continue;
             Place(go, p);
             go->SetActive(true);
@@ -165,5 +163,5 @@ void FarmManager::ChangeFoodVisible(float multiplier) {
 }
 
 void FarmManager::ChangePortalPositions() {
-    for (size_t i = 0; i < portals.size(); ++i) Place(portals[i], SpreadSpot(portals, i, 80.f, nullptr));
+    for (size_t i = 0; i < portals.size(); ++i) Place(portals[i], SpreadSpot(portals, i, 80.f));
 }

@@ -51,7 +51,7 @@ private:
     void CheckMegaFoods();
     void CheckGhostBonuses();
     Vector2 Spot(int margin) const;
-    // A margin-12 spot at least minDistance from the first `count` objects of `others` (skipping `self`).
-    Vector2 SpreadSpot(const std::vector<GameObject*>& others, size_t count, float minDistance, const GameObject* self) const;
+    // A margin-12 spot at least minDistance from the first `count` objects of `others`.
+    Vector2 SpreadSpot(const std::vector<GameObject*>& others, size_t count, float minDistance) const;
     void Place(GameObject* go, Vector2 p);
 };
