@@ -7,6 +7,8 @@ PKGS=(
   libbox2d-dev nlohmann-json3-dev libsqlite3-dev libcurl4-openssl-dev libcli11-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-dejavu-core fonts-noto-core
+  fonts-comfortaa fonts-play fonts-bebas-neue fonts-sil-andika fonts-yanone-kaffeesatz fonts-jura
+  fonts-cantarell fonts-manrope fonts-fantasque-sans fonts-liberation2
   xvfb xauth
 )
 missing=()

@@ -86,18 +86,20 @@ PlayerController* CellFactory::Build(Scene& s, const SceneConfig& cfg, Transform
     auto* body = Sprite(s, &character->transform, "Body", "cell_circle", bodySize, 10);
     auto* animator = body->gameObject->AddComponent<Animator>();
     auto* eye = Sprite(s, &character->transform, "Eye", "Skin0", c.faceSize, 12, {-0.25f, 0.f, 0.f});
-    auto* crown = Sprite(s, &character->transform, "Crown", "crown", bodySize * 0.55f, 13, {0.f, 4.6f, 0.f});
+    // The crown takes the thorn's place on the leader, so it sits on the thorn and turns over with it.
+    auto* crown = Sprite(s, &thorn->gameObject->transform, "Crown", "crown", bodySize * 0.55f, 13, {0.f, 0.4f, 0.f});
     crown->enabled = false;
-    auto* mask = character->AddComponent<SpriteMask>("cell_circle");
+    // The special effect is clipped by the body's own shape: the mask sits on the body sprite.
+    auto* mask = body->gameObject->AddComponent<SpriteMask>("cell_circle");
 
     auto* premium = Effect(s, &character->transform, "PremiumParticle");
-    premium->loop = true;
+    premium->loop = false;  // one burst each time the skin plays it (every 3 s)
     premium->rateOverTime = 0.f;
     premium->burstCount = 12;
     premium->startSpeed = 3.f;
     premium->startSize = 1.2f;
-    premium->material = "additive";
-    auto* special = Effect(s, &character->transform, "SpecialParticle");
+    premium->material = "glow";
+    auto* special = Effect(s, &body->gameObject->transform, "SpecialParticle");
     special->loop = true;
     special->rateOverTime = 10.f;
     special->burstCount = 0;

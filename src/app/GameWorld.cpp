@@ -4,16 +4,17 @@
 #include "app/ItemFactory.h"
 #include "app/JsonReader.h"
 #include "arena/FarmManager.h"
+#include "bots/NickNameList.h"
 #include "hud/ControlsPanel.h"
 #include "hud/InGameUIManager.h"
 #include "match/FollowCamera.h"
 #include "match/GameManager.h"
 #include "match/UpdateManager.h"
+#include "menu/CatalogueLoader.h"
 #include "menu/MenuUIManager.h"
 #include "platform/Camera.h"
 #include "platform/Random.h"
 #include "services/AdsManager.h"
-#include <set>
 
 GameWorld::GameWorld(const std::string& dataDir, uint64_t seed, const std::function<void(SceneConfig&)>& adjust) {
     config = SceneConfig::Load(dataDir + "/scene.json");
@@ -44,6 +45,8 @@ GameWorld::GameWorld(const std::string& dataDir, uint64_t seed, const std::funct
     GameObject* players = s.CreateObject("Players");
     GameObject* bombs = s.CreateObject("Bombs");
     GameObject* bursts = s.CreateObject("DeathParticles");
+    bombs->transform.ReserveChildren(static_cast<size_t>(cfg.playerCount));
+    bursts->transform.ReserveChildren(static_cast<size_t>(cfg.playerCount));
     GameObject* battleRoyale = s.CreateObject("BattleRoyaleObjects");
     battleRoyale->SetActive(false);
     GameObject* walls = s.CreateObject("Walls");
@@ -92,8 +95,8 @@ GameWorld::GameWorld(const std::string& dataDir, uint64_t seed, const std::funct
     gm.deathParticlesParent = &bursts->transform;
     gm.eatingTolerance = cfg.eatingTolerance;
     gm.levelXPValues = cfg.levelXPValues;
-    gm.circlePremiumSkinMaterial = "additive";
-    gm.ghostPremiumSkinMaterial = "additive";
+    gm.circlePremiumSkinMaterial = "glow";
+    gm.ghostPremiumSkinMaterial = "glow";
     gm.circleSpecialSkinMaterial = "";
     gm.ghostSpecialSkinMaterial = "";
     gm.backgroundLight = "background_light";
@@ -132,6 +135,8 @@ GameWorld::GameWorld(const std::string& dataDir, uint64_t seed, const std::funct
     ControlsPanel::Build(*inGameUI, *hudRoot, look);
 
     LoadCatalogue(dataDir + "/catalogue.json");
+    const std::string nickNames = dataDir + "/nicknames.txt";
+    if (auto p = NickNameList::Load(nickNames)) throw DataError(nickNames, p->place, p->problem);
 }
 
 GameWorld::~GameWorld() {
@@ -141,54 +146,7 @@ GameWorld::~GameWorld() {
 
 void GameWorld::LoadCatalogue(const std::string& path) {
     nlohmann::json doc = JsonReader::Load(path);
-    JsonReader root(path, doc);
-    std::set<std::string> names;
-    struct Kind { const char* key; SkinType type; std::vector<SkinItemData>* out; };
-    const Kind kinds[] = {{"classicSkins", SkinType::Classic, &menu->classicSkinItemDatas},
-                          {"movingSkins", SkinType::Moving, &menu->movingSkinItemDatas},
-                          {"premiumSkins", SkinType::Premium, &menu->premiumSkinItemDatas},
-                          {"glassesSkins", SkinType::Glasses, &menu->glassesSkinItemDatas},
-                          {"specialSkins", SkinType::Special, &menu->specialSkinItemDatas}};
-    for (const Kind& k : kinds) {
-        JsonReader list = root.Child(k.key);
-        for (size_t i = 0; i < list.Size(); ++i) {
-            JsonReader r = list.At(i);
-            SkinItemData d;
-            d.skinName = r.String("skinName");
-            d.skinShowingIndex = r.Int("skinShowingIndex", 0);
-            d.skinPrice = r.Int("skinPrice", 0);
-            d.requiredLevel = r.Int("requiredLevel", 0);
-            d.skinSprite = r.String("skinSprite");
-            d.skinType = k.type;
-            std::string pt = r.String("purchaseType");
-            if (pt == "Coin") d.purchaseType = PurchaseType::Coin;
-            else if (pt == "VideoAds") d.purchaseType = PurchaseType::VideoAds;
-            else if (pt == "Facebook") d.purchaseType = PurchaseType::Facebook;
-            else if (pt == "Instagram") d.purchaseType = PurchaseType::Instagram;
-            else if (pt == "Youtube") d.purchaseType = PurchaseType::Youtube;
-            else r.Fail("purchaseType", "unknown purchase type '" + pt + "'");
-            if (GameManager::GetSkinType(d.skinName) != k.type)
-                r.Fail("skinName", "'" + d.skinName + "' does not carry the word of its kind");
-            if (d.skinSprite != d.skinName) r.Fail("skinSprite", "the face must carry the skin's name");
-            if (!names.insert(d.skinName).second) r.Fail("skinName", "'" + d.skinName + "' appears twice");
-            k.out->push_back(d);
-        }
-    }
-    JsonReader fonts = root.Child("fonts");
-    std::set<std::string> fontNames;
-    for (size_t i = 0; i < fonts.Size(); ++i) {
-        JsonReader r = fonts.At(i);
-        FontItemData f;
-        f.fontName = r.String("fontName");
-        f.fontShowingIndex = r.Int("fontShowingIndex", 0);
-        f.fontPrice = r.Int("fontPrice", 0);
-        f.fontValue = r.String("fontValue");
-        f.requiredLevel = r.Int("requiredLevel", 0);
-        if (!fontNames.insert(f.fontName).second) r.Fail("fontName", "'" + f.fontName + "' appears twice");
-        menu->fontItemDatas.push_back(f);
-    }
-    if (!menu->FindSkin("Skin0")) root.Fail("classicSkins", "the free default skin Skin0 is missing");
-    if (!menu->FindFont("Font0")) root.Fail("fonts", "the free default font Font0 is missing");
+    if (auto p = CatalogueLoader::Load(doc, *menu)) throw DataError(path, p->place, p->problem);
 }
 
 void GameWorld::Start() { gameManager->Start(); }

@@ -2,12 +2,33 @@
 #include "app/GameWorld.h"
 #include "arena/FarmManager.h"
 #include "bots/AiController.h"
+#include "bots/NickNameList.h"
 #include "cells/PlayerController.h"
 #include "match/GameManager.h"
+#include "menu/MenuUIManager.h"
 #include "platform/GameObject.h"
 #include "platform/SpriteRenderer.h"
+#include "platform/TextMesh.h"
 
 using nlohmann::json;
+
+// A saved nickname is typed by the player: keep the report writable even if its bytes are broken.
+static std::string ReportText(const std::string& s) {
+    if (NickNameList::DecodeUtf8(s)) return s;
+    std::string out = s;
+    for (char& c : out)
+        if (static_cast<unsigned char>(c) >= 0x80) c = '?';
+    return out;
+}
+
+// The catalogue name of a cell's label font, or the font itself when the catalogue lacks it.
+static std::string FontName(const MenuUIManager* menu, const PlayerController* p) {
+    const std::string font = p->nickNameText ? p->nickNameText->font : std::string();
+    if (menu)
+        for (const FontItemData& f : menu->fontItemDatas)
+            if (f.fontValue == font) return f.fontName;
+    return ReportText(font);
+}
 
 static json ItemCounts(const std::vector<GameObject*>& items) {
     int active = 0;
@@ -51,7 +72,11 @@ json RunReport::Build(const GameWorld& w, uint64_t seed, int64_t frames, double 
                          {"active", p->gameObject->activeSelf()},
                          {"characterType", std::string(ToString(p->currentCharacterType))},
                          {"x", pos.x},
-                         {"y", pos.y}});
+                         {"y", pos.y},
+                         {"name", ReportText(p->name)},
+                         {"skin", p->eyeRenderer ? p->eyeRenderer->sprite : std::string()},
+                         {"skinType", std::string(ToString(p->currentSkinType))},
+                         {"font", FontName(w.menu, p)}});
         sum.foodEaten += p->stats.foodEaten;
         sum.megaFoodEaten += p->stats.megaFoodEaten;
         sum.ghostBonusTaken += p->stats.ghostBonusTaken;

@@ -864,8 +864,74 @@ void PlayerController::BattleRoyaleAIChangePositionUnSafeArea() {
 
 // ---------------------------------------------------------------- looks
 
-void PlayerController::CheckEyePosition() {}
-void PlayerController::CheckSkinType() {}
+void PlayerController::CheckEyePosition() {
+    // Heading into the right half the face sits as drawn; into the left half it is mirrored top
+    // to bottom, so a cell never shows its face, thorn or teeth upside down. The eye slides to
+    // its mirrored place; the thorn jumps.
+    const float a = characterTransform->localEulerAngles().z;
+    const bool right = (a >= -1.f && a <= 91.f) || (a >= 269.f && a <= 361.f);
+    const Vector3 angles = right ? Vector3{0.f, 0.f, 0.f} : Vector3{180.f, 0.f, 0.f};
+    if (eyeRenderer) {
+        Transform* eye = eyeRenderer->transform();
+        Vector3 p = eye->localPosition;
+        Vector3 target{p.x, right ? startEyeYPosition : -startEyeYPosition, 0.f};
+        eye->localPosition = Vector3::MoveTowards(p, target, 50.f * scene().time.deltaTime());
+        eye->SetLocalEulerAngles(angles);
+    }
+    if (thornRenderer) {
+        Transform* thorn = thornRenderer->transform();
+        thorn->localPosition = {thorn->localPosition.x, right ? startThornYPosition : -startThornYPosition, 0.f};
+        thorn->SetLocalEulerAngles(angles);
+    }
+    if (teethsTransform) teethsTransform->SetLocalEulerAngles(angles);
+}
+
+void PlayerController::CheckSkinType() {
+    switch (currentSkinType) {
+        case SkinType::Moving: CheckEyeAnimTimer(); break;
+        case SkinType::Premium: CheckPremiumParticleTimer(); break;
+        case SkinType::Special:
+            // The effect stays clipped to whichever body shape the cell has now.
+            if (specialSpriteMask && playerBodyRenderer) specialSpriteMask->sprite = playerBodyRenderer->sprite;
+            break;
+        default: break;
+    }
+}
+
+void PlayerController::CheckEyeAnimTimer() {
+    // The next second's wait runs while the blink plays.
+    if (eyeAnimTimer > 0.f) {
+        eyeAnimTimer -= scene().time.deltaTime();
+    } else {
+        eyeAnimTimer = 1.f;
+        if (eyeRenderer) StartCoroutine(EyeAnimation());
+    }
+}
+
+void PlayerController::CheckPremiumParticleTimer() {
+    if (premiumParticleTimer > 0.f) {
+        premiumParticleTimer -= scene().time.deltaTime();
+    } else {
+        premiumParticleTimer = 3.f;
+        if (premiumParticle) premiumParticle->Play();
+    }
+}
+
+Sequence PlayerController::EyeAnimation() {
+    // A blink: the eye squashes to a line and opens again, each half in about 0.12 s.
+    Transform* eye = eyeRenderer->transform();
+    const Vector3 open{eye->localScale.x, startEyeYScale, eye->localScale.z};
+    Vector3 target{eye->localScale.x, 0.f, eye->localScale.z};
+    for (int half = 0; half < 2; ++half) {
+        float t = 0.f;
+        while (t < 1.f) {
+            eye->localScale = Vector3::Lerp(eye->localScale, target, t);
+            t += scene().time.deltaTime() * 8.5f;
+            co_await NextFrame{};
+        }
+        target = open;
+    }
+}
 
 void PlayerController::ChangeNickNameText() {
     if (nickNameText) nickNameText->text = name;

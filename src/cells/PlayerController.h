@@ -184,6 +184,9 @@ private:
     void CheckBattleRoyaleSafe();
     void CheckEyePosition();
     void CheckSkinType();
+    void CheckEyeAnimTimer();
+    void CheckPremiumParticleTimer();
+    Sequence EyeAnimation();
     void SetBodyColor(Color c);
     Vector2 SpawnPoint();
 };

@@ -1,6 +1,8 @@
 #include "match/GameManager.h"
 #include "arena/FarmManager.h"
 #include "bots/AiController.h"
+#include "bots/BotIdentity.h"
+#include "bots/NickNameList.h"
 #include "cells/PlayerController.h"
 #include "hud/InGameUIManager.h"
 #include "match/FollowCamera.h"
@@ -43,6 +45,8 @@ void GameManager::Start() {
     if (AdsManager::instance) AdsManager::instance->Initialize();
     if (MenuUIManager::instance) MenuUIManager::instance->Initialize(false, false);
     if (UpdateManager::instance) UpdateManager::instance->Initialize();
+    // Fonts for the whole roster, as the menu's loading sequence will deal them.
+    InitNickNameFonts();
 }
 
 void GameManager::Initialize() {
@@ -407,15 +411,59 @@ void GameManager::ReportHighScore(int32_t) {}
 // ---------------------------------------------------------------- bots' identities
 
 void GameManager::SetRandomAiInfo(PlayerController* aiPlayer, int32_t maxValue) {
-    aiPlayer->currentMass = Random::Range(0, maxValue);
+    aiPlayer->currentMass = Random::Range(0, maxValue);  // 0 to maxValue - 1; 0 when maxValue <= 1
     aiPlayer->CheckInfo();
 }
 
-// Bots keep the names, fonts, skins and skills they have until their identities are dealt.
-void GameManager::ChangeAiNickname(PlayerController*) {}
-void GameManager::ChangeAINicknameFont(PlayerController*) {}
-void GameManager::CheckAIRandomSkin(PlayerController*) {}
-void GameManager::SetAISkill(PlayerController*) {}
+void GameManager::ChangeAiNickname(PlayerController* aiPlayer) {
+    const auto& names = NickNameList::nameList();
+    if (BotIdentity::IsNameless(Random::value()) || names.empty()) {
+        aiPlayer->name = " ";  // shown as no label at all
+        return;
+    }
+    aiPlayer->name = names[Random::Range(0, static_cast<int32_t>(names.size()))];
+}
+
+void GameManager::ChangeAINicknameFont(PlayerController* aiPlayer) {
+    MenuUIManager* menu = MenuUIManager::instance;
+    if (!menu || menu->fontItemDatas.empty()) return;
+    const auto& fonts = menu->fontItemDatas;
+    int32_t index = 0;
+    if (!BotIdentity::TakesFirstFont(Random::value())) index = Random::Range(0, static_cast<int32_t>(fonts.size()));
+    aiPlayer->ChangeNickNameFont(fonts[index].fontValue);
+}
+
+void GameManager::InitNickNameFonts() {
+    // Every label gets a font once, the local cell's too (its own choice replaces it at match
+    // start); bots past the rerolled part of the roster keep this one for good. Labels are drawn
+    // by the world camera, so there is no canvas camera to hand over.
+    for (PlayerController* p : playerList) ChangeAINicknameFont(p);
+}
+
+void GameManager::CheckAIRandomSkin(PlayerController* ai) {
+    MenuUIManager* menu = MenuUIManager::instance;
+    if (!menu) return;
+    SkinType kind = SkinType::Classic;
+    const SkinItemData* skin = nullptr;
+    if (BotIdentity::TakesFirstClassicSkin(Random::value())) {
+        if (!menu->classicSkinItemDatas.empty()) skin = &menu->classicSkinItemDatas.front();
+    } else {
+        kind = BotIdentity::SkinKindFor(Random::value());
+        const std::vector<SkinItemData>* lists[] = {&menu->classicSkinItemDatas, &menu->movingSkinItemDatas,
+                                                    &menu->premiumSkinItemDatas, &menu->glassesSkinItemDatas,
+                                                    &menu->specialSkinItemDatas};
+        const auto& list = *lists[static_cast<int>(kind)];
+        if (!list.empty()) skin = &list[Random::Range(0, static_cast<int32_t>(list.size()))];
+    }
+    if (!skin) return;  // the catalogue check keeps every kind filled; an empty one changes nothing
+    if (ai->eyeRenderer) ai->eyeRenderer->sprite = skin->skinSprite;
+    ai->currentSkinType = kind;
+}
+
+void GameManager::SetAISkill(PlayerController* ai) {
+    if (!ai->aiController) return;
+    ai->aiController->skillLevel = BotIdentity::SkillFor(currentPlayerSkill, Random::value());
+}
 
 // ---------------------------------------------------------------- break time, connection, services
 

@@ -121,6 +121,8 @@ public:
     void ChangeAINicknameFont(PlayerController* aiPlayer);
     void CheckAIRandomSkin(PlayerController* aiPlayer);
     void SetAISkill(PlayerController* aiPlayer);
+    // A random label font for every cell of the roster; run once by the menu while it loads.
+    void InitNickNameFonts();
     static SkinType GetSkinType(const std::string& skinName);
 
     // --- Break time and connection ---

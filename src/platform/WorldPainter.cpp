@@ -15,8 +15,10 @@
 #include <cmath>
 
 namespace {
+// "additive" adds light; "glow" adds light too, with faint colours (a few per cent of alpha) made
+// bright, the way a soft glow builds up where many particles overlap.
 SDL_BlendMode BlendFor(const std::string& material) {
-    return material == "additive" ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+    return material == "additive" || material == "glow" ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
 }
 
 Color Mix(const Color& a, const Color& b, float t) {
@@ -234,6 +236,7 @@ void WorldPainter::DrawParticles(ParticleSystem& ps) {
         float f = Mathf::Clamp01(p.age / p.life);
         float size = p.size * (ps.shrink ? 1.f - f : 1.f);
         Color c = p.color;
+        if (ps.material == "glow") c.a = std::min(1.f, c.a * 24.f);
         if (ps.fadeOut) c.a *= 1.f - f;
         if (size <= 0.f || c.a <= 0.f) continue;
         Vector2 w = base + p.pos;

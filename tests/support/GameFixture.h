@@ -44,6 +44,8 @@ protected:
     GameWorld& Build(uint64_t seed = 1, bool start = true) {
         std::ofstream(tmp / "data/scene.json") << scene.dump(2);
         std::ofstream(tmp / "data/catalogue.json") << catalogue.dump(2);
+        std::filesystem::copy_file(std::string(GLEAMIO_SOURCE_DIR) + "/data/nicknames.txt", tmp / "data/nicknames.txt",
+                                   std::filesystem::copy_options::overwrite_existing);
         world = std::make_unique<GameWorld>((tmp / "data").string(), seed);
         if (start) world->Start();
         return *world;
