@@ -1,6 +1,6 @@
 // One frame of match logic (fixed steps, physics, cells, timers) at the default scene, and the
 // heap allocations made per steady-state frame.
-#include "AllocationCounter.h"
+#include "FrameLoop.h"
 #include "app/GameWorld.h"
 #include "cells/PlayerController.h"
 #include "match/GameManager.h"
@@ -33,17 +33,7 @@ void MatchFrame(benchmark::State& state, GameMode mode) {
     world.Start();
     world.gameManager->newGameModeMenu = mode;
     world.gameManager->StartGame();
-    // Warm up: pools, caches and buffers reach their steady size.
-    for (int i = 0; i < 600; ++i) world.Frame(1.0 / 60.0);
-    long long allocs = 0;
-    int64_t frames = 0;
-    for (auto _ : state) {
-        long long before = AllocationCounter::Now();
-        world.Frame(1.0 / 60.0);
-        allocs += AllocationCounter::Now() - before;
-        ++frames;
-    }
-    state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocs) / static_cast<double>(frames) : 0.0;
+    TimeFrames(state, world, 600);
     state.counters["cells"] = static_cast<double>(world.gameManager->playerList.size());
 }
 }

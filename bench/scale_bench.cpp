@@ -1,6 +1,6 @@
 // One frame of match logic with every bot thinking, as the roster and the food grow, each in an
 // arena sized for it; and the heap allocations per steady-state frame.
-#include "AllocationCounter.h"
+#include "FrameLoop.h"
 #include "app/GameWorld.h"
 #include "cells/PlayerController.h"
 #include "match/GameManager.h"
@@ -25,16 +25,7 @@ static void Frame(benchmark::State& state) {
         world.gameManager->newGameModeMenu = GameMode::FFA;
         world.gameManager->StartGame();
         world.gameManager->playerInGame->gameObject->SetActive(false);  // bots only
-        for (int i = 0; i < 300; ++i) world.Frame(1.0 / 60.0);
-        long long allocs = 0;
-        int64_t frames = 0;
-        for (auto _ : state) {
-            long long before = AllocationCounter::Now();
-            world.Frame(1.0 / 60.0);
-            allocs += AllocationCounter::Now() - before;
-            ++frames;
-        }
-        state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocs) / static_cast<double>(frames) : 0.0;
+        TimeFrames(state, world, 300);
         state.counters["arena"] = world.config.areaRangeX[1] - world.config.areaRangeX[0];
     }
     PlayerPrefs::Close();
