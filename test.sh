@@ -6,10 +6,10 @@ set -euo pipefail
 cd "$(dirname "$0")"
 bash tools/setup.sh
 dir=build
-flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DGLEAMIO_TESTS=ON -DGLEAMIO_BENCH=ON)
 if [ "${1:-}" = "--sanitize" ]; then
   dir=build-sanitize
-  flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DGLEAMIO_SANITIZE=ON -DGLEAMIO_BENCH=OFF)
+  flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DGLEAMIO_TESTS=ON -DGLEAMIO_SANITIZE=ON -DGLEAMIO_BENCH=OFF)
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 fi
