@@ -1,6 +1,8 @@
 #include "app/Autopilot.h"
 #include "bots/AiController.h"
 #include "bots/IAiState.h"
+#include "bots/PatrolState.h"
+#include "match/GameManager.h"
 #include "cells/PlayerController.h"
 #include "hud/InGameUIManager.h"
 #include "hud/VirtualJoystick.h"
@@ -30,6 +32,15 @@ void Autopilot::Update() {
     }
     alive_ = alive;
     if (!alive) return;
+    // A wandering player turns away from a wall it runs into, as the bots do.
+    if (brain_->IsPatrolling()) {
+        const GameManager& gm = *GameManager::instance;
+        Vector3 p = cell_->transform()->position();
+        float r = 4.f * cell_->characterTransform->localScale.x + 1.5f;
+        Vector3& dir = brain_->patrolState->randomMovementVector;
+        if ((p.x - r < gm.areaRangeX[0] && dir.x < 0.f) || (p.x + r > gm.areaRangeX[1] && dir.x > 0.f)) dir.x = -dir.x;
+        if ((p.y - r < gm.areaRangeY[0] && dir.y < 0.f) || (p.y + r > gm.areaRangeY[1] && dir.y > 0.f)) dir.y = -dir.y;
+    }
     if (brain_->currentState) brain_->currentState->UpdateState();
     brain_->CheckTimer();
 }
