@@ -774,7 +774,7 @@ void PlayerController::ChangeCharacterType(CharacterType type) {
             premiumParticle->material = GM().circlePremiumSkinMaterial;
         } else if (currentSkinType == SkinType::Special && specialParticle) {
             specialParticle->material = GM().circleSpecialSkinMaterial;
-            specialParticle->startRotation = Random::Range(0.f, 6.283185f);
+            specialParticle->randomStartRotation = true;  // each particle between 0 and 2 pi
             specialParticle->rotationOverLifetime = true;
             specialParticle->Stop();
             specialParticle->Play();
