@@ -141,14 +141,14 @@ TEST_F(AppearanceTest, SpecialEffectIsClippedByWhicheverShapeTheBodyHas) {
     EXPECT_EQ(p.material, gm().ghostSpecialSkinMaterial);
     EXPECT_FALSE(p.rotationOverLifetime);
     EXPECT_FLOAT_EQ(p.startRotation, 0.f);
+    EXPECT_FALSE(p.randomStartRotation);
     EXPECT_TRUE(p.isPlaying());
     local().ChangeCharacterType(CharacterType::Circle);
     Frames(1);
     EXPECT_EQ(mask.sprite, local().circlePlayerSprite);
     EXPECT_EQ(p.material, gm().circleSpecialSkinMaterial);
     EXPECT_TRUE(p.rotationOverLifetime);
-    EXPECT_GE(p.startRotation, 0.f);
-    EXPECT_LE(p.startRotation, 6.283185f);
+    EXPECT_TRUE(p.randomStartRotation);  // each particle between 0 and 2 pi
 }
 
 TEST_F(AppearanceTest, MatchStartDressesTheLocalCellInTheSavedSkinAndFont) {
