@@ -16,7 +16,10 @@
 #include "platform/PlayerPrefs.h"
 #include "platform/Renderer.h"
 #include "platform/ui/Button.h"
+#include "platform/Application.h"
+#include <SDL2/SDL.h>
 #include <chrono>
+#include <thread>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -140,6 +143,7 @@ int GameApp::Run(const RunOptions& o) {
             PlayerPrefs::Close();
             return 1;
         }
+        if (Application::neverSleep) SDL_DisableScreenSaver();
         auto last = std::chrono::steady_clock::now();
         bool dark = PlayerPrefs::GetInt("DarkMode") == 1;
         renderer->SetWorldGrid(w.config.gridSpacing, dark ? w.config.gridColorDark : w.config.gridColorLight);
@@ -164,6 +168,12 @@ int GameApp::Run(const RunOptions& o) {
             }
             renderer->Present();
             Input::EndFrame();
+            // Hold the frame rate at its target when the display does not (no vsync, fast screens).
+            if (Application::targetFrameRate > 0) {
+                auto frameEnd = now + std::chrono::duration<double>(1.0 / Application::targetFrameRate);
+                auto left = frameEnd - std::chrono::steady_clock::now();
+                if (left > std::chrono::microseconds(500)) std::this_thread::sleep_for(left);
+            }
         }
     }
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();

@@ -61,9 +61,8 @@ void InGameUIManager::CheckDarkMode(bool dark) {
     if (boostBackgroundImage) boostBackgroundImage->color = bg;
     if (bombBackgroundImage) bombBackgroundImage->color = bg;
     buttonsImageDefaultAlpha = static_cast<uint8_t>(img.a * 255.f);
-    // The icons keep their present alpha: the button state sets it.
     for (Image* icon : {boostImage, bombImage})
-        if (icon) icon->color = {img.r, img.g, img.b, icon->color.a};
+        if (icon) icon->color = img;
     if (bombCountText) bombCountText->color = img;
 }
 

@@ -8,6 +8,7 @@
 #include "match/FollowCamera.h"
 #include "match/UpdateManager.h"
 #include "menu/MenuUIManager.h"
+#include "platform/Application.h"
 #include "platform/Camera.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
@@ -23,6 +24,9 @@
 GameManager* GameManager::instance = nullptr;
 
 GameManager::GameManager(GameObject* owner) : Component(owner) {
+    // As soon as the scene exists: the screen never sleeps and frames come at most 60 a second.
+    Application::neverSleep = true;
+    Application::targetFrameRate = 60;
     lastGameMode = GameMode::Last;
     safeAreaStartSize = 0.18f;
     playerList.clear();

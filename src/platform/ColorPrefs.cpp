@@ -28,7 +28,8 @@ bool ColorPrefs::Parse(const std::string& text, Color& out) {
         if (ec != std::errc()) return false;
         p = next;
     }
-    if (p != end) return false;
+    // Fewer than four numbers is no colour; further numbers after the fourth are not read.
+    if (p != end && *p != ',') return false;
     out = Color(v[0], v[1], v[2], v[3]);
     return true;
 }

@@ -55,6 +55,19 @@ TEST_F(ControlsTest, DragTurnsIntoADirectionOfAtMostUnitLength) {
     EXPECT_FALSE(ui().isClickedMoveJoystick);
 }
 
+TEST_F(ControlsTest, ATapWithoutMovingShowsAndReleasesTheStick) {
+    Match();
+    Vector2 at = Px({700.f, 500.f});
+    world->events->PointerDown(0, at);
+    EXPECT_TRUE(stick().isClicked);
+    world->events->PointerUp(0, at);
+    EXPECT_FALSE(stick().isClicked);
+    EXPECT_EQ(stick().bgImg->color, stick().invisible);
+    EXPECT_FALSE(ui().isClickedMoveJoystick);
+    stick().SetKeyInput({1.f, 0.f});  // the keys steer again at once
+    EXPECT_FLOAT_EQ(stick().InputDirection.x, 1.f);
+}
+
 TEST_F(ControlsTest, ATouchAtTheCentreGivesNoInput) {
     Match();
     Vector2 centre{900.f, 500.f};

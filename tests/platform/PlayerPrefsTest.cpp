@@ -337,7 +337,6 @@ TEST_F(ColorPrefsTest, UnreadableColorsReadAsClear) {
         "0.5,0.5,0.5",       // three numbers
         "",                   // empty
         "garbage",
-        "1,2,3,4,5",          // five numbers
         "1,2,3,x",
         "1,2,3,4 ",           // trailing text
         " 1,2,3,4",
@@ -355,5 +354,7 @@ TEST_F(ColorPrefsTest, UnreadableColorsReadAsClear) {
         EXPECT_EQ(ColorPrefs::GetColor("Skin0Color"), clear) << '"' << s << '"';
     }
     PlayerPrefs::SetString("Skin0Color", "0.25,0.5,0.75,1");
+    EXPECT_EQ(ColorPrefs::GetColor("Skin0Color"), Color(0.25f, 0.5f, 0.75f, 1.f));
+    PlayerPrefs::SetString("Skin0Color", "0.25,0.5,0.75,1,0.5");  // four numbers or more: the first four
     EXPECT_EQ(ColorPrefs::GetColor("Skin0Color"), Color(0.25f, 0.5f, 0.75f, 1.f));
 }

@@ -45,6 +45,14 @@ void EventSystem::PointerDown(int id, Vector2 px) {
     if (!pd->pointerPress && hit) pd->pointerPress = hit->HandlerFor(Widget::Event::Click);
     if (!pd->pointerDrag && hit) pd->pointerDrag = hit->HandlerFor(Widget::Event::Drag);
     Send(pd->pointerPress, Widget::Event::Down, *pd);
+    // The press may have moved widgets under the pointer (the floating stick comes to the finger):
+    // what is under it now is entered at once, without waiting for a move.
+    Widget* now = canvas_.Raycast(px);
+    if (now != pd->pointerEnter) {
+        Send(pd->pointerEnter, Widget::Event::Exit, *pd);
+        pd->pointerEnter = now;
+        Send(now, Widget::Event::Enter, *pd);
+    }
 }
 
 void EventSystem::PointerMove(int id, Vector2 px) {
