@@ -131,7 +131,8 @@ int GameApp::Run(const RunOptions& o) {
         if (!o.screenshot.empty()) {
             renderer = Renderer::CreateOffscreen(o.width, o.height);
             if (renderer) {
-                renderer->SetWorldGrid(w.config.gridSpacing, w.config.gridColorLight);
+                bool dark = PlayerPrefs::GetInt("DarkMode") == 1;
+                renderer->SetWorldGrid(w.config.gridSpacing, dark ? w.config.gridColorDark : w.config.gridColorLight);
                 renderer->Draw(*w.scene, w.camera, w.canvas.get());
                 if (!renderer->SaveScreenshot(o.screenshot)) Log::Error("cannot save the screenshot " + o.screenshot);
             }
