@@ -19,6 +19,7 @@ public:
     bool isTrigger;
     // For colliders without a body of their own: re-read the transform every step (moving or
     // growing triggers). Otherwise the pose is read when the collider is enabled or synced.
+    // Set it before the collider's first physics step.
     bool followTransform = false;
     Transform* scaleSource = nullptr;
     // The game component this collider belongs to (a cell's colliders point at their cell).

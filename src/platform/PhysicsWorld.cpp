@@ -79,13 +79,20 @@ void PhysicsWorld::Queue(EventKind k, Collider2D* a, Collider2D* b) {
 void PhysicsWorld::Step(float dt) {
     for (Rigidbody2D* rb : bodies_)
         if (rb->gameObject->activeInHierarchy()) rb->PushPose();
-    for (Collider2D* c : colliders_) {
-        if (!c->isLive()) continue;
-        if (c->hasOwnBody()) {
-            if (c->followTransform) { c->SyncPose(); c->SyncScale(); }
-        } else {
-            c->SyncScale();
+    // Only colliders that can move or grow between steps are looked at: those on a body, and
+    // static ones that follow their transform. Resting items (most of the arena) cost nothing here.
+    if (movers_.size() + resting_ != colliders_.size()) {
+        movers_.clear();
+        resting_ = 0;
+        for (Collider2D* c : colliders_) {
+            if (!c->hasOwnBody() || c->followTransform) movers_.push_back(c);
+            else ++resting_;
         }
+    }
+    for (Collider2D* c : movers_) {
+        if (!c->isLive()) continue;
+        if (c->hasOwnBody()) { c->SyncPose(); c->SyncScale(); }
+        else c->SyncScale();
     }
     world_->Step(dt, settings_.velocityIterations, settings_.positionIterations);
     ++steps_;

@@ -63,6 +63,8 @@ private:
     std::unique_ptr<b2World> world_;
     std::unique_ptr<Listener> listener_;
     std::vector<Collider2D*> colliders_;
+    std::vector<Collider2D*> movers_;  // colliders synced every step (see Step)
+    size_t resting_ = 0;
     std::vector<Rigidbody2D*> bodies_;
     std::vector<Event> events_;
     std::vector<Event> delivering_;
