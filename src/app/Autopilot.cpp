@@ -8,7 +8,11 @@
 #include "hud/VirtualJoystick.h"
 #include "platform/GameObject.h"
 #include "platform/Scene.h"
+#include "platform/PlayerPrefs.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Image.h"
 
 Autopilot::Autopilot(GameObject* owner, PlayerController* cell, InGameUIManager* ui)
     : Component(owner), cell_(cell), ui_(ui) {
@@ -17,7 +21,7 @@ Autopilot::Autopilot(GameObject* owner, PlayerController* cell, InGameUIManager*
     brain_ = owner->AddComponent<AiController>();
     brain_->playerController = cell;
     brain_->skillLevel = SkillLevel::Professional;
-    brain_->steerHook = [this](Vector3 v) { ui_->moveJoystick->SetKeyInput({v.x, v.z}); };
+    brain_->steerHook = [this](Vector3 v) { Finger({v.x, v.z}); };
     // The buttons answer only while enabled, as for a finger.
     brain_->boostHook = [this] { if (ui_->boostButton->interactable) ui_->boostButton->Click(); };
     brain_->bombHook = [this] { if (ui_->bombButton->interactable) ui_->bombButton->Click(); };
@@ -28,7 +32,7 @@ void Autopilot::Update() {
     if (alive && !alive_) brain_->Initialize();
     if (!alive && alive_) {
         brain_->OnDeath();
-        ui_->moveJoystick->SetKeyInput({0.f, 0.f});
+        LiftFinger();
     }
     alive_ = alive;
     if (!alive) return;
@@ -43,4 +47,36 @@ void Autopilot::Update() {
     }
     if (brain_->currentState) brain_->currentState->UpdateState();
     brain_->CheckTimer();
+}
+
+Vector2 Autopilot::FingerAnchor() const {
+    // Where a thumb rests: low on the side away from the buttons.
+    bool buttonsLeft = PlayerPrefs::GetInt("ButtonPositions") == -1;
+    return {buttonsLeft ? 1500.f : 420.f, 320.f};
+}
+
+void Autopilot::Finger(Vector2 dir) {
+    EventSystem* es = EventSystem::current;
+    Canvas* canvas = ui_->root ? ui_->root->canvas() : nullptr;
+    if (!es || !canvas) {
+        ui_->moveJoystick->SetKeyInput(dir);
+        return;
+    }
+    const Vector2 anchor = FingerAnchor();
+    if (!fingerDown_ || !ui_->moveJoystick->isClicked) {
+        es->PointerDown(kFinger, canvas->CanvasToScreen(anchor));
+        fingerDown_ = true;
+    }
+    // A little past the distance that gives full input, so the stick reads the direction at length 1.
+    const float reach = ui_->moveJoystick->bgImg->rectSize().x / 1.75f * 1.1f;
+    es->PointerMove(kFinger, canvas->CanvasToScreen(anchor + dir.normalized() * reach));
+}
+
+void Autopilot::LiftFinger() {
+    if (!fingerDown_) return;
+    fingerDown_ = false;
+    EventSystem* es = EventSystem::current;
+    Canvas* canvas = ui_->root ? ui_->root->canvas() : nullptr;
+    if (es && canvas) es->PointerUp(kFinger, canvas->CanvasToScreen(FingerAnchor()));
+    else ui_->moveJoystick->SetKeyInput({0.f, 0.f});
 }

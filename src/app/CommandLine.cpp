@@ -19,6 +19,7 @@ int ParseCommandLine(int argc, char** argv, RunOptions& o) {
     app.add_option("--network", o.network, "Network reachability")->check(CLI::IsMember({"detect", "online", "offline"}));
     app.add_option("--width", o.width, "Window or screenshot width")->check(CLI::Range(160, 7680));
     app.add_option("--height", o.height, "Window or screenshot height")->check(CLI::Range(120, 4320));
+    auto* nick = app.add_option("--nickname", o.nickname, "Save this nickname for the local cell");
     app.add_flag("--simulate", o.simulate, "Headless arena of bots only, as fast as the machine allows");
     app.add_option("--bots", o.bots, "Cells in a simulation")->check(CLI::Range(1, 5000));
     app.add_option("--food", o.food, "Food pellets in a simulation")->check(CLI::Range(0, 200000));
@@ -32,6 +33,7 @@ int ParseCommandLine(int argc, char** argv, RunOptions& o) {
         return 2;
     }
     ParseGameMode(mode, o.mode);
+    o.hasNickname = nick->count() > 0;
     if (o.simulate && !o.headless) {
         std::cerr << "gleamio: --simulate runs headless; add --headless\n";
         return 2;

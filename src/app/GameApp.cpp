@@ -96,6 +96,8 @@ int GameApp::Run(const RunOptions& o) {
         }
     }
     if (!PlayerPrefs::Open(dataDir)) Log::Warning("preferences at " + dataDir + " cannot be used; progress will not be kept");
+    // As the menu's nickname field does: the saved nickname labels the local cell.
+    if (o.hasNickname) PlayerPrefs::SetString("PlayerNickname", o.nickname);
 
     std::string root = FindGameRoot();
     std::string gameData = o.gameData.empty() ? root + "/data" : o.gameData;

@@ -17,6 +17,8 @@ struct RunOptions {
     std::string gameData;    // folder of scene.json and catalogue.json; "" = found next to the program
     std::string network = "detect";  // detect | online | offline
     int width = 1280, height = 720;
+    std::string nickname;    // saved as the player's nickname before the game starts, when given
+    bool hasNickname = false;
     bool simulate = false;   // an arena of bots only, sized from bots and food
     int bots = 20;
     int food = 1000;
