@@ -107,11 +107,15 @@ TEST_F(FarmManagerTest, GhostBonusesComeBackAwayFromCellsAndEachOther) {
 
 TEST_F(FarmManagerTest, CrowdedSpotSearchesDoNotHang) {
     scene["farm"]["ghostBonusRange"] = 100000;  // no spot can ever be far enough
-    Farm(0, 0, 6, 0);
-    scene["farm"]["portalCount"] = 5;
+    Farm(0, 0, 6, 5);
     EXPECT_EQ(fm().ghostBonuses.size(), 6u);
+    EXPECT_EQ(fm().portals.size(), 5u);
     for (GameObject* g : fm().ghostBonuses) g->SetActive(false);
-    Seconds(25);
+    Seconds(25);  // the refills give up after their attempts instead of searching for ever
     fm().ChangePortalPositions();
-    SUCCEED();
+    for (GameObject* p : fm().portals) {
+        Vector3 at = p->transform.localPosition;
+        EXPECT_GE(at.x, gm().areaRangeX[0] + 12);
+        EXPECT_LT(at.x, gm().areaRangeX[1] - 12);
+    }
 }
