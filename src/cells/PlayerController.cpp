@@ -153,14 +153,10 @@ void PlayerController::Initialize() {
                     ColorPrefs::SetColor(key, body);
                 }
             }
-            if (bot && gm.currentGameMode == GameMode::FFA) {
-                SetBodyColor(body);
-                gm.SetRandomAiInfo(this, gm.GetFirstPlayerScore());
-            }
+            if (bot && gm.currentGameMode == GameMode::FFA) gm.SetRandomAiInfo(this, gm.GetFirstPlayerScore());
             break;
         case GameMode::Teams:
             body = currentTeamModeColor == TeamModeColor::Red ? gm.teamModeRedColor : gm.teamModeBlueColor;
-            SetBodyColor(body);
             if (bot) gm.SetRandomAiInfo(this, gm.GetFirstPlayerScore());
             break;
         case GameMode::Tag:
@@ -171,7 +167,6 @@ void PlayerController::Initialize() {
                 case TagModeColor::Green: body = gm.tagModeGreenColor; break;
                 case TagModeColor::Purple: body = gm.tagModePurpleColor; break;
             }
-            SetBodyColor(body);
             if (bot) gm.SetRandomAiInfo(this, 1500);
             break;
         default: break;

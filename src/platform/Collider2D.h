@@ -22,6 +22,8 @@ public:
     // Set it before the collider's first physics step.
     bool followTransform = false;
     Transform* scaleSource = nullptr;
+    // Whether trigger contacts of this collider report a stay every step (set by WantTriggerStay).
+    bool reportsTriggerStay = false;
     // The game component this collider belongs to (a cell's colliders point at their cell).
     Component* owner = nullptr;
 

@@ -69,6 +69,7 @@ void PhysicsWorld::SetCollision(int a, int b, bool collide) {
 }
 
 void PhysicsWorld::Register(Collider2D* c) { colliders_.push_back(c); }
+void PhysicsWorld::WantTriggerStay(Collider2D* c) { c->reportsTriggerStay = true; }
 void PhysicsWorld::Register(Rigidbody2D* rb) { bodies_.push_back(rb); }
 
 void PhysicsWorld::Queue(EventKind k, Collider2D* a, Collider2D* b) {
@@ -105,10 +106,7 @@ void PhysicsWorld::Step(float dt) {
         auto* b = reinterpret_cast<Collider2D*>(c->GetFixtureB()->GetUserData().pointer);
         if (!a || !b) continue;
         if (c->GetFixtureA()->IsSensor() || c->GetFixtureB()->IsSensor()) {
-            if (triggerStay_.empty()) continue;
-            bool wanted = false;
-            for (Collider2D* t : triggerStay_)
-                if (t == a || t == b) { wanted = true; break; }
+            bool wanted = a->reportsTriggerStay || b->reportsTriggerStay;
             if (wanted) events_.push_back({EventKind::TriggerStay, a, b});
             continue;
         }

@@ -53,7 +53,7 @@ public:
     size_t pendingEvents() const { return events_.size(); }
     int stepCount() const { return steps_; }
     // Trigger stays are reported only for colliders that ask for them (most triggers do not).
-    void WantTriggerStay(Collider2D* c) { triggerStay_.push_back(c); }
+    void WantTriggerStay(Collider2D* c);
 
 private:
     struct Event { EventKind kind; Collider2D* a; Collider2D* b; };
@@ -68,7 +68,6 @@ private:
     std::vector<Rigidbody2D*> bodies_;
     std::vector<Event> events_;
     std::vector<Event> delivering_;
-    std::vector<Collider2D*> triggerStay_;
     uint32_t nextId_ = 1;
     int steps_ = 0;
     bool shutdown_ = false;
