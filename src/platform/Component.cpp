@@ -1,8 +1,8 @@
 #include "platform/Component.h"
 #include "platform/GameObject.h"
+#include "platform/Log.h"
 #include "platform/Scene.h"
-#include <cassert>
-#include <cstdio>
+#include <string>
 
 Component::~Component() = default;
 
@@ -26,23 +26,35 @@ void Component::CallMethod(int index) {
     if (index >= 0 && index < static_cast<int>(methods_.size())) methods_[index].fn();
 }
 
-void Component::Invoke(std::string_view name, float delay) {
+// A misspelt timer name would otherwise do nothing, silently: it is an error in every build.
+int Component::TimerMethod(std::string_view name, const char* call) const {
     int m = MethodIndex(name);
-    assert(m >= 0 && "Invoke of an unregistered method");
-    if (m < 0) { std::fprintf(stderr, "Invoke: no method %.*s\n", int(name.size()), name.data()); return; }
+    if (m < 0)
+        Log::Error("unknown timer \"" + std::string(name) + "\" in " + call + " on \"" + gameObject->name + "\"");
+    return m;
+}
+
+void Component::Invoke(std::string_view name, float delay) {
+    int m = TimerMethod(name, "Invoke");
+    if (m < 0) return;
     scene().timers.Add(this, m, methods_[m].name, delay, 0.f, false);
 }
 
 void Component::InvokeRepeating(std::string_view name, float delay, float rate) {
-    int m = MethodIndex(name);
-    assert(m >= 0 && "InvokeRepeating of an unregistered method");
+    int m = TimerMethod(name, "InvokeRepeating");
     if (m < 0) return;
     scene().timers.Add(this, m, methods_[m].name, delay, rate, true);
 }
 
-void Component::CancelInvoke(std::string_view name) { scene().timers.Cancel(this, name); }
+void Component::CancelInvoke(std::string_view name) {
+    if (TimerMethod(name, "CancelInvoke") < 0) return;
+    scene().timers.Cancel(this, name);
+}
 void Component::CancelInvoke() { scene().timers.CancelAll(this); }
-bool Component::IsInvoking(std::string_view name) const { return gameObject->scene->timers.IsPending(this, name); }
+bool Component::IsInvoking(std::string_view name) const {
+    if (TimerMethod(name, "IsInvoking") < 0) return false;
+    return gameObject->scene->timers.IsPending(this, name);
+}
 
 SequenceHandle Component::StartCoroutine(Sequence seq) {
     // A hidden object runs no sequences.

@@ -38,7 +38,8 @@ public:
     virtual void OnCollisionStay2D(Collider2D* other) {}
     virtual void OnCollisionExit2D(Collider2D* other) {}
 
-    // Timers by method name. The name must be registered with RegisterMethod first.
+    // Timers by method name. The name must be registered with RegisterMethod first; an unknown
+    // name is logged as an error and the call does nothing (IsInvoking answers false).
     void RegisterMethod(std::string_view name, std::function<void()> fn);
     void Invoke(std::string_view name, float delay);
     void InvokeRepeating(std::string_view name, float delay, float rate);
@@ -55,6 +56,7 @@ public:
     void StopAllCoroutines();
 
 private:
+    int TimerMethod(std::string_view name, const char* call) const;
     struct Method { std::string_view name; std::function<void()> fn; };
     std::vector<Method> methods_;
 };

@@ -10,6 +10,10 @@ public:
     static void Error(const std::string& msg) { Write(Level::Error, msg); }
     static void Write(Level level, const std::string& msg);
     static void SetQuiet(bool q);
+    // Called with every line as it is written, quiet or not (a test binary watches for faults
+    // this way). One listener at a time; nullptr removes it.
+    using Listener = void (*)(Level level, const std::string& msg);
+    static void SetListener(Listener listener);
     // Lines written since the last call to Clear (tests read them).
     static const std::string& Captured();
     static void Clear();

@@ -1,6 +1,8 @@
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include "platform/Component.h"
 #include "platform/GameObject.h"
+#include "platform/Log.h"
 #include "platform/Scene.h"
 #include <functional>
 #include <map>
@@ -216,4 +218,31 @@ TEST(TimerService, CallScheduledWithoutDelayFromACallbackWaitsForTheNextFrame) {
         EXPECT_EQ(t->calls["A"], f);
     }
     EXPECT_TRUE(t->IsInvoking("A"));
+}
+
+TEST(TimerService, AnUnknownNameIsALoggedErrorThatFailsTheTest) {
+    Scene s;
+    Counter* t = MakeCounter(s, "bot");
+    t->Invoke("A", 0.25f);  // a real timer, which the misspelt calls must leave alone
+    struct Case { const char* call; const char* name; std::function<void()> run; } cases[] = {
+        {"Invoke", "a", [t] { t->Invoke("a", 0.f); }},
+        {"InvokeRepeating", "AA", [t] { t->InvokeRepeating("AA", 0.f, 0.1f); }},
+        {"CancelInvoke", "A ", [t] { t->CancelInvoke("A "); }},
+        {"IsInvoking", "", [t] { EXPECT_FALSE(t->IsInvoking("")); }},
+    };
+    Log::SetQuiet(true);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.call);
+        Log::Clear();
+        const std::string line = std::string("unknown timer \"") + c.name + "\" in " + c.call + " on \"bot\"";
+        EXPECT_NONFATAL_FAILURE(c.run(), line);
+        EXPECT_EQ(Log::Captured(), "error: " + line + "\n");
+    }
+    Log::SetQuiet(false);
+    Log::Clear();
+    EXPECT_TRUE(t->IsInvoking("A"));
+    EXPECT_EQ(s.timers.Count(), 1u);
+    Frames(s, 60);
+    EXPECT_EQ(t->calls, (std::map<std::string, int>{{"A", 1}}));
+    EXPECT_EQ(s.timers.Count(), 0u);
 }
