@@ -5,14 +5,11 @@
 #include "match/GameManager.h"
 #include "cells/PlayerController.h"
 #include "hud/InGameUIManager.h"
-#include "hud/VirtualJoystick.h"
 #include "platform/GameObject.h"
 #include "platform/Scene.h"
 #include "platform/PlayerPrefs.h"
-#include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
-#include "platform/ui/Image.h"
 
 Autopilot::Autopilot(GameObject* owner, PlayerController* cell, InGameUIManager* ui)
     : Component(owner), cell_(cell), ui_(ui) {
@@ -23,8 +20,8 @@ Autopilot::Autopilot(GameObject* owner, PlayerController* cell, InGameUIManager*
     brain_->skillLevel = SkillLevel::Professional;
     brain_->steerHook = [this](Vector3 v) { Finger({v.x, v.z}); };
     // The buttons answer only while enabled, as for a finger.
-    brain_->boostHook = [this] { if (ui_->boostButton->interactable) ui_->boostButton->Click(); };
-    brain_->bombHook = [this] { if (ui_->bombButton->interactable) ui_->bombButton->Click(); };
+    brain_->boostHook = [this] { ui_->PressBoostButton(); };
+    brain_->bombHook = [this] { ui_->PressBombButton(); };
 }
 
 void Autopilot::Update() {
@@ -57,18 +54,18 @@ Vector2 Autopilot::FingerAnchor() const {
 
 void Autopilot::Finger(Vector2 dir) {
     EventSystem* es = EventSystem::current;
-    Canvas* canvas = ui_->root ? ui_->root->canvas() : nullptr;
+    Canvas* canvas = ui_->canvas();
     if (!es || !canvas) {
-        ui_->moveJoystick->SetKeyInput(dir);
+        ui_->SetKeySteering(dir);
         return;
     }
     const Vector2 anchor = FingerAnchor();
-    if (!fingerDown_ || !ui_->moveJoystick->isClicked) {
+    if (!fingerDown_ || !ui_->IsStickHeld()) {
         es->PointerDown(kFinger, canvas->CanvasToScreen(anchor));
         fingerDown_ = true;
     }
     // A little past the distance that gives full input, so the stick reads the direction at length 1.
-    const float reach = ui_->moveJoystick->bgImg->rectSize().x / 1.75f * 1.1f;
+    const float reach = ui_->StickReach() * 1.1f;
     es->PointerMove(kFinger, canvas->CanvasToScreen(anchor + dir.normalized() * reach));
 }
 
@@ -76,7 +73,7 @@ void Autopilot::LiftFinger() {
     if (!fingerDown_) return;
     fingerDown_ = false;
     EventSystem* es = EventSystem::current;
-    Canvas* canvas = ui_->root ? ui_->root->canvas() : nullptr;
+    Canvas* canvas = ui_->canvas();
     if (es && canvas) es->PointerUp(kFinger, canvas->CanvasToScreen(FingerAnchor()));
-    else ui_->moveJoystick->SetKeyInput({0.f, 0.f});
+    else ui_->SetKeySteering({0.f, 0.f});
 }

@@ -6,6 +6,7 @@
 #include "app/RunReport.h"
 #include "cells/PlayerController.h"
 #include "platform/GameObject.h"
+#include "platform/GameRoot.h"
 #include "hud/InGameUIManager.h"
 #include "hud/VirtualJoystick.h"
 #include "match/GameManager.h"
@@ -28,16 +29,7 @@
 
 namespace fs = std::filesystem;
 
-std::string GameApp::FindGameRoot() {
-    if (const char* env = std::getenv("GLEAMIO_ROOT")) return env;
-    std::error_code ec;
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec) {
-        for (fs::path p : {exe.parent_path(), exe.parent_path().parent_path(), exe.parent_path().parent_path() / "share/gleamio"})
-            if (fs::exists(p / "data/scene.json")) return p.string();
-    }
-    return GLEAMIO_SOURCE_DIR;
-}
+std::string GameApp::FindGameRoot() { return GameRoot::Find(); }
 
 static std::string DefaultDataDir() {
     if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/gleamio";
@@ -73,9 +65,9 @@ void WriteReport(const std::string& where, const nlohmann::json& report) {
 // Desktop keys on the in-match buttons: they do what a press of the button does.
 void ApplyKeys(GameWorld& w, MatchFlow* flow) {
     InGameUIManager* ui = w.inGameUI;
-    if (ui->moveJoystick) ui->moveJoystick->SetKeyInput(Input::SteeringAxis());
-    if (Input::GetKeyDown(Input::Key::Boost) && ui->boostButton && ui->boostButton->interactable) ui->boostButton->Click();
-    if (Input::GetKeyDown(Input::Key::Bomb) && ui->bombButton && ui->bombButton->interactable) ui->bombButton->Click();
+    ui->SetKeySteering(Input::SteeringAxis());
+    if (Input::GetKeyDown(Input::Key::Boost)) ui->PressBoostButton();
+    if (Input::GetKeyDown(Input::Key::Bomb)) ui->PressBombButton();
     if (flow && flow->waiting() && Input::GetKeyDown(Input::Key::Confirm)) flow->RequestNext();
 }
 }

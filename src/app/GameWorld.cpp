@@ -5,7 +5,6 @@
 #include "app/JsonReader.h"
 #include "arena/FarmManager.h"
 #include "bots/NickNameList.h"
-#include "hud/ControlsPanel.h"
 #include "hud/InGameUIManager.h"
 #include "match/FollowCamera.h"
 #include "match/GameManager.h"
@@ -21,6 +20,7 @@ GameWorld::GameWorld(const std::string& dataDir, uint64_t seed, const std::funct
     if (adjust) adjust(config);
     Random::InitState(seed);
     scene = std::make_unique<Scene>(config.physics);
+    recorder = std::make_unique<RunRecorder>(scene->time);
     Scene& s = *scene;
     const SceneConfig& cfg = config;
 
@@ -121,8 +121,6 @@ GameWorld::GameWorld(const std::string& dataDir, uint64_t seed, const std::funct
     hudRoot->anchorMin = {0.f, 0.f};
     hudRoot->anchorMax = {1.f, 1.f};
     hudRoot->sizeDelta = {0.f, 0.f};
-    hudRoot->SetActive(false);
-    inGameUI->root = hudRoot;
     inGameUI->lightModeButtonsBackgroundColor = cfg.controls.lightBg;
     inGameUI->darkModeButtonsBackgroundColor = cfg.controls.darkBg;
     inGameUI->lightModeButtonsImageColor = cfg.controls.lightImg;
@@ -132,7 +130,7 @@ GameWorld::GameWorld(const std::string& dataDir, uint64_t seed, const std::funct
     look.stickSize = cfg.controls.stickSize;
     look.knobSize = cfg.controls.knobSize;
     look.buttonSize = cfg.controls.buttonSize;
-    ControlsPanel::Build(*inGameUI, *hudRoot, look);
+    inGameUI->Build(*hudRoot, look);
 
     LoadCatalogue(dataDir + "/catalogue.json");
     const std::string nickNames = dataDir + "/nicknames.txt";

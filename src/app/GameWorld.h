@@ -1,4 +1,5 @@
 #pragma once
+#include "app/RunRecorder.h"
 #include "app/SceneConfig.h"
 #include "platform/Scene.h"
 #include "platform/ui/Canvas.h"
@@ -26,6 +27,8 @@ public:
 
     SceneConfig config;
     std::unique_ptr<Scene> scene;
+    // The counters and kill log of this run, for the report.
+    std::unique_ptr<RunRecorder> recorder;
     std::unique_ptr<Canvas> canvas;
     std::unique_ptr<EventSystem> events;
     GameManager* gameManager = nullptr;

@@ -3,7 +3,6 @@
 #include "match/GameManager.h"
 #include "platform/GameObject.h"
 #include "platform/Scene.h"
-#include "platform/ui/Widget.h"
 
 MatchFlow::MatchFlow(GameObject* owner, bool autoRestart, float autoDelay)
     : Component(owner), autoRestart_(autoRestart), autoDelay_(autoDelay) {
@@ -13,8 +12,7 @@ MatchFlow::MatchFlow(GameObject* owner, bool autoRestart, float autoDelay)
 void MatchFlow::Update() {
     InGameUIManager* ui = InGameUIManager::instance;
     if (!ui) return;
-    if (ui->stats.statisticPanels != seenPanels_) {
-        seenPanels_ = ui->stats.statisticPanels;
+    if (!waiting_ && ui->IsPlayerStatisticPanelShown()) {
         waiting_ = true;
         requested_ = false;
         timer_ = autoDelay_;
@@ -30,8 +28,7 @@ void MatchFlow::LeaveResultAndStart() {
     GameManager* gm = GameManager::instance;
     InGameUIManager* ui = InGameUIManager::instance;
     // Leaving the result: the state goes back to the menu and the interface closes, then a new match.
-    ui->EndGame();
-    if (ui->root) ui->root->SetActive(false);
+    ui->Close();
     gm->currentGameState = GameState::Menu;
     gm->StartGame();
 }

@@ -17,7 +17,6 @@ private:
     void LeaveResultAndStart();
     bool autoRestart_;
     float autoDelay_;
-    int seenPanels_ = 0;
     bool waiting_ = false;
     bool requested_ = false;
     float timer_ = 0.f;

@@ -52,7 +52,6 @@ json RunReport::Build(const GameWorld& w, uint64_t seed, int64_t frames, double 
                       {"alive", p->gameObject->activeSelf() && !p->isDeath}};
     }
     json cells = json::array();
-    PlayerController::Stats sum;
     for (const PlayerController* p : gm.playerList) {
         Vector3 pos = p->transform()->position();
         std::string state = "Patrol";
@@ -77,9 +76,6 @@ json RunReport::Build(const GameWorld& w, uint64_t seed, int64_t frames, double 
                          {"skin", p->eyeRenderer ? p->eyeRenderer->sprite : std::string()},
                          {"skinType", std::string(ToString(p->currentSkinType))},
                          {"font", FontName(w.menu, p)}});
-        sum.foodEaten += p->stats.foodEaten;
-        sum.megaFoodEaten += p->stats.megaFoodEaten;
-        sum.ghostBonusTaken += p->stats.ghostBonusTaken;
     }
     r["cells"] = cells;
     const FarmManager& fm = *w.farmManager;
@@ -89,13 +85,13 @@ json RunReport::Build(const GameWorld& w, uint64_t seed, int64_t frames, double 
                   {"megaFood", ItemCounts(fm.megaFoods)},
                   {"ghostBonus", ItemCounts(fm.ghostBonuses)},
                   {"portal", ItemCounts(fm.portals)}};
-    const auto& s = gm.stats;
-    r["events"] = {{"foodEaten", sum.foodEaten},
-                   {"megaFoodEaten", sum.megaFoodEaten},
-                   {"ghostBonusTaken", sum.ghostBonusTaken},
+    const RunRecorder::Stats& s = w.recorder->stats();
+    r["events"] = {{"foodEaten", s.foodEaten},
+                   {"megaFoodEaten", s.megaFoodEaten},
+                   {"ghostBonusTaken", s.ghostBonusTaken},
                    {"matches", s.matches},
                    {"servers", s.servers},
-                   {"foodRefilled", fm.stats.foodRefilled},
+                   {"foodRefilled", s.foodRefilled},
                    {"kills", s.kills},
                    {"deaths", s.deaths},
                    {"respawns", s.respawns},
@@ -106,7 +102,7 @@ json RunReport::Build(const GameWorld& w, uint64_t seed, int64_t frames, double 
                    {"localDeaths", s.localDeaths},
                    {"stateChanges", {{"Patrol", s.stateEntries[0]}, {"Attack", s.stateEntries[1]}, {"Avoiding", s.stateEntries[2]}}}};
     json log = json::array();
-    for (const auto& k : gm.killLog)
+    for (const auto& k : w.recorder->killLog())
         log.push_back({{"t", k.t},
                        {"eater", k.eater},
                        {"eaten", k.eaten},

@@ -1,5 +1,6 @@
 #include "arena/FarmManager.h"
 #include "match/GameManager.h"
+#include "match/MatchListener.h"
 #include "platform/Collider2D.h"
 #include "platform/GameObject.h"
 #include "platform/Mathf.h"
@@ -125,7 +126,7 @@ void FarmManager::CheckFoods() {
         if (go->activeSelf()) continue;
         Place(go, Spot(0));
         go->SetActive(true);
-        ++stats.foodRefilled;
+        MatchListener::Get().OnItemRefilled(MatchListener::Item::Food);
     }
     inActiveFoods.clear();
 }
@@ -135,7 +136,7 @@ void FarmManager::CheckMegaFoods() {
         if (go->activeSelf()) continue;
         Place(go, Spot(12));
         go->SetActive(true);
-        ++stats.megaFoodRefilled;
+        MatchListener::Get().OnItemRefilled(MatchListener::Item::MegaFood);
     }
 }
 
@@ -149,7 +150,7 @@ void FarmManager::CheckGhostBonuses() {
             if (scene().physics.OverlapCircle(p, 20.f, gm.playerLayerMask)) continue;
             Place(go, p);
             go->SetActive(true);
-            ++stats.ghostBonusRefilled;
+            MatchListener::Get().OnItemRefilled(MatchListener::Item::GhostBonus);
             break;
         }
     }

@@ -38,10 +38,6 @@ public:
     void ChangeFoodVisible(float multiplier);
     void ChangePortalPositions();
 
-    // Counters the headless report reads.
-    struct Stats { int foodRefilled = 0, megaFoodRefilled = 0, ghostBonusRefilled = 0; };
-    Stats stats;
-
 private:
     void SpawnFoods();
     void SpawnMegaFoods();

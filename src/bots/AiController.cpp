@@ -4,6 +4,7 @@
 #include "bots/PatrolState.h"
 #include "cells/PlayerController.h"
 #include "match/GameManager.h"
+#include "match/MatchListener.h"
 #include "platform/Collider2D.h"
 #include "platform/GameObject.h"
 #include "platform/Random.h"
@@ -26,7 +27,7 @@ bool AiController::IsAttacking() const { return currentState && currentState == 
 bool AiController::IsAvoiding() const { return currentState && currentState == avoidingState.get(); }
 
 void AiController::CountEntry(int state) {
-    if (GameManager::instance) ++GameManager::instance->stats.stateEntries[state];
+    MatchListener::Get().OnBotStateEntered(state);
 }
 
 void AiController::Steer(Vector3 v) {

@@ -1,9 +1,16 @@
 #pragma once
 #include "match/GameEnums.h"
+#include <cstdint>
+#include <vector>
 
-// The rules that turn a bot's random draws into its identity: each takes the drawn value in
-// [0, 1] so a table can be checked at its exact boundaries. The draws themselves are made by
-// GameManager when a server is set up.
+class MenuUIManager;
+class PlayerController;
+struct FontItemData;
+
+// Who a bot poses as: its name, label font, skin, skill and starting mass, drawn anew for every
+// server. The rules take the drawn value in [0, 1] so each table can be checked at its exact
+// boundaries; the Draw functions make the draws from the shared random stream, in a fixed order,
+// so a seed gives the same roster.
 class BotIdentity {
 public:
     // About 15 % of bots play without a name.
@@ -17,4 +24,15 @@ public:
     static SkinType SkinKindFor(float v);
     // A bot's skill by the local player's measured skill: stronger players meet stronger bots.
     static SkillLevel SkillFor(SkillLevel player, float v);
+    // The same in battle royale, where the mix leans harder; a skill not measured yet
+    // (SkillLevel::Last) changes nothing, so it gives Last.
+    static SkillLevel BattleRoyaleSkillFor(SkillLevel player, float v);
+
+    static void DrawNickname(PlayerController& bot);
+    static void DrawNicknameFont(PlayerController& bot, const std::vector<FontItemData>& fonts);
+    static void DrawSkin(PlayerController& bot, const MenuUIManager& catalogue);
+    static void DrawSkill(PlayerController& bot, SkillLevel player);
+    static void DrawBattleRoyaleSkill(PlayerController& bot, SkillLevel player);
+    // A starting mass from 0 to maxValue - 1 (0 when maxValue <= 1).
+    static void DrawMass(PlayerController& bot, int32_t maxValue);
 };

@@ -6,7 +6,7 @@
 #include "cells/Bomb.h"
 #include "cells/DeathParticle.h"
 #include "hud/InGameUIManager.h"
-#include "hud/VirtualJoystick.h"
+#include "match/MatchListener.h"
 #include "match/GameManager.h"
 #include "platform/Animator.h"
 #include "platform/Camera.h"
@@ -24,7 +24,6 @@
 #include "platform/SpriteRenderer.h"
 #include "platform/TextMesh.h"
 #include "platform/TrailRenderer.h"
-#include "platform/ui/Button.h"
 #include "services/AdsManager.h"
 #include <algorithm>
 #include <cmath>
@@ -456,17 +455,17 @@ void PlayerController::OnTriggerEnter2D(Collider2D* other) {
     if (go->CompareTag("Food") && circle) {
         go->SetActive(false);
         if (FarmManager::instance) FarmManager::instance->inActiveFoods.push_back(go);
-        ++stats.foodEaten;
+        MatchListener::Get().OnItemTaken(*this, MatchListener::Item::Food);
         EatFood(FoodGain());
     }
     if (go->CompareTag("MegaFood") && circle) {
         go->SetActive(false);
-        ++stats.megaFoodEaten;
+        MatchListener::Get().OnItemTaken(*this, MatchListener::Item::MegaFood);
         EatFood(MegaFoodGain());
     }
     if (go->CompareTag("GhostBonus") && !isHaveShield) {
         go->SetActive(false);
-        ++stats.ghostBonusTaken;
+        MatchListener::Get().OnItemTaken(*this, MatchListener::Item::GhostBonus);
         if (currentCharacterType == CharacterType::Circle) ChangeCharacterType(CharacterType::Ghost);
     }
     if (go->CompareTag("Bomb") && currentCharacterType == CharacterType::Ghost && other != bombCollider) {
@@ -561,7 +560,7 @@ void PlayerController::TakingDamage(PlayerController* otherPlayer) {
         if (f > 0.f) otherPlayer->EatFood(Mathf::RoundToInt(static_cast<float>(lastMass) * f));
     }
     if (gm.currentGameMode == GameMode::Tag) temporaryTagModeColor = otherPlayer->currentTagModeColor;
-    gm.RecordKill(otherPlayer, this, eaterMassBefore, lastMass, eaterFormBefore, currentCharacterType);
+    MatchListener::Get().OnKill(*otherPlayer, *this, eaterMassBefore, lastMass, eaterFormBefore, currentCharacterType);
     OnDeath(lastScore, lastMass);
 }
 
@@ -573,14 +572,7 @@ void PlayerController::OnDeath(int32_t lastScore, int32_t lastMass) {
     if (thisCollider) thisCollider->SetEnabled(false);
     currentMovementSpeed = 0.f;
     if (playerType == PlayerType::Player) {
-        InGameUIManager* ui = InGameUIManager::instance;
-        if (ui) {
-            if (ui->pauseButton) ui->pauseButton->interactable = false;
-            if (ui->breakTimePanel && ui->breakTimePanel->activeSelf()) {
-                ui->HideBreakTimePanel();
-                GM().SetBreakTimeOff();
-            }
-        }
+        if (InGameUIManager::instance) InGameUIManager::instance->OnLocalCellDied();
     }
     Death(lastScore, lastMass);
 }
@@ -589,12 +581,11 @@ void PlayerController::Death(int32_t lastScore, int32_t lastMass) {
     GameManager& gm = GM();
     gameObject->SetActive(false);
     PlayDeathParticle();
-    ++gm.stats.deaths;
+    MatchListener::Get().OnCellDied(*this);
     if (playerType == PlayerType::AI) {
         if (aiController) aiController->OnDeath();
         if (!gm.isClosingArena && !IsBR()) Invoke("AiSpawnAgain", 8.f);
     } else {
-        ++gm.stats.localDeaths;
         gm.EndGame(lastScore, totalKill, timeAlive, lastMass, bombCount, gm.alivePlayersCount);
     }
     if (IsBR()) gm.CheckDeadPlayerBattleRoyale();
@@ -603,7 +594,7 @@ void PlayerController::Death(int32_t lastScore, int32_t lastMass) {
 void PlayerController::AiSpawnAgain() {
     if (GM().isClosingArena) return;
     gameObject->SetActive(true);
-    ++GM().stats.respawns;
+    MatchListener::Get().OnBotRespawned(*this);
     Initialize();
 }
 
@@ -655,8 +646,7 @@ void PlayerController::Boost() {
     boostTimer = 2.5f;
     Vector3 v{};
     if (playerType == PlayerType::Player) {
-        if (InGameUIManager::instance && InGameUIManager::instance->moveJoystick)
-            v = InGameUIManager::instance->moveJoystick->InputDirection;
+        if (InGameUIManager::instance) v = InGameUIManager::instance->StickDirection();
     } else if (aiController) {
         v = aiController->IsAttacking() ? aiController->moveVector : aiController->moveVector * -1.f;
     }
@@ -665,7 +655,7 @@ void PlayerController::Boost() {
     if (rb) rb->AddImpulse(Vector3{std::cos(theta), std::sin(theta), 0.f} * static_cast<float>(boostSpeed));
     EatFood(-Mathf::IntPart(static_cast<float>(currentMass) * 0.05f));
     CheckPlayerSize();
-    ++gm.stats.boosts;
+    MatchListener::Get().OnBoost(*this);
     if (thisTrailRenderer) {
         thisTrailRenderer->Clear();
         thisTrailRenderer->startWidth = characterTransform->localScale.x * 8.f;
@@ -718,7 +708,7 @@ void PlayerController::ThrowBomb() {
     isCanThrowBomb = false;
     bombTimer = 5.f;
     bombCount -= 1;
-    ++GM().stats.bombs;
+    MatchListener::Get().OnBombThrown(*this);
 }
 
 void PlayerController::ChangeCharacterType(CharacterType type) {
@@ -750,7 +740,7 @@ void PlayerController::ChangeCharacterType(CharacterType type) {
             specialParticle->Stop();
             specialParticle->Play();
         }
-        ++GM().stats.ghostForms;
+        MatchListener::Get().OnGhostForm(*this);
     } else if (type == CharacterType::Circle) {
         currentCharacterType = CharacterType::Circle;
         if (playerBodyRenderer) playerBodyRenderer->sprite = circlePlayerSprite;
@@ -833,10 +823,10 @@ void PlayerController::CheckBreakTime() {
     float d = gm.maxBreakTime - currentBreakTime;
     if (d > 0.f && d <= 5.f) {
         ui->ShowBreakTimeNotification(d + 1.f);
-    } else if (d <= 0.f && !(ui->breakTimePanel && ui->breakTimePanel->activeSelf())) {
+    } else if (d <= 0.f && !ui->IsBreakTimePanelShown()) {
         ui->ShowBreakTimePanel();
         gm.SetBreakTimeOn();
-    } else if (ui->breakTimeNotification && ui->breakTimeNotification->activeSelf()) {
+    } else if (ui->IsBreakTimeNotificationShown()) {
         ui->HideBreakTimeNotification();
     }
 }

@@ -155,10 +155,6 @@ public:
     void ChangeNickNameFont(const std::string& pNewFont);
     void ChangeNickNameText();
 
-    // Counters the headless report reads.
-    struct Stats { int foodEaten = 0, megaFoodEaten = 0, ghostBonusTaken = 0; };
-    Stats stats;
-
 private:
     void CheckCharacterType();
     void CheckPlayerType();

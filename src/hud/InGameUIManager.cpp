@@ -2,10 +2,9 @@
 #include "cells/PlayerController.h"
 #include "hud/VirtualJoystick.h"
 #include "match/GameManager.h"
+#include "match/MatchListener.h"
 #include "platform/PlayerPrefs.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/Text.h"
 #include "platform/ui/Widget.h"
 
 InGameUIManager* InGameUIManager::instance = nullptr;
@@ -20,19 +19,21 @@ InGameUIManager::~InGameUIManager() {
     if (instance == this) instance = nullptr;
 }
 
+void InGameUIManager::Build(Widget& root, const ControlsPanel::Look& controlsLook) {
+    root_ = &root;
+    controls_.Build(*this, root, controlsLook);
+    root.SetActive(false);
+}
+
 void InGameUIManager::Initialize() {
     isLife = true;
-    if (root) root->SetActive(true);
-    if (moveJoystick) {
-        moveJoystick->bgImg->SetActive(true);
-        moveJoystick->OnDeath();
+    statisticPanelShown_ = false;
+    if (root_) {
+        root_->SetActive(true);
+        controls_.Show();
+        CheckButtonPositions();
     }
-    if (boostButton) boostButton->SetActive(true);
-    if (bombButton) bombButton->SetActive(true);
-    if (boostBackgroundImage) boostBackgroundImage->fillAmount = 1.f;
-    if (bombBackgroundImage) bombBackgroundImage->fillAmount = 1.f;
-    if (pauseButton) pauseButton->interactable = true;
-    CheckButtonPositions();
+    if (pauseButton_) pauseButton_->interactable = true;
     CancelInvoke("CheckPlayerUI");
     InvokeRepeating("CheckPlayerUI", 0.2f, 0.2f);
     CancelInvoke("CheckScoreBoard");
@@ -41,40 +42,31 @@ void InGameUIManager::Initialize() {
 }
 
 void InGameUIManager::CheckScoreBoard() {
-    // The leader wears the crown; the bars of the scoreboard come with the full match interface.
-    GameManager* gm = GameManager::instance;
-    if (gm && (gm->currentGameMode == GameMode::FFA || gm->currentGameMode == GameMode::Teams)) gm->CheckFirstPlayer();
+    if (GameManager::instance) scoreBoard_.Refresh(*GameManager::instance);
 }
 
 void InGameUIManager::EndGame() {
     CancelInvoke("CheckPlayerUI");
-    if (moveJoystick) moveJoystick->OnDeath();
+    if (root_) controls_.ReleaseStick();
 }
 
 void InGameUIManager::CheckDarkMode(bool dark) {
     Color bg = dark ? darkModeButtonsBackgroundColor : lightModeButtonsBackgroundColor;
     Color img = dark ? darkModeButtonsImageColor : lightModeButtonsImageColor;
-    if (moveJoystick) {
-        moveJoystick->bgVisible = bg;
-        moveJoystick->joystickVisible = img;
-    }
-    if (boostBackgroundImage) boostBackgroundImage->color = bg;
-    if (bombBackgroundImage) bombBackgroundImage->color = bg;
     buttonsImageDefaultAlpha = static_cast<uint8_t>(img.a * 255.f);
-    for (Image* icon : {boostImage, bombImage})
-        if (icon) icon->color = img;
-    if (bombCountText) bombCountText->color = img;
+    if (root_) controls_.ApplyColors(bg, img);
 }
 
 // The score display comes with the full match interface.
 void InGameUIManager::CheckScoreText() {}
 
 void InGameUIManager::ShowCustomNotification(NotificationType type, const std::string&) {
-    if (type == NotificationType::KillNotification) ++stats.killNotifications;
+    if (type == NotificationType::KillNotification) MatchListener::Get().OnKillNotification();
 }
 
 void InGameUIManager::ShowPlayerStatisticPanel(int32_t, int32_t, float, int32_t, int32_t, int32_t, int32_t) {
-    ++stats.statisticPanels;
+    statisticPanelShown_ = true;
+    MatchListener::Get().OnStatisticPanel();
 }
 
 void InGameUIManager::ShowBreakTimeNotification(float) {}
@@ -103,45 +95,58 @@ void InGameUIManager::CheckPlayerUI() {
     }
 }
 
-static void SetButtonState(Button* button, Image* icon, bool active, uint8_t defaultAlpha) {
-    if (button) button->interactable = active;
-    if (icon) icon->color.a = (active ? defaultAlpha : 50) / 255.f;
-}
-
 void InGameUIManager::ChangeBoostButtonStatus(bool active) {
-    SetButtonState(boostButton, boostImage, active, buttonsImageDefaultAlpha);
+    if (root_) controls_.SetBoostEnabled(active, buttonsImageDefaultAlpha);
 }
 
 void InGameUIManager::ChangeBombButtonStatus(bool active) {
-    SetButtonState(bombButton, bombImage, active, buttonsImageDefaultAlpha);
+    if (root_) controls_.SetBombEnabled(active, buttonsImageDefaultAlpha);
 }
 
 void InGameUIManager::CheckPlayerBombCount(bool active) {
     PlayerController* p = GameManager::instance->playerInGame;
-    if (bombCountText) bombCountText->text = std::to_string(p->bombCount);
+    if (root_) controls_.SetBombCount(p->bombCount);
     ChangeBombButtonStatus(active && p->bombCount > 0);
 }
 
 void InGameUIManager::CheckBoostButtonImageFill(float time) {
-    if (boostBackgroundImage) boostBackgroundImage->fillAmount = 1.f - time / 2.5f;
+    if (root_) controls_.SetBoostFill(1.f - time / 2.5f);
 }
 
 void InGameUIManager::CheckBombButtonImageFill(float time) {
-    if (bombBackgroundImage) bombBackgroundImage->fillAmount = 1.f - time / 5.f;
+    if (root_) controls_.SetBombFill(1.f - time / 5.f);
 }
 
 void InGameUIManager::CheckButtonPositions() {
-    int v = PlayerPrefs::GetInt("ButtonPositions");
-    if (!buttonsPanel || !boostButton || !bombButton) return;
-    if (v == 1) {
-        buttonsPanel->anchorMin = buttonsPanel->anchorMax = {1.f, 0.f};
-        buttonsPanel->anchoredPosition = {-335.f, 250.f};
-        boostButton->anchoredPosition = {210.f, -300.f};
-        bombButton->anchoredPosition = {510.f, -300.f};
-    } else if (v == -1) {
-        buttonsPanel->anchorMin = buttonsPanel->anchorMax = {0.f, 0.f};
-        buttonsPanel->anchoredPosition = {335.f, 250.f};
-        boostButton->anchoredPosition = {460.f, -300.f};
-        bombButton->anchoredPosition = {160.f, -300.f};
+    if (root_) controls_.PlaceButtons(PlayerPrefs::GetInt("ButtonPositions"));
+}
+
+void InGameUIManager::OnLocalCellDied() {
+    if (pauseButton_) pauseButton_->interactable = false;
+    if (IsBreakTimePanelShown()) {
+        HideBreakTimePanel();
+        if (GameManager::instance) GameManager::instance->SetBreakTimeOff();
     }
+}
+
+bool InGameUIManager::IsBreakTimePanelShown() const { return breakTimePanel_ && breakTimePanel_->activeSelf(); }
+
+bool InGameUIManager::IsBreakTimeNotificationShown() const {
+    return breakTimeNotification_ && breakTimeNotification_->activeSelf();
+}
+
+Vector3 InGameUIManager::StickDirection() const { return root_ ? controls_.stick().InputDirection : Vector3::zero(); }
+
+void InGameUIManager::SetKeySteering(Vector2 axis) {
+    if (root_) controls_.stick().SetKeyInput(axis);
+}
+
+bool InGameUIManager::IsStickHeld() const { return root_ && controls_.stick().isClicked; }
+
+Canvas* InGameUIManager::canvas() const { return root_ ? root_->canvas() : nullptr; }
+
+void InGameUIManager::Close() {
+    EndGame();
+    statisticPanelShown_ = false;
+    if (root_) root_->SetActive(false);
 }

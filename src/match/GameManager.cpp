@@ -2,10 +2,11 @@
 #include "arena/FarmManager.h"
 #include "bots/AiController.h"
 #include "bots/BotIdentity.h"
-#include "bots/NickNameList.h"
 #include "cells/PlayerController.h"
 #include "hud/InGameUIManager.h"
 #include "match/FollowCamera.h"
+#include "match/MatchListener.h"
+#include "match/Progression.h"
 #include "match/UpdateManager.h"
 #include "menu/MenuUIManager.h"
 #include "platform/Application.h"
@@ -30,7 +31,6 @@ GameManager::GameManager(GameObject* owner) : Component(owner) {
     lastGameMode = GameMode::Last;
     safeAreaStartSize = 0.18f;
     playerList.clear();
-    killLog.reserve(4096);
     if (!instance) instance = this;
     owner->scene->AddUpdate(this);
     RegisterMethod("CheckInternetConnectionInGame", [this] { CheckInternetConnectionInGame(); });
@@ -119,10 +119,7 @@ void GameManager::StartGame() {
         menu->isShowRateUsPanel = true;
     }
     if (menu) menu->ShowMenu(false);
-    if (InGameUIManager::instance) {
-        if (InGameUIManager::instance->root) InGameUIManager::instance->root->SetActive(true);
-        InGameUIManager::instance->Initialize();
-    }
+    if (InGameUIManager::instance) InGameUIManager::instance->Initialize();
     if (FarmManager::instance) FarmManager::instance->Initialize();
     if (mainCamera) mainCamera->orthographicSize = 15.f;
 
@@ -161,7 +158,7 @@ void GameManager::StartGame() {
     lastPlayerLevel = GetPlayerLevel();
     CancelInvoke("CheckInternetConnectionInGame");
     InvokeRepeating("CheckInternetConnectionInGame", 5.f, 5.f);
-    ++stats.matches;
+    MatchListener::Get().OnMatchStarted();
 }
 
 void GameManager::EndGame(int32_t lastScore, int32_t totalKills, float timeAlive, int32_t lastMass, int32_t bombCount,
@@ -229,27 +226,10 @@ void GameManager::RerollBot(PlayerController* bot, int32_t maxValue) {
     bot->gameObject->SetActive(true);
     if (bot->playerIndex <= 14) ChangeAINicknameFont(bot);
     CheckAIRandomSkin(bot);
-    if (currentGameMode == GameMode::BattleRoyale) SetBattleRoyaleSkill(bot);
+    if (currentGameMode == GameMode::BattleRoyale) BotIdentity::DrawBattleRoyaleSkill(*bot, currentPlayerSkill);
     else SetAISkill(bot);
     bot->Initialize();
     SetRandomAiInfo(bot, maxValue);
-}
-
-void GameManager::SetBattleRoyaleSkill(PlayerController* bot) {
-    if (!bot->aiController) return;
-    float v = Random::value();
-    float lo, hi;
-    switch (currentPlayerSkill) {
-        case SkillLevel::Beginner: lo = 0.30f; hi = 0.75f; break;
-        case SkillLevel::Normal: lo = 0.20f; hi = 0.65f; break;
-        case SkillLevel::Professional: lo = 0.15f; hi = 0.55f; break;
-        default: return;
-    }
-    SkillLevel s;
-    if (v > 0.f && v < lo) s = SkillLevel::Beginner;
-    else if (v > lo && v < hi) s = SkillLevel::Normal;
-    else s = SkillLevel::Professional;
-    bot->aiController->skillLevel = s;
 }
 
 void GameManager::ChangeGameMode() {
@@ -257,7 +237,7 @@ void GameManager::ChangeGameMode() {
         for (PlayerController* p : playerList)
             if (p->playerType == PlayerType::AI) RerollBot(p, maxValue);
     };
-    if (currentGameMode != GameMode::Last) ++stats.servers;
+    if (currentGameMode != GameMode::Last) MatchListener::Get().OnServerSetUp();
     switch (currentGameMode) {
         case GameMode::FFA:
             if (battleRoyaleObjects) battleRoyaleObjects->SetActive(false);
@@ -337,14 +317,14 @@ void GameManager::CollisionBetweenPlayers(PlayerController* player1, PlayerContr
     const float m1 = static_cast<float>(player1->currentMass);
     const float m2 = static_cast<float>(player2->currentMass);
     const float T = eatingTolerance;
-    auto ghostOnCircle = [this](PlayerController* ghost, PlayerController* circle, float mg, float mc, float tol) {
+    auto ghostOnCircle = [](PlayerController* ghost, PlayerController* circle, float mg, float mc, float tol) {
         if (ghost->absorbTimer != 0.f) return;
         if (mc < tol * 1.1f * mg) {
             circle->TakingDamage(ghost);
         } else {
             circle->EatFood(-Mathf::IntPart(mc * 0.18f));
             ghost->absorbTimer = 0.1f;
-            ++stats.drains;
+            MatchListener::Get().OnDrain(*ghost, *circle);
         }
     };
     if (player1->currentCharacterType == CharacterType::Ghost) {
@@ -360,26 +340,12 @@ void GameManager::CollisionBetweenPlayers(PlayerController* player1, PlayerContr
     if (T * m2 > m1) player1->TakingDamage(player2);
 }
 
-void GameManager::RecordKill(PlayerController* eater, PlayerController* eaten, int32_t eaterMass, int32_t eatenMass,
-                             CharacterType eaterForm, CharacterType eatenForm) {
-    ++stats.kills;
-    if (killLog.size() >= 100000) return;  // a bounded log for very long runs
-    killLog.push_back({scene().time.time(), eater->playerIndex, eaten->playerIndex, eaterMass, eatenMass, eaterForm,
-                       eatenForm, currentGameMode, eater->currentTeamModeColor, eaten->currentTeamModeColor,
-                       eater->currentTagModeColor, eaten->currentTagModeColor});
-}
-
 // The battle royale rules arrive with the battle royale mode.
 void GameManager::CheckDeadPlayerBattleRoyale() {}
 
 // ---------------------------------------------------------------- progression
 
-int32_t GameManager::GetPlayerLevel() {
-    int32_t xp = PlayerPrefs::GetInt("XP");
-    for (int k = static_cast<int>(levelXPValues.size()) - 1; k >= 1; --k)
-        if (xp >= levelXPValues[k]) return k;
-    return 0;
-}
+int32_t GameManager::GetPlayerLevel() { return Progression::LevelFor(PlayerPrefs::GetInt("XP"), levelXPValues); }
 
 void GameManager::CheckPlayerSkill() { currentPlayerSkill = static_cast<SkillLevel>(PlayerPrefs::GetInt("PlayerSkill")); }
 
@@ -414,27 +380,13 @@ void GameManager::ReportHighScore(int32_t) {}
 
 // ---------------------------------------------------------------- bots' identities
 
-void GameManager::SetRandomAiInfo(PlayerController* aiPlayer, int32_t maxValue) {
-    aiPlayer->currentMass = Random::Range(0, maxValue);  // 0 to maxValue - 1; 0 when maxValue <= 1
-    aiPlayer->CheckInfo();
-}
+// The identities are drawn by BotIdentity; these keep the names the rest of the game calls.
+void GameManager::SetRandomAiInfo(PlayerController* aiPlayer, int32_t maxValue) { BotIdentity::DrawMass(*aiPlayer, maxValue); }
 
-void GameManager::ChangeAiNickname(PlayerController* aiPlayer) {
-    const auto& names = NickNameList::nameList();
-    if (BotIdentity::IsNameless(Random::value()) || names.empty()) {
-        aiPlayer->name = " ";  // shown as no label at all
-        return;
-    }
-    aiPlayer->name = names[Random::Range(0, static_cast<int32_t>(names.size()))];
-}
+void GameManager::ChangeAiNickname(PlayerController* aiPlayer) { BotIdentity::DrawNickname(*aiPlayer); }
 
 void GameManager::ChangeAINicknameFont(PlayerController* aiPlayer) {
-    MenuUIManager* menu = MenuUIManager::instance;
-    if (!menu || menu->fontItemDatas.empty()) return;
-    const auto& fonts = menu->fontItemDatas;
-    int32_t index = 0;
-    if (!BotIdentity::TakesFirstFont(Random::value())) index = Random::Range(0, static_cast<int32_t>(fonts.size()));
-    aiPlayer->ChangeNickNameFont(fonts[index].fontValue);
+    if (MenuUIManager::instance) BotIdentity::DrawNicknameFont(*aiPlayer, MenuUIManager::instance->fontItemDatas);
 }
 
 void GameManager::InitNickNameFonts() {
@@ -445,29 +397,10 @@ void GameManager::InitNickNameFonts() {
 }
 
 void GameManager::CheckAIRandomSkin(PlayerController* ai) {
-    MenuUIManager* menu = MenuUIManager::instance;
-    if (!menu) return;
-    SkinType kind = SkinType::Classic;
-    const SkinItemData* skin = nullptr;
-    if (BotIdentity::TakesFirstClassicSkin(Random::value())) {
-        if (!menu->classicSkinItemDatas.empty()) skin = &menu->classicSkinItemDatas.front();
-    } else {
-        kind = BotIdentity::SkinKindFor(Random::value());
-        const std::vector<SkinItemData>* lists[] = {&menu->classicSkinItemDatas, &menu->movingSkinItemDatas,
-                                                    &menu->premiumSkinItemDatas, &menu->glassesSkinItemDatas,
-                                                    &menu->specialSkinItemDatas};
-        const auto& list = *lists[static_cast<int>(kind)];
-        if (!list.empty()) skin = &list[Random::Range(0, static_cast<int32_t>(list.size()))];
-    }
-    if (!skin) return;  // the catalogue check keeps every kind filled; an empty one changes nothing
-    if (ai->eyeRenderer) ai->eyeRenderer->sprite = skin->skinSprite;
-    ai->currentSkinType = kind;
+    if (MenuUIManager::instance) BotIdentity::DrawSkin(*ai, *MenuUIManager::instance);
 }
 
-void GameManager::SetAISkill(PlayerController* ai) {
-    if (!ai->aiController) return;
-    ai->aiController->skillLevel = BotIdentity::SkillFor(currentPlayerSkill, Random::value());
-}
+void GameManager::SetAISkill(PlayerController* ai) { BotIdentity::DrawSkill(*ai, currentPlayerSkill); }
 
 // ---------------------------------------------------------------- break time, connection, services
 

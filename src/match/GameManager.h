@@ -135,25 +135,6 @@ public:
     void InitPlugins();
     void InitNotifications();
 
-    // Counters the headless report reads.
-    struct Stats {
-        int matches = 0, servers = 0, kills = 0, deaths = 0, respawns = 0, localDeaths = 0;
-        int boosts = 0, bombs = 0, ghostForms = 0, drains = 0;
-        int stateEntries[3] = {0, 0, 0};  // wander, chase, flee
-    };
-    Stats stats;
-    struct KillEntry {
-        double t;
-        int eater, eaten;
-        int32_t eaterMass, eatenMass;
-        CharacterType eaterForm, eatenForm;
-        GameMode mode;
-        TeamModeColor eaterTeam, eatenTeam;
-        TagModeColor eaterTagColor, eatenTagColor;
-    };
-    std::vector<KillEntry> killLog;
-    void RecordKill(PlayerController* eater, PlayerController* eaten, int32_t eaterMass, int32_t eatenMass,
-                    CharacterType eaterForm, CharacterType eatenForm);
     // Whether the network counts as reachable (set by the app from the platform test or the command line).
     std::function<bool()> isNetworkReachable = [] { return true; };
 
@@ -165,5 +146,4 @@ private:
                                  int32_t battleRoyalePos);
     Sequence RestartingGame();
     void RerollBot(PlayerController* bot, int32_t maxValue);
-    void SetBattleRoyaleSkill(PlayerController* bot);
 };

@@ -51,9 +51,9 @@ TEST_P(SoakTest, TwentyMinutesOfPlayKeepTheWorldSound) {
     EXPECT_LT(maxSequences, 4u * gm().playerList.size() + 20u);
     // The local cell keeps playing: after each death a new life begins.
     EXPECT_GT(localAliveFrames, frames * 7 / 10);
-    EXPECT_GT(gm().stats.kills, 10);
-    std::cout << ToString(mode) << ": " << gm().stats.matches << " lives, " << gm().stats.kills << " kills, "
-              << gm().stats.respawns << " respawns, local alive " << (100 * localAliveFrames / frames) << " %\n";
+    EXPECT_GT(world->recorder->stats().kills, 10);
+    std::cout << ToString(mode) << ": " << world->recorder->stats().matches << " lives, " << world->recorder->stats().kills << " kills, "
+              << world->recorder->stats().respawns << " respawns, local alive " << (100 * localAliveFrames / frames) << " %\n";
 }
 
 INSTANTIATE_TEST_SUITE_P(AllModes, SoakTest,

@@ -1,4 +1,5 @@
 #include "support/GameFixture.h"
+#include "support/Widgets.h"
 #include "arena/FarmManager.h"
 #include "bots/AiController.h"
 #include "bots/IAiState.h"
@@ -53,10 +54,10 @@ TEST_F(CombatTest, TouchingCellsTheBiggerEatsTheSmallerAndGainsItsShare) {
     EXPECT_FALSE(cell(2).gameObject->activeSelf());
     EXPECT_EQ(cell(1).currentMass, 1000 + 70);  // a bot eater takes 70 % with skill Normal
     EXPECT_EQ(cell(1).bombCount, 4);
-    ASSERT_EQ(gm().killLog.size(), 1u);
-    EXPECT_EQ(gm().killLog[0].eater, 1);
-    EXPECT_EQ(gm().killLog[0].eaten, 2);
-    EXPECT_EQ(gm().killLog[0].eatenMass, 100);
+    ASSERT_EQ(world->recorder->killLog().size(), 1u);
+    EXPECT_EQ(world->recorder->killLog()[0].eater, 1);
+    EXPECT_EQ(world->recorder->killLog()[0].eaten, 2);
+    EXPECT_EQ(world->recorder->killLog()[0].eatenMass, 100);
     Seconds(8.1);
     EXPECT_TRUE(cell(2).gameObject->activeSelf());  // back after 8 s
     EXPECT_FALSE(cell(2).isDeath);
@@ -95,7 +96,7 @@ TEST_F(CombatTest, SharesRoundHalvesToEven) {
     cell(2).TakingDamage(&local());
     EXPECT_EQ(local().currentMass, 1003);
     EXPECT_EQ(local().totalKill, 1);
-    EXPECT_EQ(world->inGameUI->stats.killNotifications, 1);
+    EXPECT_EQ(world->recorder->stats().killNotifications, 1);
 }
 
 TEST_F(CombatTest, ShieldBlocksEatingButNotDeathsWithoutAnEater) {
@@ -156,11 +157,11 @@ TEST_F(CombatTest, BothCellsOfAPairCanDieWithATolerantScene) {
     gm().CollisionBetweenPlayers(&cell(2), &cell(1));
     EXPECT_TRUE(cell(1).isDeath);
     EXPECT_TRUE(cell(2).isDeath);
-    EXPECT_EQ(gm().stats.kills, 2);
-    EXPECT_EQ(gm().stats.deaths, 2);
+    EXPECT_EQ(world->recorder->stats().kills, 2);
+    EXPECT_EQ(world->recorder->stats().deaths, 2);
     // A second eater on a dead cell counts no second kill.
     cell(1).TakingDamage(&cell(3));
-    EXPECT_EQ(gm().stats.kills, 2);
+    EXPECT_EQ(world->recorder->stats().kills, 2);
     EXPECT_EQ(cell(3).bombCount, 3);
     Seconds(0.2);  // the physics goes on without callbacks to the dead
 }
@@ -168,11 +169,11 @@ TEST_F(CombatTest, BothCellsOfAPairCanDieWithATolerantScene) {
 TEST_F(CombatTest, SecondDeathOnlyZeroesMassAgain) {
     Arena();
     cell(2).TakingDamage(nullptr);
-    int deaths = gm().stats.deaths;
+    int deaths = world->recorder->stats().deaths;
     cell(2).currentMass = 40;
     cell(2).TakingDamage(nullptr);
     EXPECT_EQ(cell(2).currentMass, 0);
-    EXPECT_EQ(gm().stats.deaths, deaths);
+    EXPECT_EQ(world->recorder->stats().deaths, deaths);
 }
 
 TEST_F(CombatTest, TeamMatesAndSameTagColoursDoNotEatEachOther) {
@@ -266,7 +267,7 @@ TEST_F(CombatTest, BoostCostsFivePercentAndDashesAlongTheStick) {
     EXPECT_TRUE(local().isCanBoost);
     SetMass(0, 1000);
     local().rb->SetVelocity({0.f, 0.f});
-    world->inGameUI->moveJoystick->InputDirection = {0.f, 0.f, 1.f};
+    world->inGameUI->controls().stick().InputDirection = {0.f, 0.f, 1.f};
     float sizeBefore = local().GetCellSize();
     int impulse = local().boostSpeed;
     EXPECT_EQ(impulse, 120);
@@ -285,7 +286,7 @@ TEST_F(CombatTest, BoostCostsFivePercentAndDashesAlongTheStick) {
 TEST_F(CombatTest, BoostWithTheStickReleasedGoesSomewhereAndGhostsCannotBoost) {
     Arena();
     SetMass(0, 500);
-    world->inGameUI->moveJoystick->InputDirection = Vector3::zero();
+    world->inGameUI->controls().stick().InputDirection = Vector3::zero();
     local().rb->SetVelocity({0.f, 0.f});
     local().Boost();
     EXPECT_GT(local().rb->velocity().magnitude(), 50.f);
@@ -449,8 +450,9 @@ TEST_F(CombatTest, LocalDeathEndsTheMatchWithItsNumbers) {
     EXPECT_EQ(gm().lastPlayerMass, 300);
     EXPECT_EQ(gm().lastPlayerTotalKill, 2);
     EXPECT_EQ(gm().lastPlayerBombCount, 3);
-    EXPECT_EQ(gm().stats.localDeaths, 1);
-    EXPECT_FALSE(world->inGameUI->pauseButton && world->inGameUI->pauseButton->interactable);
+    EXPECT_EQ(world->recorder->stats().localDeaths, 1);
+    Button* pause = FindWidget<Button>(*world->canvas, "PauseButton");
+    EXPECT_FALSE(pause && pause->interactable);
     // The death burst plays where the cell died and then goes home.
     EXPECT_TRUE(local().deathParticle->gameObject->activeSelf());
     Seconds(3.5);

@@ -5,6 +5,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "support/Widgets.h"
 
 class ControlsTest : public GameFixture {
 protected:
@@ -16,7 +17,14 @@ protected:
         world->canvas->SetScreenSize(1920, 1080);
     }
     InGameUIManager& ui() { return *world->inGameUI; }
-    VirtualJoystick& stick() { return *ui().moveJoystick; }
+    VirtualJoystick& stick() { return ui().controls().stick(); }
+    // The controls by the names a script uses.
+    template <class T = Widget>
+    T& W(const std::string& name) {
+        T* w = FindWidget<T>(*world->canvas, name);
+        EXPECT_NE(w, nullptr) << name;
+        return *w;
+    }
     // Screen pixels (y down) of a canvas point (y up); the canvas is 1920 x 1080 here.
     Vector2 Px(Vector2 canvasPt) { return world->canvas->CanvasToScreen(canvasPt); }
 };
@@ -91,56 +99,56 @@ TEST_F(ControlsTest, ButtonLayoutFollowsTheSavedSide) {
     for (const Case& c : cases) {
         PlayerPrefs::SetInt("ButtonPositions", c.value);
         ui().CheckButtonPositions();
-        EXPECT_EQ(ui().buttonsPanel->anchorMin, c.anchor);
-        EXPECT_EQ(ui().buttonsPanel->anchorMax, c.anchor);
-        EXPECT_EQ(ui().buttonsPanel->anchoredPosition, c.panel);
-        EXPECT_EQ(ui().boostButton->anchoredPosition, c.boost);
-        EXPECT_EQ(ui().bombButton->anchoredPosition, c.bomb);
+        EXPECT_EQ(W("buttonsPanel").anchorMin, c.anchor);
+        EXPECT_EQ(W("buttonsPanel").anchorMax, c.anchor);
+        EXPECT_EQ(W("buttonsPanel").anchoredPosition, c.panel);
+        EXPECT_EQ(W<Button>("boostButton").anchoredPosition, c.boost);
+        EXPECT_EQ(W<Button>("bombButton").anchoredPosition, c.bomb);
     }
     // Both layouts keep the bomb button nearer the screen edge.
     PlayerPrefs::SetInt("ButtonPositions", 1);
     ui().CheckButtonPositions();
-    EXPECT_GT(ui().bombButton->canvasPivot().x, ui().boostButton->canvasPivot().x);
+    EXPECT_GT(W<Button>("bombButton").canvasPivot().x, W<Button>("boostButton").canvasPivot().x);
     PlayerPrefs::SetInt("ButtonPositions", -1);
     ui().CheckButtonPositions();
-    EXPECT_LT(ui().bombButton->canvasPivot().x, ui().boostButton->canvasPivot().x);
+    EXPECT_LT(W<Button>("bombButton").canvasPivot().x, W<Button>("boostButton").canvasPivot().x);
 }
 
 TEST_F(ControlsTest, ButtonStatesFollowTheCell) {
     Match();
     Seconds(0.3);
     uint8_t on = ui().buttonsImageDefaultAlpha;
-    EXPECT_TRUE(ui().boostButton->interactable);
-    EXPECT_EQ(Color::ToByte(ui().boostImage->color.a), on);
+    EXPECT_TRUE(W<Button>("boostButton").interactable);
+    EXPECT_EQ(Color::ToByte(W<Image>("boostImage").color.a), on);
     local().ChangeCharacterType(CharacterType::Ghost);
     Seconds(0.25);
-    EXPECT_FALSE(ui().boostButton->interactable);
-    EXPECT_FALSE(ui().bombButton->interactable);
-    EXPECT_NEAR(ui().boostImage->color.a * 255.f, 50.f, 0.5f);
-    EXPECT_EQ(ui().bombCountText->text, "3");
+    EXPECT_FALSE(W<Button>("boostButton").interactable);
+    EXPECT_FALSE(W<Button>("bombButton").interactable);
+    EXPECT_NEAR(W<Image>("boostImage").color.a * 255.f, 50.f, 0.5f);
+    EXPECT_EQ(W<Text>("bombCountText").text, "3");
     local().ChangeCharacterType(CharacterType::Circle);
     local().bombCount = 0;
     Seconds(0.25);
-    EXPECT_TRUE(ui().boostButton->interactable);
-    EXPECT_FALSE(ui().bombButton->interactable);
-    EXPECT_EQ(ui().bombCountText->text, "0");
-    ui().bombButton->Click();  // no bombs: nothing thrown
-    EXPECT_EQ(gm().stats.bombs, 0);
+    EXPECT_TRUE(W<Button>("boostButton").interactable);
+    EXPECT_FALSE(W<Button>("bombButton").interactable);
+    EXPECT_EQ(W<Text>("bombCountText").text, "0");
+    W<Button>("bombButton").Click();  // no bombs: nothing thrown
+    EXPECT_EQ(world->recorder->stats().bombs, 0);
 }
 
 TEST_F(ControlsTest, CoolDownFillsTheButtonBackgrounds) {
     Match();
-    EXPECT_FLOAT_EQ(ui().boostBackgroundImage->fillAmount, 1.f);
+    EXPECT_FLOAT_EQ(W<Image>("boostBackgroundImage").fillAmount, 1.f);
     ui().CheckBoostButtonImageFill(1.25f);
-    EXPECT_FLOAT_EQ(ui().boostBackgroundImage->fillAmount, 0.5f);
+    EXPECT_FLOAT_EQ(W<Image>("boostBackgroundImage").fillAmount, 0.5f);
     ui().CheckBombButtonImageFill(1.f);
-    EXPECT_FLOAT_EQ(ui().bombBackgroundImage->fillAmount, 0.8f);
+    EXPECT_FLOAT_EQ(W<Image>("bombBackgroundImage").fillAmount, 0.8f);
     local().EatFood(1000);
     Seconds(2);  // the shield is off
-    ui().boostButton->Click();
+    W<Button>("boostButton").Click();
     EXPECT_FALSE(local().isCanBoost);
     Seconds(1.25);
-    EXPECT_NEAR(ui().boostBackgroundImage->fillAmount, 0.5f, 0.03f);
+    EXPECT_NEAR(W<Image>("boostBackgroundImage").fillAmount, 0.5f, 0.03f);
     Seconds(1.4);
     EXPECT_TRUE(local().isCanBoost);
 }
@@ -150,8 +158,8 @@ TEST_F(ControlsTest, DarkModeRecoloursTheControls) {
     ui().CheckDarkMode(true);
     EXPECT_EQ(stick().bgVisible, ui().darkModeButtonsBackgroundColor);
     EXPECT_EQ(stick().joystickVisible, ui().darkModeButtonsImageColor);
-    EXPECT_EQ(ui().boostBackgroundImage->color, ui().darkModeButtonsBackgroundColor);
-    EXPECT_EQ(ui().bombCountText->color, ui().darkModeButtonsImageColor);
+    EXPECT_EQ(W<Image>("boostBackgroundImage").color, ui().darkModeButtonsBackgroundColor);
+    EXPECT_EQ(W<Text>("bombCountText").color, ui().darkModeButtonsImageColor);
     EXPECT_EQ(ui().buttonsImageDefaultAlpha, static_cast<uint8_t>(ui().darkModeButtonsImageColor.a * 255.f));
 }
 

@@ -43,7 +43,7 @@ TEST_F(GameManagerTest, ServerIsRejoinedUntilTheJoinCountRunsOut) {
     const int expectServers[] = {1, 1, 1, 1, 2, 2};
     for (int m = 0; m < 6; ++m) {
         StartMatch(GameMode::FFA);
-        EXPECT_EQ(gm().stats.servers, expectServers[m]) << "match " << m + 1;
+        EXPECT_EQ(world->recorder->stats().servers, expectServers[m]) << "match " << m + 1;
         Seconds(0.5);
         LeaveResult();
     }
@@ -55,10 +55,10 @@ TEST_F(GameManagerTest, TagRejoinsAreNotCountedAndAModeChangeRerolls) {
         StartMatch(GameMode::Tag);
         LeaveResult();
     }
-    EXPECT_EQ(gm().stats.servers, 1);
+    EXPECT_EQ(world->recorder->stats().servers, 1);
     EXPECT_EQ(gm().joinSameServerCount, 0);
     StartMatch(GameMode::FFA);
-    EXPECT_EQ(gm().stats.servers, 2);
+    EXPECT_EQ(world->recorder->stats().servers, 2);
 }
 
 TEST_F(GameManagerTest, BattleRoyaleAlwaysGetsANewServerNextTime) {
@@ -68,7 +68,7 @@ TEST_F(GameManagerTest, BattleRoyaleAlwaysGetsANewServerNextTime) {
     EXPECT_EQ(gm().alivePlayersCount, 20);
     LeaveResult();
     StartMatch(GameMode::BattleRoyale);
-    EXPECT_EQ(gm().stats.servers, 2);
+    EXPECT_EQ(world->recorder->stats().servers, 2);
 }
 
 TEST_F(GameManagerTest, ContinueRejoinsTheSameServerAndRestoresTheCell) {
@@ -80,7 +80,7 @@ TEST_F(GameManagerTest, ContinueRejoinsTheSameServerAndRestoresTheCell) {
     LeaveResult();
     gm().RestartGame();
     Seconds(0.2);
-    EXPECT_EQ(gm().stats.servers, 1);
+    EXPECT_EQ(world->recorder->stats().servers, 1);
     EXPECT_EQ(gm().joinSameServerCount, 1);
     EXPECT_EQ(local().currentMass, 650);
     EXPECT_EQ(local().totalKill, 3);
@@ -140,11 +140,11 @@ TEST_F(GameManagerTest, AfterDeathTheCameraZoomsInToAboutHalfAndThePanelOpens) {
     EXPECT_FALSE(local().gameObject->activeSelf());
     Seconds(0.6);
     EXPECT_FLOAT_EQ(world->camera->orthographicSize, before);  // the zoom waits 0.7 s
-    EXPECT_EQ(world->inGameUI->stats.statisticPanels, 0);
+    EXPECT_EQ(world->recorder->stats().statisticPanels, 0);
     Seconds(2.0);
     float after = world->camera->orthographicSize;
     EXPECT_NEAR(after, before * 0.5f, before * 0.01f);  // eased to about half
-    EXPECT_EQ(world->inGameUI->stats.statisticPanels, 1);
+    EXPECT_EQ(world->recorder->stats().statisticPanels, 1);
     EXPECT_FALSE(gm().IsInvoking("CheckInternetConnectionInGame"));
     EXPECT_EQ(gm().currentGameState, GameState::Game);  // until the panel is left
 }
@@ -170,7 +170,7 @@ TEST_F(GameManagerTest, BotsGoOnLivingWhileTheMenuShows) {
     EXPECT_FALSE(bot->gameObject->activeSelf());
     Seconds(8.1);
     EXPECT_TRUE(bot->gameObject->activeSelf());
-    EXPECT_EQ(gm().stats.respawns, 1);
+    EXPECT_EQ(world->recorder->stats().respawns, 1);
 }
 
 TEST_F(GameManagerTest, DefaultPreferencesAreWrittenOnlyWhenMissing) {

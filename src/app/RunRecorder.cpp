@@ -1,0 +1,48 @@
+#include "app/RunRecorder.h"
+#include "cells/PlayerController.h"
+#include "match/GameManager.h"
+#include "platform/Time.h"
+
+RunRecorder::RunRecorder(const Time& time) : time_(time) {
+    killLog_.reserve(4096);
+    MatchListener::Set(this);
+}
+
+RunRecorder::~RunRecorder() {
+    if (&MatchListener::Get() == this) MatchListener::Set(nullptr);
+}
+
+void RunRecorder::OnKill(const PlayerController& eater, const PlayerController& eaten, int32_t eaterMass,
+                         int32_t eatenMass, CharacterType eaterForm, CharacterType eatenForm) {
+    ++stats_.kills;
+    if (killLog_.size() >= kMaxKillLog) return;
+    GameMode mode = GameManager::instance ? GameManager::instance->currentGameMode : GameMode::Last;
+    killLog_.push_back({time_.time(), eater.playerIndex, eaten.playerIndex, eaterMass, eatenMass, eaterForm, eatenForm,
+                        mode, eater.currentTeamModeColor, eaten.currentTeamModeColor, eater.currentTagModeColor,
+                        eaten.currentTagModeColor});
+}
+
+void RunRecorder::OnCellDied(const PlayerController& cell) {
+    ++stats_.deaths;
+    if (cell.playerType == PlayerType::Player) ++stats_.localDeaths;
+}
+
+void RunRecorder::OnItemTaken(const PlayerController&, Item item) {
+    switch (item) {
+        case Item::Food: ++stats_.foodEaten; break;
+        case Item::MegaFood: ++stats_.megaFoodEaten; break;
+        case Item::GhostBonus: ++stats_.ghostBonusTaken; break;
+    }
+}
+
+void RunRecorder::OnItemRefilled(Item item) {
+    switch (item) {
+        case Item::Food: ++stats_.foodRefilled; break;
+        case Item::MegaFood: ++stats_.megaFoodRefilled; break;
+        case Item::GhostBonus: ++stats_.ghostBonusRefilled; break;
+    }
+}
+
+void RunRecorder::OnBotStateEntered(int state) {
+    if (state >= 0 && state < 3) ++stats_.stateEntries[state];
+}

@@ -1,0 +1,61 @@
+#pragma once
+#include "match/GameEnums.h"
+#include "match/MatchListener.h"
+#include <cstdint>
+#include <vector>
+
+class Time;
+
+// Keeps the counters and the kill log of a run for the headless report. Registers itself as
+// the match listener while it lives.
+class RunRecorder : public MatchListener {
+public:
+    explicit RunRecorder(const Time& time);
+    ~RunRecorder() override;
+    RunRecorder(const RunRecorder&) = delete;
+    RunRecorder& operator=(const RunRecorder&) = delete;
+
+    struct Stats {
+        int matches = 0, servers = 0, kills = 0, deaths = 0, respawns = 0, localDeaths = 0;
+        int boosts = 0, bombs = 0, ghostForms = 0, drains = 0;
+        int foodEaten = 0, megaFoodEaten = 0, ghostBonusTaken = 0;
+        int foodRefilled = 0, megaFoodRefilled = 0, ghostBonusRefilled = 0;
+        int stateEntries[3] = {0, 0, 0};  // wander, chase, flee
+        int statisticPanels = 0, killNotifications = 0;
+    };
+    struct KillEntry {
+        double t;
+        int eater, eaten;
+        int32_t eaterMass, eatenMass;
+        CharacterType eaterForm, eatenForm;
+        GameMode mode;
+        TeamModeColor eaterTeam, eatenTeam;
+        TagModeColor eaterTagColor, eatenTagColor;
+    };
+    // A bounded log, so a very long run keeps a steady memory use.
+    static constexpr size_t kMaxKillLog = 100000;
+
+    const Stats& stats() const { return stats_; }
+    const std::vector<KillEntry>& killLog() const { return killLog_; }
+
+    void OnMatchStarted() override { ++stats_.matches; }
+    void OnServerSetUp() override { ++stats_.servers; }
+    void OnKill(const PlayerController& eater, const PlayerController& eaten, int32_t eaterMass, int32_t eatenMass,
+                CharacterType eaterForm, CharacterType eatenForm) override;
+    void OnCellDied(const PlayerController& cell) override;
+    void OnBotRespawned(const PlayerController&) override { ++stats_.respawns; }
+    void OnBoost(const PlayerController&) override { ++stats_.boosts; }
+    void OnBombThrown(const PlayerController&) override { ++stats_.bombs; }
+    void OnGhostForm(const PlayerController&) override { ++stats_.ghostForms; }
+    void OnDrain(const PlayerController&, const PlayerController&) override { ++stats_.drains; }
+    void OnItemTaken(const PlayerController& cell, Item item) override;
+    void OnItemRefilled(Item item) override;
+    void OnBotStateEntered(int state) override;
+    void OnKillNotification() override { ++stats_.killNotifications; }
+    void OnStatisticPanel() override { ++stats_.statisticPanels; }
+
+private:
+    const Time& time_;
+    Stats stats_;
+    std::vector<KillEntry> killLog_;
+};
