@@ -18,7 +18,6 @@
 #include "platform/Random.h"
 #include "platform/Scene.h"
 #include "platform/SpriteRenderer.h"
-#include "platform/ui/Widget.h"
 #include "services/AdsManager.h"
 #include <algorithm>
 
@@ -114,8 +113,8 @@ void GameManager::StartGame() {
     isClosingArena = false;
     isStartedBattleRoyale = false;
     MenuUIManager* menu = MenuUIManager::instance;
-    if (menu && menu->rateUsPanel && menu->rateUsPanel->activeSelf()) {
-        menu->rateUsPanel->SetActive(false);
+    if (menu && menu->IsRateUsPanelShown()) {
+        menu->HideRateUsPanel();
         menu->isShowRateUsPanel = true;
     }
     if (menu) menu->ShowMenu(false);

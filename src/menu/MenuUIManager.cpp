@@ -16,7 +16,13 @@ void MenuUIManager::Initialize(bool, bool) {}
 void MenuUIManager::CheckDarkMode(bool) {}
 
 void MenuUIManager::ShowMenu(bool show) {
-    if (menuPanel) menuPanel->SetActive(show);
+    if (menuPanel_) menuPanel_->SetActive(show);
+}
+
+bool MenuUIManager::IsRateUsPanelShown() const { return rateUsPanel_ && rateUsPanel_->activeSelf(); }
+
+void MenuUIManager::HideRateUsPanel() {
+    if (rateUsPanel_) rateUsPanel_->SetActive(false);
 }
 
 const FontItemData* MenuUIManager::FindFont(const std::string& fontName) const {
