@@ -13,7 +13,7 @@ bool Component::isActiveAndEnabled() const { return gameObject->activeInHierarch
 void Component::RegisterMethod(std::string_view name, std::function<void()> fn) {
     for (auto& m : methods_)
         if (m.name == name) { m.fn = std::move(fn); return; }
-    methods_.push_back({name, std::move(fn)});
+    methods_.push_back({std::string(name), std::move(fn)});
 }
 
 int Component::MethodIndex(std::string_view name) const {
@@ -37,23 +37,23 @@ int Component::TimerMethod(std::string_view name, const char* call) const {
 void Component::Invoke(std::string_view name, float delay) {
     int m = TimerMethod(name, "Invoke");
     if (m < 0) return;
-    scene().timers.Add(this, m, methods_[m].name, delay, 0.f, false);
+    scene().timers.Add(this, m, delay, 0.f, false);
 }
 
 void Component::InvokeRepeating(std::string_view name, float delay, float rate) {
     int m = TimerMethod(name, "InvokeRepeating");
     if (m < 0) return;
-    scene().timers.Add(this, m, methods_[m].name, delay, rate, true);
+    scene().timers.Add(this, m, delay, rate, true);
 }
 
 void Component::CancelInvoke(std::string_view name) {
-    if (TimerMethod(name, "CancelInvoke") < 0) return;
-    scene().timers.Cancel(this, name);
+    int m = TimerMethod(name, "CancelInvoke");
+    if (m >= 0) scene().timers.Cancel(this, m);
 }
 void Component::CancelInvoke() { scene().timers.CancelAll(this); }
 bool Component::IsInvoking(std::string_view name) const {
-    if (TimerMethod(name, "IsInvoking") < 0) return false;
-    return gameObject->scene->timers.IsPending(this, name);
+    int m = TimerMethod(name, "IsInvoking");
+    return m >= 0 && gameObject->scene->timers.IsPending(this, m);
 }
 
 SequenceHandle Component::StartCoroutine(Sequence seq) {

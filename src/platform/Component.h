@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/Sequence.h"
 #include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -38,7 +39,8 @@ public:
     virtual void OnCollisionStay2D(Collider2D* other) {}
     virtual void OnCollisionExit2D(Collider2D* other) {}
 
-    // Timers by method name. The name must be registered with RegisterMethod first; an unknown
+    // Timers by method name. The name must be registered with RegisterMethod first (the component
+    // keeps its own copy, so a name built at run time is fine); an unknown
     // name is logged as an error and the call does nothing (IsInvoking answers false).
     void RegisterMethod(std::string_view name, std::function<void()> fn);
     void Invoke(std::string_view name, float delay);
@@ -57,6 +59,6 @@ public:
 
 private:
     int TimerMethod(std::string_view name, const char* call) const;
-    struct Method { std::string_view name; std::function<void()> fn; };
+    struct Method { std::string name; std::function<void()> fn; };
     std::vector<Method> methods_;
 };

@@ -5,15 +5,15 @@
 
 TimerService::TimerService(Time& time) : time_(time) { entries_.reserve(1024); }
 
-void TimerService::Add(Component* owner, int method, std::string_view name, float delay, float rate, bool repeating) {
+void TimerService::Add(Component* owner, int method, float delay, float rate, bool repeating) {
     if (delay < 0.f) delay = 0.f;
     // A method that schedules itself again without delay runs once a frame, not in an endless loop.
-    entries_.push_back({time_.time() + delay, nextSeq_++, owner, name, method, rate, repeating, true, ticking_});
+    entries_.push_back({time_.time() + delay, nextSeq_++, owner, method, rate, repeating, true, ticking_});
 }
 
-void TimerService::Cancel(Component* owner, std::string_view name) {
+void TimerService::Cancel(Component* owner, int method) {
     for (auto& e : entries_)
-        if (e.owner == owner && e.name == name) e.alive = false;
+        if (e.owner == owner && e.method == method) e.alive = false;
 }
 
 void TimerService::CancelAll(Component* owner) {
@@ -21,9 +21,9 @@ void TimerService::CancelAll(Component* owner) {
         if (e.owner == owner) e.alive = false;
 }
 
-bool TimerService::IsPending(const Component* owner, std::string_view name) const {
+bool TimerService::IsPending(const Component* owner, int method) const {
     for (auto& e : entries_)
-        if (e.alive && e.owner == owner && e.name == name) return true;
+        if (e.alive && e.owner == owner && e.method == method) return true;
     return false;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
-#include <string_view>
 #include <vector>
 
 class Component;
@@ -11,10 +11,11 @@ class Time;
 class TimerService {
 public:
     explicit TimerService(Time& time);
-    void Add(Component* owner, int method, std::string_view name, float delay, float rate, bool repeating);
-    void Cancel(Component* owner, std::string_view name);
+    // A timer is known by its owner and the index of the owner's registered method.
+    void Add(Component* owner, int method, float delay, float rate, bool repeating);
+    void Cancel(Component* owner, int method);
     void CancelAll(Component* owner);
-    bool IsPending(const Component* owner, std::string_view name) const;
+    bool IsPending(const Component* owner, int method) const;
     // Fires every timer that is due, earliest first, ties in the order they were set.
     void Tick();
     size_t Count() const;
@@ -24,7 +25,6 @@ private:
         double due;
         uint64_t seq;
         Component* owner;
-        std::string_view name;
         int method;
         float rate;
         bool repeating;

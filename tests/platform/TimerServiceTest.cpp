@@ -246,3 +246,26 @@ TEST(TimerService, AnUnknownNameIsALoggedErrorThatFailsTheTest) {
     EXPECT_EQ(t->calls, (std::map<std::string, int>{{"A", 1}}));
     EXPECT_EQ(s.timers.Count(), 0u);
 }
+
+TEST(TimerService, NamesBuiltAtRunTimeWorkAfterTheirStringIsGone) {
+    Scene s;
+    Component* c = s.CreateObject("waves")->AddComponent<Component>();
+    int calls[3] = {};
+    // Longer than any short-string buffer, so each name lives on the heap and is freed at once.
+    auto name = [](int i) { return "SpawnWaveNumber" + std::to_string(i) + "AfterItsDelay"; };
+    for (int i = 0; i < 3; ++i) c->RegisterMethod(name(i), [&calls, i] { ++calls[i]; });
+    for (int i = 0; i < 3; ++i) c->Invoke(name(i), 0.25f * static_cast<float>(i + 1));  // frames 15, 30, 45
+    c->Invoke(name(2), 1.f);  // stacks on the same name
+    c->CancelInvoke(name(1));
+    EXPECT_TRUE(c->IsInvoking(name(0)));
+    EXPECT_FALSE(c->IsInvoking(name(1)));
+    Frames(s, 15);
+    EXPECT_EQ(calls[0], 1);
+    Frames(s, 30);
+    EXPECT_EQ(calls[1], 0);
+    EXPECT_EQ(calls[2], 1);
+    EXPECT_TRUE(c->IsInvoking(name(2)));
+    Frames(s, 15);
+    EXPECT_EQ(calls[2], 2);
+    EXPECT_FALSE(c->IsInvoking(name(2)));
+}
