@@ -1,4 +1,5 @@
 #include "platform/TextureCache.h"
+#include "platform/GameRoot.h"
 #include "platform/Log.h"
 #include <SDL.h>
 #include <SDL_image.h>
@@ -106,13 +107,7 @@ TextureCache::~TextureCache() {
 
 std::string TextureCache::DefaultAssetRoot() {
     // An installed game keeps its assets beside the program; a build tree uses the sources.
-    if (char* base = SDL_GetBasePath()) {
-        std::string p = std::string(base) + "assets";
-        SDL_free(base);
-        std::error_code ec;
-        if (std::filesystem::is_directory(p + "/svg", ec)) return p;
-    }
-    return std::string(GLEAMIO_SOURCE_DIR) + "/assets";
+    return GameRoot::Find() + "/assets";
 }
 
 int TextureCache::BucketFor(float pixels) {

@@ -1,0 +1,38 @@
+#include "platform/GameRoot.h"
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace {
+bool HoldsData(const fs::path& p) {
+    std::error_code ec;
+    return fs::is_regular_file(p / "data/scene.json", ec);
+}
+}  // namespace
+
+std::string GameRoot::Find() {
+    if (const char* env = std::getenv("GLEAMIO_ROOT"); env && *env) return env;
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        fs::path installed = exe.parent_path().parent_path() / "share/gleamio";
+        if (HoldsData(installed)) return installed.lexically_normal().string();
+    }
+    const char* noSources = std::getenv("GLEAMIO_NO_SOURCE_TREE");
+    if (!(noSources && *noSources) && HoldsData(GLEAMIO_SOURCE_DIR)) return GLEAMIO_SOURCE_DIR;
+    return {};
+}
+
+std::string GameRoot::IconPath(const std::string& root) {
+    if (root.empty()) return {};
+    // Installed: <prefix>/share/gleamio beside <prefix>/share/icons.
+    const fs::path candidates[] = {fs::path(root) / "../icons/hicolor/scalable/apps/io.gleam.Gleamio.svg",
+                                   fs::path(root) / "dist/io.gleam.Gleamio.svg"};
+    for (const fs::path& p : candidates) {
+        std::error_code ec;
+        if (fs::is_regular_file(p, ec)) return p.lexically_normal().string();
+    }
+    return {};
+}
