@@ -235,7 +235,7 @@ void AiController::GetClosestWhileSeeking() {
     if (professional && G && (!followGO || followGO == M)) followGO = G;
     if (P && followGO == P->gameObject &&
         static_cast<float>(P->currentMass) < 0.3f * gm.eatingTolerance * static_cast<float>(self.currentMass) &&
-        gm.currentGameMode == GameMode::BattleRoyale && gm.isMovingSafeArea && !self.isBattleRoyaleNextSafe)
+        gm.currentGameMode == GameMode::BattleRoyale && gm.safeZone.isMovingSafeArea && !self.isBattleRoyaleNextSafe)
         GoNextSafeAreaBattleRoyale();
     if (!followGO) {
         currentState->ToPatrolState();
@@ -310,7 +310,7 @@ void AiController::CheckFollowGO() {
                 else if (sk == SkillLevel::Normal) currentState->ToAvoidingState();
                 else if (self.currentMass < t->currentMass) currentState->ToAvoidingState();
                 else currentState->ToAttackState();
-            } else if (gm.currentGameMode == GameMode::BattleRoyale && gm.isLastSafeAreaStage) {
+            } else if (gm.currentGameMode == GameMode::BattleRoyale && gm.safeZone.isLastSafeAreaStage) {
                 if (self.currentMass < t->currentMass) {
                     if (isCorner) currentState->ToPatrolState();
                     else fleeCircle();
@@ -384,7 +384,7 @@ bool AiController::IsAiInBattleRoyaleSafeArea() {
     const GameManager& gm = *GameManager::instance;
     if (gm.currentGameMode != GameMode::BattleRoyale) return true;
     float s = playerController->GetCellSize();
-    float r = (7.f * s + 35.f) * (gm.isLastSafeAreaStage ? 0.1f : 0.4f);
+    float r = (7.f * s + 35.f) * (gm.safeZone.isLastSafeAreaStage ? 0.1f : 0.4f);
     if (scene().physics.OverlapCircle(playerController->transform()->position().xy(), r, gm.unSafeAreaLayerMask)) {
         GoNextSafeAreaBattleRoyale();
         return false;
@@ -394,8 +394,8 @@ bool AiController::IsAiInBattleRoyaleSafeArea() {
 
 void AiController::GoNextSafeAreaBattleRoyale() {
     const GameManager& gm = *GameManager::instance;
-    if (!gm.safeAreaPivotTransform || !currentState) return;
-    followGO = gm.safeAreaPivotTransform->gameObject;
+    if (!gm.safeZone.safeAreaPivotTransform || !currentState) return;
+    followGO = gm.safeZone.safeAreaPivotTransform->gameObject;
     currentState->ToAttackState();
 }
 

@@ -258,7 +258,7 @@ void PlayerController::CheckPlayerType() {
         if (aiController) {
             if (aiController->currentState) aiController->currentState->UpdateState();
             aiController->CheckTimer();
-            if (IsBR() && gm.isMovingSafeArea) {
+            if (IsBR() && gm.safeZone.isMovingSafeArea) {
                 if (aiController->IsPatrolling() && !isBattleRoyaleNextSafe) {
                     aiController->GoNextSafeAreaBattleRoyale();
                 } else if (isBattleRoyaleNextSafe && aiController->followGO &&

@@ -69,6 +69,11 @@ void InGameUIManager::ShowPlayerStatisticPanel(int32_t, int32_t, float, int32_t,
     MatchListener::Get().OnStatisticPanel();
 }
 
+void InGameUIManager::InitScoreBoard() {}
+void InGameUIManager::CloseArena() {}
+void InGameUIManager::InitBattleRoyaleMap(Vector2) {}
+void InGameUIManager::CheckBattleRoyaleAlivePlayers() {}
+void InGameUIManager::CheckBattleRoyaleMapSize() {}
 void InGameUIManager::ShowBreakTimeNotification(float) {}
 void InGameUIManager::HideBreakTimeNotification() {}
 void InGameUIManager::ShowBreakTimePanel() {}

@@ -43,6 +43,11 @@ public:
     void HideBreakTimeNotification();
     void ShowBreakTimePanel();
     void HideBreakTimePanel();
+    void InitScoreBoard();
+    void CloseArena();
+    void InitBattleRoyaleMap(Vector2 pivotPos);
+    void CheckBattleRoyaleAlivePlayers();
+    void CheckBattleRoyaleMapSize();
 
     // --- Controls ---
     void ClickBoostButton();

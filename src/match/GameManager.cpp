@@ -28,7 +28,7 @@ GameManager::GameManager(GameObject* owner) : Component(owner) {
     Application::neverSleep = true;
     Application::targetFrameRate = 60;
     lastGameMode = GameMode::Last;
-    safeAreaStartSize = 0.18f;
+    safeZone.safeAreaStartSize = 0.18f;
     playerList.clear();
     if (!instance) instance = this;
     owner->scene->AddUpdate(this);
@@ -214,8 +214,33 @@ Sequence GameManager::RestartingGame() {
     if (InGameUIManager::instance) InGameUIManager::instance->isLife = false;
 }
 
-// The zone of the battle royale arrives with the battle royale mode itself.
-void GameManager::Update() {}
+void GameManager::Update() {
+    const bool inGame = currentGameState == GameState::Game;
+    safeZone.Step(scene().time.deltaTime(), isStartedBattleRoyale, inGame);
+    if (isStartedBattleRoyale && inGame) CheckBattleRoyaleClosingArena();
+}
+
+void GameManager::CheckBattleRoyaleClosingArena() {
+    if (alivePlayersCount <= 1) StartCoroutine(CloseBattleRoyaleArena());
+}
+
+Sequence GameManager::CloseBattleRoyaleArena() {
+    co_await WaitSeconds{1.f};
+    KillActiveCells();
+}
+
+void GameManager::KillActiveCells() {
+    for (PlayerController* p : playerList)
+        if (p->gameObject->activeSelf()) p->TakingDamage(nullptr);
+}
+
+void GameManager::CloseArena() {
+    isClosingArena = true;
+    joinSameServerCount = joinSameServerMaxCount;
+    if (InGameUIManager::instance) InGameUIManager::instance->CloseArena();
+}
+
+void GameManager::ClosingArena() { KillActiveCells(); }
 
 // ---------------------------------------------------------------- modes and the leader
 
@@ -281,6 +306,10 @@ void GameManager::ChangeGameMode() {
         case GameMode::BattleRoyale:
             if (battleRoyaleObjects) battleRoyaleObjects->SetActive(true);
             rerollAll(200);
+            {
+                Vector2 pivotPos = safeZone.SetUp();
+                if (InGameUIManager::instance) InGameUIManager::instance->InitBattleRoyaleMap(pivotPos);
+            }
             isStartedBattleRoyale = true;
             joinSameServerCount = joinSameServerMaxCount;
             alivePlayersCount = playerCount;
@@ -339,8 +368,10 @@ void GameManager::CollisionBetweenPlayers(PlayerController* player1, PlayerContr
     if (T * m2 > m1) player1->TakingDamage(player2);
 }
 
-// The battle royale rules arrive with the battle royale mode.
-void GameManager::CheckDeadPlayerBattleRoyale() {}
+void GameManager::CheckDeadPlayerBattleRoyale() {
+    alivePlayersCount -= 1;
+    if (InGameUIManager::instance) InGameUIManager::instance->CheckBattleRoyaleAlivePlayers();
+}
 
 // ---------------------------------------------------------------- progression
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "match/GameEnums.h"
+#include "match/SafeZone.h"
 #include "platform/Color.h"
 #include "platform/Component.h"
 #include <array>
@@ -23,17 +24,12 @@ public:
     static GameManager* instance;
 
     // --- Scene values and state, in the order the game's data lists them ---
-    Transform* safeAreaPivotTransform = nullptr;
-    Transform* nextSafeAreaPivotTransform = nullptr;
+    // The battle royale zone: its stages, pivots, state and the bounds fleeing bots keep to.
+    SafeZone safeZone;
     GameObject* battleRoyaleObjects = nullptr;
     Color lightModeCameraColor{0.93f, 0.95f, 0.98f, 1.f};
     Color darkModeCameraColor{0.09f, 0.1f, 0.14f, 1.f};
-    float safeAreaStartSize = 0.f;
-    int32_t currentSafeAreaStage = 0;
-    float currentSafeAreaTimer = 0.f;
-    bool isMovingSafeArea = false;
     bool isStartedBattleRoyale = false;
-    bool isLastSafeAreaStage = false;
     int32_t alivePlayersCount = 0;
     float lastPauseTime = 0.f;
     int32_t lastPlayerMaxScore = 0;
@@ -64,7 +60,6 @@ public:
     Color teamModeRedColor{}, teamModeBlueColor{};
     Color tagModeRedColor{}, tagModeBlueColor{}, tagModeGreenColor{}, tagModePurpleColor{};
     std::array<int32_t, 2> areaRangeX{0, 0}, areaRangeY{0, 0};
-    std::array<int32_t, 2> battleRoyaleAreaRangeX{0, 0}, battleRoyaleAreaRangeY{0, 0};
     // The template cell: builds one cell object under the given parent.
     std::function<PlayerController*(Transform* parent)> playerPrefab;
     PlayerController* playerInGame = nullptr;
@@ -96,6 +91,10 @@ public:
     void RestartGame();
     void CheckDarkMode();
     void Update() override;  // the battle royale zone step
+    // The arena of the other modes closes when it is crowded with big cells: a countdown, then
+    // every cell dies and the next match gets a new server.
+    void CloseArena();
+    void ClosingArena();
 
     // --- Modes, leader ---
     void ChangeGameMode();
@@ -145,5 +144,9 @@ private:
     Sequence DeadCameraAnimation(int32_t lastScore, int32_t totalKills, float timeAlive, int32_t lastMass,
                                  int32_t battleRoyalePos);
     Sequence RestartingGame();
+    void CheckBattleRoyaleClosingArena();
+    Sequence CloseBattleRoyaleArena();
+    // Every active cell of the roster dies, with no eater.
+    void KillActiveCells();
     void RerollBot(PlayerController* bot, int32_t maxValue);
 };

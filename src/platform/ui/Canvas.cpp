@@ -35,7 +35,10 @@ bool Canvas::ScreenPointToLocalPointInRectangle(const Widget& w, Vector2 screenP
     if (!c) return false;
     Vector2 size = w.rectSize();
     if (size.x == 0.f || size.y == 0.f) return false;
-    local = c->ScreenToCanvas(screenPx) - w.canvasPivot();
+    Vector2 k = w.lossyScale();
+    if (k.x == 0.f || k.y == 0.f) return false;
+    Vector2 d = c->ScreenToCanvas(screenPx) - w.canvasPivot();
+    local = {d.x / k.x, d.y / k.y};
     return true;
 }
 

@@ -30,32 +30,41 @@ void Widget::SetAsLastSibling() {
 }
 
 Widget::Rect Widget::canvasRect() const {
-    Rect p = parent_ ? parent_->canvasRect() : Rect{0.f, 0.f, sizeDelta.x, sizeDelta.y};
-    if (!parent_) return p;
+    if (!parent_) return {0.f, 0.f, sizeDelta.x, sizeDelta.y};
     Vector2 size = rectSize();
+    Vector2 k = lossyScale();
     Vector2 pv = canvasPivot();
-    return {pv.x - pivot.x * size.x, pv.y - pivot.y * size.y, size.x, size.y};
+    return {pv.x - pivot.x * size.x * k.x, pv.y - pivot.y * size.y * k.y, size.x * k.x, size.y * k.y};
 }
 
 Vector2 Widget::rectSize() const {
     if (!parent_) return sizeDelta;
     Vector2 ps = parent_->rectSize();
-    return {((anchorMax.x - anchorMin.x) * ps.x + sizeDelta.x) * localScale.x,
-            ((anchorMax.y - anchorMin.y) * ps.y + sizeDelta.y) * localScale.y};
+    return {(anchorMax.x - anchorMin.x) * ps.x + sizeDelta.x, (anchorMax.y - anchorMin.y) * ps.y + sizeDelta.y};
+}
+
+Vector2 Widget::lossyScale() const {
+    Vector2 k = localScale;
+    for (const Widget* w = parent_; w; w = w->parent_) k = {k.x * w->localScale.x, k.y * w->localScale.y};
+    return k;
 }
 
 Vector2 Widget::canvasPivot() const {
     if (!parent_) return {sizeDelta.x * pivot.x, sizeDelta.y * pivot.y};
-    Rect p = parent_->canvasRect();
-    // The anchor reference point: the pivot's place inside the anchor rectangle.
-    float ax = p.x + p.w * (anchorMin.x + (anchorMax.x - anchorMin.x) * pivot.x);
-    float ay = p.y + p.h * (anchorMin.y + (anchorMax.y - anchorMin.y) * pivot.y);
-    return {ax + anchoredPosition.x, ay + anchoredPosition.y};
+    // The anchor reference point, in the parent's own (unscaled) rectangle measured from its pivot,
+    // then carried to the canvas by the parent's scale.
+    Vector2 ps = parent_->rectSize();
+    float ax = ps.x * (anchorMin.x + (anchorMax.x - anchorMin.x) * pivot.x - parent_->pivot.x) + anchoredPosition.x;
+    float ay = ps.y * (anchorMin.y + (anchorMax.y - anchorMin.y) * pivot.y - parent_->pivot.y) + anchoredPosition.y;
+    Vector2 pp = parent_->canvasPivot();
+    Vector2 k = parent_->lossyScale();
+    return {pp.x + ax * k.x, pp.y + ay * k.y};
 }
 
 void Widget::SetCanvasPivot(Vector2 canvasPoint) {
-    Vector2 cur = canvasPivot();
-    anchoredPosition += canvasPoint - cur;
+    Vector2 d = canvasPoint - canvasPivot();
+    Vector2 k = parent_ ? parent_->lossyScale() : Vector2{1.f, 1.f};
+    anchoredPosition += Vector2{k.x != 0.f ? d.x / k.x : 0.f, k.y != 0.f ? d.y / k.y : 0.f};
 }
 
 Canvas* Widget::canvas() const {

@@ -42,10 +42,14 @@ public:
     Widget* Find(const std::string& childName);
     void SetAsLastSibling();
 
+    // Scale multiplies the widget and its whole subtree about its pivot, as phone UIs do.
     // The widget's rectangle in canvas units: x, y of the lower-left corner (y up), width, height.
     struct Rect { float x, y, w, h; bool Contains(Vector2 p) const { return p.x >= x && p.x <= x + w && p.y >= y && p.y <= y + h; } };
     Rect canvasRect() const;
+    // The widget's own size, before any scale (what its anchors and size delta give).
     Vector2 rectSize() const;
+    // The product of the scales of the widget and its ancestors.
+    Vector2 lossyScale() const;
     // Position of the pivot in canvas units.
     Vector2 canvasPivot() const;
     // Sets anchoredPosition so that the pivot lands on a canvas point.
