@@ -83,14 +83,14 @@ PlayerController* CellFactory::Build(Scene& s, const SceneConfig& cfg, Transform
         t->transform()->localRotation = Quaternion::AngleAxis(a * Mathf::Rad2Deg - 90.f, {0, 0, 1});
     }
     auto* thorn = Sprite(s, &character->transform, "Thorn", "thorn", bodySize * 0.32f, 9, {0.f, 4.2f, 0.f});
-    auto* body = Sprite(s, &character->transform, "Body", "cell_circle", bodySize, 10);
+    auto* body = Sprite(s, &character->transform, "Body", c.circlePlayerSprite.c_str(), bodySize, 10);
     auto* animator = body->gameObject->AddComponent<Animator>();
     auto* eye = Sprite(s, &character->transform, "Eye", "Skin0", c.faceSize, 12, {-0.25f, 0.f, 0.f});
     // The crown takes the thorn's place on the leader, so it sits on the thorn and turns over with it.
     auto* crown = Sprite(s, &thorn->gameObject->transform, "Crown", "crown", bodySize * 0.55f, 13, {0.f, 0.4f, 0.f});
     crown->enabled = false;
     // The special effect is clipped by the body's own shape: the mask sits on the body sprite.
-    auto* mask = body->gameObject->AddComponent<SpriteMask>("cell_circle");
+    auto* mask = body->gameObject->AddComponent<SpriteMask>(c.circlePlayerSprite);
 
     auto* premium = Effect(s, &character->transform, "PremiumParticle");
     premium->loop = false;  // one burst each time the skin plays it (every 3 s)
@@ -98,7 +98,7 @@ PlayerController* CellFactory::Build(Scene& s, const SceneConfig& cfg, Transform
     premium->burstCount = 12;
     premium->startSpeed = 3.f;
     premium->startSize = 1.2f;
-    premium->material = "glow";
+    premium->material = cfg.circlePremiumSkinMaterial;  // a new cell starts in circle form
     auto* special = Effect(s, &body->gameObject->transform, "SpecialParticle");
     special->loop = true;
     special->rateOverTime = 10.f;
@@ -106,6 +106,7 @@ PlayerController* CellFactory::Build(Scene& s, const SceneConfig& cfg, Transform
     special->startSpeed = 1.5f;
     special->startSize = 2.f;
     special->maskedBySprite = true;
+    special->material = cfg.circleSpecialSkinMaterial;
 
     GameObject* burstGo = s.CreateObject("DeathParticle", &character->transform);
     burstGo->transform.localScale = {8.f, 8.f, 8.f};
@@ -156,8 +157,8 @@ PlayerController* CellFactory::Build(Scene& s, const SceneConfig& cfg, Transform
     pc->bombCollider = bombCollider;
     pc->shieldColor = c.shieldColor;
     pc->sizeMultiplier = c.sizeMultiplier;
-    pc->circlePlayerSprite = "cell_circle";
-    pc->ghostPlayerSprite = "cell_ghost";
+    pc->circlePlayerSprite = c.circlePlayerSprite;
+    pc->ghostPlayerSprite = c.ghostPlayerSprite;
     pc->ghostTime = c.ghostTime;
     pc->ghostMovementSpeedMultiplier = c.ghostMovementSpeedMultiplier;
     pc->ghostSlowMovementSpeedMultiplier = c.ghostSlowMovementSpeedMultiplier;

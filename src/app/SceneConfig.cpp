@@ -4,6 +4,126 @@
 #include <algorithm>
 #include <cmath>
 
+using json = nlohmann::json;
+
+// Every scene value, one line each: place in scene.json, member, default, range, meaning (unit).
+// The default is what a new SceneConfig holds; the two long lists default to short ones.
+const std::vector<SceneValue>& SceneConfig::Describe() {
+    static const std::vector<SceneValue> values = {
+        {"physics/metresPerUnit", SCENE_MEMBER(physics.metresPerUnit), 0.1, {{0.001, 10}}, "Box2D metres per game unit"},
+        {"physics/velocityIterations", SCENE_MEMBER(physics.velocityIterations), 6, {{1, 50}}, "Box2D velocity iterations per physics step"},
+        {"physics/positionIterations", SCENE_MEMBER(physics.positionIterations), 2, {{1, 50}}, "Box2D position iterations per physics step"},
+
+        {"arena/areaRangeX", SCENE_MEMBER(areaRangeX), {-220, 220}, {{-100000, 100000}}, "arena bounds on x, game units: [lower, upper]"},
+        {"arena/areaRangeY", SCENE_MEMBER(areaRangeY), {-220, 220}, {{-100000, 100000}}, "arena bounds on y, game units: [lower, upper]"},
+        {"arena/wallThickness", SCENE_MEMBER(wallThickness), 220, {{1, 1000}}, "thickness of the walls outside the bounds, game units"},
+        {"arena/wallColor", SCENE_MEMBER(wallColor), {0.55, 0.6, 0.7, 1}, {}, "tint of the walls"},
+        {"arena/gridSpacing", SCENE_MEMBER(gridSpacing), 10, {{0, 1000}}, "floor grid line spacing, game units; 0 = no grid"},
+        {"arena/gridColorLight", SCENE_MEMBER(gridColorLight), {0.8, 0.84, 0.9, 0.55}, {}, "floor grid colour in light mode"},
+        {"arena/gridColorDark", SCENE_MEMBER(gridColorDark), {0.22, 0.25, 0.32, 0.6}, {}, "floor grid colour in dark mode"},
+
+        {"camera/followSpeed", SCENE_MEMBER(followSpeed), 6, {{0, 1000}}, "share of its gap to the local cell the camera closes, per second"},
+        {"camera/lightModeCameraColor", SCENE_MEMBER(lightModeCameraColor), {0.95, 0.96, 0.985, 1}, {}, "background in light mode"},
+        {"camera/darkModeCameraColor", SCENE_MEMBER(darkModeCameraColor), {0.09, 0.1, 0.14, 1}, {}, "background in dark mode"},
+
+        {"match/playerCount", SCENE_MEMBER(playerCount), 20, {{1, 5000}}, "cells in the roster, the local cell included"},
+        {"match/joinSameServerMaxCount", SCENE_MEMBER(joinSameServerMaxCount), 3, {{0, 1000}}, "joins of one server before its bots are replaced"},
+        {"match/startBiggerMass", SCENE_MEMBER(startBiggerMass), 1000, {{0, 1000000}}, "starting mass given by the start-bigger reward"},
+        {"match/eatingTolerance", SCENE_MEMBER(eatingTolerance), 0.8, {{0.0001, 10}}, "a cell eats another whose mass is below this share of its own"},
+        {"match/showSpinWheelMaxCount", SCENE_MEMBER(showSpinWheelMaxCount), 3, {{0, 1000}}, "returns to the menu after which the spin wheel opens by itself"},
+        {"match/tagModeColorCount", SCENE_MEMBER(tagModeColorCount), 4, {{1, 4}}, "tag colours in play"},
+        {"match/maxBreakTime", SCENE_MEMBER(maxBreakTime), 0, {{0, 100000}}, "seconds of play between ad breaks; 0 = no breaks"},
+        {"match/levelXPValues", SCENE_MEMBER(levelXPValues), {0, 150, 400, 750, 1200, 1800, 2500, 3300, 4200, 5200}, {{0, 1000000000}}, "XP needed for each level, increasing"},
+        {"match/ffaModeLeaderboardIDAndroid", SCENE_MEMBER(ffaLeaderboard), "leaderboard_ffa", {}, "leaderboard of the FFA high score"},
+        {"match/teamModeLeaderboardIDAndroid", SCENE_MEMBER(teamsLeaderboard), "leaderboard_teams", {}, "leaderboard of the Teams high score"},
+        {"match/circlePremiumSkinMaterial", SCENE_MEMBER(circlePremiumSkinMaterial), "glow", {}, "material of a Premium skin's effect in circle form"},
+        {"match/ghostPremiumSkinMaterial", SCENE_MEMBER(ghostPremiumSkinMaterial), "glow", {}, "material of a Premium skin's effect in ghost form"},
+        {"match/circleSpecialSkinMaterial", SCENE_MEMBER(circleSpecialSkinMaterial), "", {}, "material of a Special skin's effect in circle form; empty = plain blending"},
+        {"match/ghostSpecialSkinMaterial", SCENE_MEMBER(ghostSpecialSkinMaterial), "", {}, "material of a Special skin's effect in ghost form; empty = plain blending"},
+        {"match/backgroundLight", SCENE_MEMBER(backgroundLight), "background_light", {}, "sprite behind the menu and the mini-map in light mode"},
+        {"match/backgroundDark", SCENE_MEMBER(backgroundDark), "background_dark", {}, "sprite behind the menu and the mini-map in dark mode"},
+
+        {"colors/inGameObjectColors", SCENE_MEMBER(palette), {{0.96, 0.26, 0.21, 1}, {0.13, 0.59, 0.95, 1}, {0.3, 0.69, 0.31, 1}, {1, 0.76, 0.03, 1}}, {}, "palette of food, bots and skins"},
+        {"colors/teamModeRedColor", SCENE_MEMBER(teamRed), {0.93, 0.25, 0.27, 1}, {}, "red team"},
+        {"colors/teamModeBlueColor", SCENE_MEMBER(teamBlue), {0.18, 0.49, 0.95, 1}, {}, "blue team"},
+        {"colors/tagModeBlueColor", SCENE_MEMBER(tagBlue), {0.18, 0.49, 0.95, 1}, {}, "blue tag colour"},
+        {"colors/tagModeRedColor", SCENE_MEMBER(tagRed), {0.93, 0.25, 0.27, 1}, {}, "red tag colour"},
+        {"colors/tagModeGreenColor", SCENE_MEMBER(tagGreen), {0.22, 0.75, 0.36, 1}, {}, "green tag colour"},
+        {"colors/tagModePurpleColor", SCENE_MEMBER(tagPurple), {0.62, 0.33, 0.86, 1}, {}, "purple tag colour"},
+
+        {"cell/minMass", SCENE_MEMBER(cell.minMass), 10, {{0, 1000000}}, "starting mass; also divides the camera's zoom rate"},
+        {"cell/maxMass", SCENE_MEMBER(cell.maxMass), 4000, {{1, 100000000}}, "mass at which size, zoom, label and boost stop growing"},
+        {"cell/sizeMultiplier", SCENE_MEMBER(cell.sizeMultiplier), 500, {{0.001, 1e7}}, "mass per unit of scale"},
+        {"cell/startMovementSpeed", SCENE_MEMBER(cell.startMovementSpeed), 72, {{0, 1e5}}, "push at mass 0; cruising speed is push / linearDrag, units per second"},
+        {"cell/minMovementSpeed", SCENE_MEMBER(cell.minMovementSpeed), 24, {{0, 1e5}}, "the weakest push, reached at large masses"},
+        {"cell/rotationSpeed", SCENE_MEMBER(cell.rotationSpeed), 8, {{0, 1000}}, "how fast a bot's body turns to its heading"},
+        {"cell/ghostTime", SCENE_MEMBER(cell.ghostTime), 8, {{0, 1000}}, "seconds of ghost form"},
+        {"cell/minGhostTime", SCENE_MEMBER(cell.minGhostTime), 2, {{0, 1000}}, "ghost seconds left when the ghost starts to blink"},
+        {"cell/ghostMovementSpeedMultiplier", SCENE_MEMBER(cell.ghostMovementSpeedMultiplier), 1.25, {{0, 100}}, "speed factor of a ghost"},
+        {"cell/ghostSlowMovementSpeedMultiplier", SCENE_MEMBER(cell.ghostSlowMovementSpeedMultiplier), 0.45, {{0, 100}}, "speed factor of a slowed ghost"},
+        {"cell/maxUnSafeAreaCount", SCENE_MEMBER(cell.maxUnSafeAreaCount), 3, {{0, 1000}}, "penalties outside the safe zone before it kills"},
+        {"cell/shieldColor", SCENE_MEMBER(cell.shieldColor), {1, 1, 1, 0.55}, {}, "blink colour of the shield and of a ghost about to end"},
+        {"cell/startEyeYScale", SCENE_MEMBER(cell.startEyeYScale), 1, {{0, 100}}, "vertical eye scale a new life starts with"},
+        {"cell/defaultPlayerSize", SCENE_MEMBER(cell.defaultPlayerSize), {0.5, 0.5}, {{0.01, 100}}, "scale a new life pops up from"},
+        {"cell/bodyMass", SCENE_MEMBER(cell.bodyMass), 1, {{0.001, 1e6}}, "physics mass, the same for every size"},
+        {"cell/linearDrag", SCENE_MEMBER(cell.linearDrag), 4, {{0, 1000}}, "damping, per second: sets cruising speed and how a boost fades"},
+        {"cell/bodyRadius", SCENE_MEMBER(cell.bodyRadius), 4, {{0.01, 1000}}, "collider radius at scale 1, game units"},
+        {"cell/faceSize", SCENE_MEMBER(cell.faceSize), 6.4, {{0.01, 1000}}, "face art across at scale 1, game units"},
+        {"cell/trailTime", SCENE_MEMBER(cell.trailTime), 0.35, {{0.01, 100}}, "seconds a boost trail point lives"},
+        {"cell/labelFontSize", SCENE_MEMBER(cell.labelFontSize), 300, {{1, 100000}}, "nickname glyph height before the label's own scale"},
+        {"cell/bombSpeed", SCENE_MEMBER(cell.bombSpeed), 1.3, {{0.01, 100}}, "how fast a thrown bomb swells, scale per second"},
+        {"cell/deathBurstCount", SCENE_MEMBER(cell.deathBurstCount), 28, {{0, 64}}, "particles of a death burst"},
+        {"cell/circlePlayerSprite", SCENE_MEMBER(cell.circlePlayerSprite), "cell_circle", {}, "body sprite of the circle form"},
+        {"cell/ghostPlayerSprite", SCENE_MEMBER(cell.ghostPlayerSprite), "cell_ghost", {}, "body sprite of the ghost form"},
+
+        {"farm/foodCount", SCENE_MEMBER(farm.foodCount), 1000, {{0, 1000000}}, "food pellets in the arena"},
+        {"farm/megaFoodCount", SCENE_MEMBER(farm.megaFoodCount), 12, {{0, 100000}}, "mega foods in the arena"},
+        {"farm/ghostBonusCount", SCENE_MEMBER(farm.ghostBonusCount), 4, {{0, 100000}}, "ghost bonuses in the arena"},
+        {"farm/portalCount", SCENE_MEMBER(farm.portalCount), 3, {{0, 10000}}, "portals in the arena"},
+        {"farm/ghostBonusRange", SCENE_MEMBER(farm.ghostBonusRange), 60, {{0, 100000}}, "least distance between two ghost bonuses, game units"},
+        {"farm/foodSize", SCENE_MEMBER(farm.foodSize), 1.6, {{0.01, 1000}}, "pellet across, game units"},
+        {"farm/megaFoodSize", SCENE_MEMBER(farm.megaFoodSize), 4.5, {{0.01, 1000}}, "mega food across, game units"},
+        {"farm/ghostBonusSize", SCENE_MEMBER(farm.ghostBonusSize), 6, {{0.01, 1000}}, "ghost bonus across, game units"},
+        {"farm/portalSize", SCENE_MEMBER(farm.portalSize), 14, {{0.01, 1000}}, "portal across, game units"},
+
+        {"controls/stickSize", SCENE_MEMBER(controls.stickSize), 320, {{10, 2000}}, "stick across, canvas units (1920 x 1080)"},
+        {"controls/knobSize", SCENE_MEMBER(controls.knobSize), 140, {{5, 2000}}, "stick knob across, canvas units"},
+        {"controls/buttonSize", SCENE_MEMBER(controls.buttonSize), 230, {{10, 1000}}, "boost and bomb buttons across, canvas units"},
+        {"controls/invisible", SCENE_MEMBER(controls.invisible), {0, 0, 0, 0}, {}, "colour of the stick while it is hidden"},
+        {"controls/lightModeButtonsBackgroundColor", SCENE_MEMBER(controls.lightBg), {0.15, 0.2, 0.3, 0.35}, {}, "button backgrounds in light mode"},
+        {"controls/darkModeButtonsBackgroundColor", SCENE_MEMBER(controls.darkBg), {0.85, 0.9, 1, 0.25}, {}, "button backgrounds in dark mode"},
+        {"controls/lightModeButtonsImageColor", SCENE_MEMBER(controls.lightImg), {1, 1, 1, 0.95}, {}, "button icons in light mode"},
+        {"controls/darkModeButtonsImageColor", SCENE_MEMBER(controls.darkImg), {1, 1, 1, 0.85}, {}, "button icons in dark mode"},
+
+        {"links/androidURL", SCENE_MEMBER(links.androidURL), "", {}, "the game's store page; empty = none"},
+        {"links/androidLarkwellURL", SCENE_MEMBER(links.androidLarkwellURL), "", {}, "the maker's page of games; empty = none"},
+        {"links/facebookUrl", SCENE_MEMBER(links.facebookUrl), "", {}, "social page; empty = none"},
+        {"links/instagramUrl", SCENE_MEMBER(links.instagramUrl), "", {}, "social page; empty = none"},
+        {"links/youtubeURL", SCENE_MEMBER(links.youtubeURL), "", {}, "video channel; empty = none"},
+        {"links/googlePlayStoreUrl", SCENE_MEMBER(links.googlePlayStoreUrl), "", {}, "store page the rating request opens; empty = none"},
+        {"links/privacyURL", SCENE_MEMBER(links.privacyURL), "", {}, "privacy policy; empty = none"},
+        {"links/termsURL", SCENE_MEMBER(links.termsURL), "", {}, "terms of use; empty = none"},
+    };
+    return values;
+}
+
+namespace {
+// The declared defaults as a scene document, so that they pass the very checks a file passes.
+const json& DefaultsDocument() {
+    static const json doc = [] {
+        json d = json::object();
+        for (const SceneValue& v : SceneConfig::Describe()) d[v.Section()][v.Key()] = v.byDefault;
+        return d;
+    }();
+    return doc;
+}
+}
+
+SceneConfig::SceneConfig() {
+    const JsonReader defaults("declared scene defaults", DefaultsDocument());
+    for (const SceneValue& v : Describe()) v.Read(defaults, *this);
+}
+
 int SceneConfig::Layer(const std::string& name) const {
     auto it = layers.find(name);
     return it == layers.end() ? 0 : it->second;
@@ -24,15 +144,15 @@ void SceneConfig::SizeFor(int bots, int food) {
 }
 
 SceneConfig SceneConfig::Load(const std::string& path) {
-    nlohmann::json doc = JsonReader::Load(path);
+    json doc = JsonReader::Load(path);
     JsonReader root(path, doc);
     SceneConfig c;
+    for (const SceneValue& v : Describe()) v.Read(root, c);
 
+    // Rules between values, and the layer tables, which are read by name.
     JsonReader ph = root.Child("physics");
-    c.physics.metresPerUnit = ph.Float("metresPerUnit", 0.001f, 10.f);
-    c.physics.velocityIterations = ph.Int("velocityIterations", 1, 50);
-    c.physics.positionIterations = ph.Int("positionIterations", 1, 50);
     JsonReader layers = ph.Child("layers");
+    if (!layers.node().is_object()) ph.Fail("layers", "expected an object of layer numbers");
     for (auto& [name, v] : layers.node().items()) c.layers[name] = layers.Int(name, 0, 31);
     for (const char* needed : {"Player", "Food", "MegaFood", "GhostBonus", "Bomb", "Wall", "Portal", "UnSafeArea", "SafeArea", "Probe"})
         if (!c.layers.count(needed)) layers.Fail(needed, "missing layer");
@@ -51,98 +171,16 @@ SceneConfig SceneConfig::Load(const std::string& path) {
     }
 
     JsonReader ar = root.Child("arena");
-    c.areaRangeX = ar.IntPair("areaRangeX");
-    c.areaRangeY = ar.IntPair("areaRangeY");
     // The spot searches need room: spawns keep 4 units and items 12 units from the walls.
     if (c.areaRangeX[1] - c.areaRangeX[0] <= 26) ar.Fail("areaRangeX", "arena too narrow for item margins");
     if (c.areaRangeY[1] - c.areaRangeY[0] <= 26) ar.Fail("areaRangeY", "arena too narrow for item margins");
-    c.wallThickness = ar.Float("wallThickness", 1.f, 1000.f);
-    c.wallColor = ar.ColorValue("wallColor");
-    c.gridSpacing = ar.Float("gridSpacing", 0.f, 1000.f);
-    c.gridColorLight = ar.ColorValue("gridColorLight");
-    c.gridColorDark = ar.ColorValue("gridColorDark");
-
-    JsonReader cam = root.Child("camera");
-    c.followSpeed = cam.Float("followSpeed", 0.f, 1000.f);
-    c.lightModeCameraColor = cam.ColorValue("lightModeCameraColor");
-    c.darkModeCameraColor = cam.ColorValue("darkModeCameraColor");
 
     JsonReader m = root.Child("match");
-    c.playerCount = m.Int("playerCount", 1, 5000);
-    c.joinSameServerMaxCount = m.Int("joinSameServerMaxCount", 0, 1000);
-    c.startBiggerMass = m.Int("startBiggerMass", 0, 1000000);
-    c.eatingTolerance = m.Float("eatingTolerance", 0.0001f, 10.f);
-    c.showSpinWheelMaxCount = m.Int("showSpinWheelMaxCount", 0, 1000);
-    c.tagModeColorCount = m.Int("tagModeColorCount", 1, 4);
-    c.maxBreakTime = m.Float("maxBreakTime", 0.f, 100000.f);
-    c.levelXPValues = m.IntArray("levelXPValues");
     if (c.levelXPValues.empty()) m.Fail("levelXPValues", "needs at least one level");
     for (size_t i = 1; i < c.levelXPValues.size(); ++i)
         if (c.levelXPValues[i] <= c.levelXPValues[i - 1])
             m.Fail("levelXPValues/" + std::to_string(i), "levels must need more XP one after another");
-    c.ffaLeaderboard = m.String("ffaModeLeaderboardIDAndroid");
-    c.teamsLeaderboard = m.String("teamModeLeaderboardIDAndroid");
 
-    JsonReader col = root.Child("colors");
-    c.palette = col.ColorArray("inGameObjectColors");
-    c.teamRed = col.ColorValue("teamModeRedColor");
-    c.teamBlue = col.ColorValue("teamModeBlueColor");
-    c.tagBlue = col.ColorValue("tagModeBlueColor");
-    c.tagRed = col.ColorValue("tagModeRedColor");
-    c.tagGreen = col.ColorValue("tagModeGreenColor");
-    c.tagPurple = col.ColorValue("tagModePurpleColor");
-
-    JsonReader ce = root.Child("cell");
-    auto& k = c.cell;
-    k.minMass = ce.Int("minMass", 0, 1000000);
-    k.maxMass = ce.Int("maxMass", 1, 100000000);
-    k.sizeMultiplier = ce.Float("sizeMultiplier", 0.001f, 1e7f);
-    k.startMovementSpeed = ce.Float("startMovementSpeed", 0.f, 1e5f);
-    k.minMovementSpeed = ce.Float("minMovementSpeed", 0.f, 1e5f);
-    k.rotationSpeed = ce.Float("rotationSpeed", 0.f, 1000.f);
-    k.ghostTime = ce.Float("ghostTime", 0.f, 1000.f);
-    k.minGhostTime = ce.Float("minGhostTime", 0.f, 1000.f);
-    k.ghostMovementSpeedMultiplier = ce.Float("ghostMovementSpeedMultiplier", 0.f, 100.f);
-    k.ghostSlowMovementSpeedMultiplier = ce.Float("ghostSlowMovementSpeedMultiplier", 0.f, 100.f);
-    k.maxUnSafeAreaCount = ce.Int("maxUnSafeAreaCount", 0, 1000);
-    k.shieldColor = ce.ColorValue("shieldColor");
-    k.startEyeYScale = ce.Float("startEyeYScale", 0.f, 100.f);
-    k.defaultPlayerSize = ce.Vec2("defaultPlayerSize");
-    k.bodyMass = ce.Float("bodyMass", 0.001f, 1e6f);
-    k.linearDrag = ce.Float("linearDrag", 0.f, 1000.f);
-    k.bodyRadius = ce.Float("bodyRadius", 0.01f, 1000.f);
-    k.faceSize = ce.Float("faceSize", 0.01f, 1000.f);
-    k.trailTime = ce.Float("trailTime", 0.01f, 100.f);
-    k.labelFontSize = ce.Float("labelFontSize", 1.f, 100000.f);
-    k.bombSpeed = ce.Float("bombSpeed", 0.01f, 100.f);
-    k.deathBurstCount = ce.Int("deathBurstCount", 0, 64);
-    if (k.minMass > k.maxMass) ce.Fail("minMass", "must not exceed maxMass");
-
-    JsonReader fa = root.Child("farm");
-    auto& f = c.farm;
-    f.foodCount = fa.Int("foodCount", 0, 1000000);
-    f.megaFoodCount = fa.Int("megaFoodCount", 0, 100000);
-    f.ghostBonusCount = fa.Int("ghostBonusCount", 0, 100000);
-    f.portalCount = fa.Int("portalCount", 0, 10000);
-    f.ghostBonusRange = fa.Int("ghostBonusRange", 0, 100000);
-    f.foodSize = fa.Float("foodSize", 0.01f, 1000.f);
-    f.megaFoodSize = fa.Float("megaFoodSize", 0.01f, 1000.f);
-    f.ghostBonusSize = fa.Float("ghostBonusSize", 0.01f, 1000.f);
-    f.portalSize = fa.Float("portalSize", 0.01f, 1000.f);
-
-    JsonReader co = root.Child("controls");
-    c.controls.stickSize = co.Float("stickSize", 10.f, 2000.f);
-    c.controls.knobSize = co.Float("knobSize", 5.f, 2000.f);
-    c.controls.buttonSize = co.Float("buttonSize", 10.f, 1000.f);
-    c.controls.invisible = co.ColorValue("invisible");
-    c.controls.lightBg = co.ColorValue("lightModeButtonsBackgroundColor");
-    c.controls.darkBg = co.ColorValue("darkModeButtonsBackgroundColor");
-    c.controls.lightImg = co.ColorValue("lightModeButtonsImageColor");
-    c.controls.darkImg = co.ColorValue("darkModeButtonsImageColor");
-
-    if (root.Has("links")) {
-        JsonReader li = root.Child("links");
-        for (auto& [name, v] : li.node().items()) c.links[name] = li.String(name);
-    }
+    if (c.cell.minMass > c.cell.maxMass) root.Child("cell").Fail("minMass", "must not exceed maxMass");
     return c;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "app/SceneValue.h"
 #include "platform/Color.h"
 #include "platform/PhysicsWorld.h"
 #include "platform/Vector2.h"
@@ -7,24 +8,31 @@
 #include <string>
 #include <vector>
 
-// The values of the one scene, read from data/scene.json.
+// The values of the one scene, read from data/scene.json. Each value is declared once, in the table
+// of SceneConfig.cpp (its place in the file, its member here, its default, its range and its meaning),
+// so the members below carry no defaults of their own (only zeros until the constructor applies the
+// declared ones): a new SceneConfig holds the declared defaults.
+// Every declared value must be present in scene.json: a missing one is a data error, because a key
+// misspelt in the file would otherwise pass unnoticed and play with the default.
 struct SceneConfig {
     PhysicsSettings physics;
-    std::map<std::string, int> layers;
+    std::map<std::string, int> layers;  // read by name from physics/layers, not declared one by one
     std::array<int32_t, 2> areaRangeX{}, areaRangeY{};
-    float wallThickness = 30.f;
-    Color wallColor{};
-    float gridSpacing = 10.f;
-    Color gridColorLight{}, gridColorDark{};
-    float followSpeed = 6.f;
-    Color lightModeCameraColor{}, darkModeCameraColor{};
-    int32_t playerCount = 20, joinSameServerMaxCount = 3, startBiggerMass = 1000, showSpinWheelMaxCount = 3,
-            tagModeColorCount = 4;
-    float eatingTolerance = 0.8f, maxBreakTime = 0.f;
+    float wallThickness{};
+    Color wallColor;
+    float gridSpacing{};
+    Color gridColorLight, gridColorDark;
+    float followSpeed{};
+    Color lightModeCameraColor, darkModeCameraColor;
+    int32_t playerCount{}, joinSameServerMaxCount{}, startBiggerMass{}, showSpinWheelMaxCount{}, tagModeColorCount{};
+    float eatingTolerance{}, maxBreakTime{};
     std::vector<int32_t> levelXPValues;
     std::string ffaLeaderboard, teamsLeaderboard;
+    std::string circlePremiumSkinMaterial, ghostPremiumSkinMaterial, circleSpecialSkinMaterial,
+        ghostSpecialSkinMaterial;
+    std::string backgroundLight, backgroundDark;
     std::vector<Color> palette;
-    Color teamRed{}, teamBlue{}, tagBlue{}, tagRed{}, tagGreen{}, tagPurple{};
+    Color teamRed, teamBlue, tagBlue, tagRed, tagGreen, tagPurple;
     struct Cell {
         int32_t minMass, maxMass, maxUnSafeAreaCount, deathBurstCount;
         float sizeMultiplier, startMovementSpeed, minMovementSpeed, rotationSpeed, ghostTime, minGhostTime,
@@ -32,6 +40,7 @@ struct SceneConfig {
             bodyRadius, faceSize, trailTime, labelFontSize, bombSpeed;
         Color shieldColor;
         Vector2 defaultPlayerSize;
+        std::string circlePlayerSprite, ghostPlayerSprite;
     } cell{};
     struct Farm {
         int32_t foodCount, megaFoodCount, ghostBonusCount, portalCount, ghostBonusRange;
@@ -41,7 +50,13 @@ struct SceneConfig {
         float stickSize, knobSize, buttonSize;
         Color invisible, lightBg, darkBg, lightImg, darkImg;
     } controls{};
-    std::map<std::string, std::string> links;
+    struct Links {
+        std::string androidURL, androidLarkwellURL, facebookUrl, instagramUrl, youtubeURL, googlePlayStoreUrl,
+            privacyURL, termsURL;
+    } links;
+
+    // The declared defaults of every value.
+    SceneConfig();
 
     int Layer(const std::string& name) const;
     // Sizes the roster, the food and the arena for a simulation of `bots` cells and `food` pellets,
@@ -50,4 +65,6 @@ struct SceneConfig {
     uint32_t Mask(const std::string& name) const { return 1u << Layer(name); }
     // Reads and checks the file; throws DataError naming the place of the first problem.
     static SceneConfig Load(const std::string& path);
+    // Every declared value, in the order of scene.json.
+    static const std::vector<SceneValue>& Describe();
 };

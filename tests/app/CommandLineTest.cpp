@@ -57,6 +57,9 @@ TEST_F(CommandLineTest, DamagedDataStopsStartUpNamingFilePlaceAndProblem) {
         {"scene.json", [](std::string& t) { t.replace(t.find("\"minMass\": 10"), 13, "\"minMass\": \"ten\""); }, "/cell/minMass: expected a whole number"},
         {"scene.json", [](std::string& t) { t.replace(t.find("\"areaRangeX\": [-220, 220]"), 25, "\"areaRangeX\": [220, -220]"); }, "/arena/areaRangeX"},
         {"catalogue.json", [](std::string& t) { t = "{ \"classicSkins\": [] }"; }, "catalogue.json"},
+        // Numbers too large for a double are the same data error, not a crash.
+        {"scene.json", [](std::string& t) { t.replace(t.find("\"minMass\": 10"), 13, "\"minMass\": 1e999"); }, "number overflow parsing '1e999'"},
+        {"catalogue.json", [](std::string& t) { t.replace(t.find("\"skinPrice\": 400"), 16, "\"skinPrice\": 1e400"); }, "number overflow parsing '1e400'"},
     };
     for (const Case& c : cases) {
         fs::path file = tmp / "data" / c.file;
