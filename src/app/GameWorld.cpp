@@ -2,6 +2,7 @@
 #include "app/CellFactory.h"
 #include "app/DataError.h"
 #include "app/ItemFactory.h"
+#include "app/ZoneFactory.h"
 #include "app/JsonReader.h"
 #include "arena/FarmManager.h"
 #include "bots/NickNameList.h"
@@ -12,6 +13,8 @@
 #include "menu/CatalogueLoader.h"
 #include "menu/MenuUIManager.h"
 #include "platform/Camera.h"
+#include "platform/GameRoot.h"
+#include "platform/Localization.h"
 #include "platform/Random.h"
 #include "services/AdsManager.h"
 
@@ -19,6 +22,7 @@ GameWorld::GameWorld(const std::string& dataDir, uint64_t seed, const std::funct
     config = SceneConfig::Load(dataDir + "/scene.json");
     if (adjust) adjust(config);
     Random::InitState(seed);
+    Localization::Load(GameRoot::Find() + "/assets/i18n");
     scene = std::make_unique<Scene>(config.physics);
     recorder = std::make_unique<RunRecorder>(scene->time);
     Scene& s = *scene;
@@ -51,6 +55,7 @@ GameWorld::GameWorld(const std::string& dataDir, uint64_t seed, const std::funct
     battleRoyale->SetActive(false);
     GameObject* walls = s.CreateObject("Walls");
     ItemFactory::Walls(s, cfg, &walls->transform);
+    ZoneFactory::Build(s, cfg, &battleRoyale->transform, gameManager->safeZone);
 
     GameManager& gm = *gameManager;
     gm.battleRoyaleObjects = battleRoyale;
@@ -124,12 +129,33 @@ GameWorld::GameWorld(const std::string& dataDir, uint64_t seed, const std::funct
     inGameUI->darkModeButtonsBackgroundColor = cfg.controls.darkBg;
     inGameUI->lightModeButtonsImageColor = cfg.controls.lightImg;
     inGameUI->darkModeButtonsImageColor = cfg.controls.darkImg;
-    ControlsPanel::Look look;
-    look.invisible = cfg.controls.invisible;
-    look.stickSize = cfg.controls.stickSize;
-    look.knobSize = cfg.controls.knobSize;
-    look.buttonSize = cfg.controls.buttonSize;
-    inGameUI->Build(*hudRoot, look);
+    inGameUI->lightModePanelColor = cfg.hud.lightModePanelColor;
+    inGameUI->darkModePanelColor = cfg.hud.darkModePanelColor;
+    inGameUI->lightModeBattleRoyalePanelColor = cfg.hud.lightModeBattleRoyalePanelColor;
+    inGameUI->scoreBoardDefaultColor = cfg.hud.lightModePanelColor;
+    InGameUIManager::Look look;
+    look.controls.invisible = cfg.controls.invisible;
+    look.controls.stickSize = cfg.controls.stickSize;
+    look.controls.knobSize = cfg.controls.knobSize;
+    look.controls.buttonSize = cfg.controls.buttonSize;
+    look.score.fontSize = cfg.hud.scoreFontSize;
+    look.scoreBoard.scoreBarCount = cfg.hud.scoreBarCount;
+    look.scoreBoard.scoreBoardTextFormat = cfg.hud.scoreBoardTextFormat;
+    look.scoreBoard.scoreBoardRedColor = cfg.hud.scoreBoardRedColor;
+    look.scoreBoard.scoreBoardBlueColor = cfg.hud.scoreBoardBlueColor;
+    look.scoreBoard.scoreBoardGreenColor = cfg.hud.scoreBoardGreenColor;
+    look.scoreBoard.scoreBoardPurpleColor = cfg.hud.scoreBoardPurpleColor;
+    look.scoreBoard.localTextColor = cfg.hud.localTextColor;
+    look.scoreBoard.botTextColor = cfg.hud.botTextColor;
+    look.scoreBoard.fontSize = cfg.hud.barFontSize;
+    look.notifications.fontSize = cfg.hud.bannerFontSize;
+    look.map.mapSize = cfg.battleRoyale.mapSize;
+    look.map.unSafeAreaColor = cfg.battleRoyale.unSafeAreaMapColor;
+    look.map.nextSafeAreaColor = cfg.battleRoyale.nextSafeAreaMapColor;
+    look.map.markerColor = cfg.battleRoyale.markerColor;
+    look.arena = {static_cast<float>(cfg.areaRangeX[0]), static_cast<float>(cfg.areaRangeX[1]),
+                  static_cast<float>(cfg.areaRangeY[0]), static_cast<float>(cfg.areaRangeY[1])};
+    inGameUI->Build(*hudRoot, look, gm.safeZone);
 
     LoadCatalogue(dataDir + "/catalogue.json");
     const std::string nickNames = dataDir + "/nicknames.txt";

@@ -124,6 +124,12 @@ void JsonReader::Fail(const std::string& key, const std::string& problem) const 
 }
 
 const nlohmann::json& JsonReader::Get(const std::string& key) const {
+    // In a list, a key is the entry's index.
+    if (node_.is_array() && !key.empty() && key.find_first_not_of("0123456789") == std::string::npos && key.size() < 10) {
+        const size_t i = std::stoul(key);
+        if (i >= node_.size()) Fail(key, "missing");
+        return node_[i];
+    }
     if (!node_.is_object()) Fail("", "expected an object");
     auto it = node_.find(key);
     if (it == node_.end()) Fail(key, "missing");

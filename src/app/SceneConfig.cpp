@@ -95,6 +95,31 @@ const std::vector<SceneValue>& SceneConfig::Describe() {
         {"controls/lightModeButtonsImageColor", SCENE_MEMBER(controls.lightImg), {1, 1, 1, 0.95}, {}, "button icons in light mode"},
         {"controls/darkModeButtonsImageColor", SCENE_MEMBER(controls.darkImg), {1, 1, 1, 0.85}, {}, "button icons in dark mode"},
 
+        {"battleRoyale/safeAreaStages", SCENE_MEMBER(battleRoyale.safeAreaStages), {{40, 0.13, 0.13}, {30, 0.09, 0.09}, {25, 0.05, 0.05}, {20, 0.02, 0.02}, {15, 0, 0}}, {{0, 0.18}}, "zone stages: [seconds of waiting, pivot scale x, pivot scale y]"},
+        {"battleRoyale/safeAreaMoveSpeed", SCENE_MEMBER(battleRoyale.safeAreaMoveSpeed), 0.004, {{0.0001, 10}}, "zone shrink speed, pivot scale units per second"},
+        {"battleRoyale/nextSafeAreaEdgeWidth", SCENE_MEMBER(battleRoyale.nextSafeAreaEdgeWidth), 1.2, {{0.01, 100}}, "outline of the next zone in the arena, game units"},
+        {"battleRoyale/unSafeAreaColor", SCENE_MEMBER(battleRoyale.unSafeAreaColor), {0.9, 0.15, 0.2, 0.22}, {}, "tint of the ground outside the zone"},
+        {"battleRoyale/nextSafeAreaColor", SCENE_MEMBER(battleRoyale.nextSafeAreaColor), {1, 1, 1, 0.8}, {}, "outline of the next zone"},
+        {"battleRoyale/unSafeAreaMapColor", SCENE_MEMBER(battleRoyale.unSafeAreaMapColor), {0.9, 0.15, 0.2, 0.45}, {}, "ground outside the zone on the mini-map"},
+        {"battleRoyale/nextSafeAreaMapColor", SCENE_MEMBER(battleRoyale.nextSafeAreaMapColor), {1, 1, 1, 0.95}, {}, "outline of the next zone on the mini-map"},
+        {"battleRoyale/markerColor", SCENE_MEMBER(battleRoyale.markerColor), {0.25, 0.9, 0.35, 1}, {}, "the local cell's marker on the mini-map"},
+        {"battleRoyale/mapSize", SCENE_MEMBER(battleRoyale.mapSize), 300, {{50, 1000}}, "mini-map across, canvas units"},
+
+        {"hud/scoreBoardTextFormat", SCENE_MEMBER(hud.scoreBoardTextFormat), "{0}. {1}  {2}", {}, "a scoreboard line: {0} rank, {1} nickname, {2} mass"},
+        {"hud/scoreBarCount", SCENE_MEMBER(hud.scoreBarCount), 6, {{2, 12}}, "scoreboard bars; the last shows the local cell's rank"},
+        {"hud/scoreFontSize", SCENE_MEMBER(hud.scoreFontSize), 64, {{8, 300}}, "the local cell's score, canvas units"},
+        {"hud/barFontSize", SCENE_MEMBER(hud.barFontSize), 30, {{8, 200}}, "scoreboard lines, canvas units"},
+        {"hud/bannerFontSize", SCENE_MEMBER(hud.bannerFontSize), 40, {{8, 200}}, "notices, canvas units"},
+        {"hud/scoreBoardRedColor", SCENE_MEMBER(hud.scoreBoardRedColor), {0.9, 0.25, 0.28, 0.85}, {}, "red team and tag bars, the shrinking-zone notice"},
+        {"hud/scoreBoardBlueColor", SCENE_MEMBER(hud.scoreBoardBlueColor), {0.18, 0.47, 0.92, 0.85}, {}, "blue team and tag bars"},
+        {"hud/scoreBoardGreenColor", SCENE_MEMBER(hud.scoreBoardGreenColor), {0.2, 0.7, 0.34, 0.85}, {}, "green tag bar"},
+        {"hud/scoreBoardPurpleColor", SCENE_MEMBER(hud.scoreBoardPurpleColor), {0.58, 0.32, 0.84, 0.85}, {}, "purple tag bar"},
+        {"hud/lightModePanelColor", SCENE_MEMBER(hud.lightModePanelColor), {0.26, 0.31, 0.42, 0.62}, {}, "neutral bars, banner and panels in light mode"},
+        {"hud/darkModePanelColor", SCENE_MEMBER(hud.darkModePanelColor), {0.04, 0.05, 0.08, 0.72}, {}, "neutral bars, banner and panels in dark mode"},
+        {"hud/lightModeBattleRoyalePanelColor", SCENE_MEMBER(hud.lightModeBattleRoyalePanelColor), {0.2, 0.24, 0.34, 0.7}, {}, "mini-map frame and alive count in light mode"},
+        {"hud/localTextColor", SCENE_MEMBER(hud.localTextColor), {0.45, 1, 0.45, 1}, {}, "the local cell's scoreboard line"},
+        {"hud/botTextColor", SCENE_MEMBER(hud.botTextColor), {1, 1, 1, 1}, {}, "the other scoreboard lines"},
+
         {"links/androidURL", SCENE_MEMBER(links.androidURL), "", {}, "the game's store page; empty = none"},
         {"links/androidLarkwellURL", SCENE_MEMBER(links.androidLarkwellURL), "", {}, "the maker's page of games; empty = none"},
         {"links/facebookUrl", SCENE_MEMBER(links.facebookUrl), "", {}, "social page; empty = none"},
@@ -182,5 +207,14 @@ SceneConfig SceneConfig::Load(const std::string& path) {
             m.Fail("levelXPValues/" + std::to_string(i), "levels must need more XP one after another");
 
     if (c.cell.minMass > c.cell.maxMass) root.Child("cell").Fail("minMass", "must not exceed maxMass");
+
+    // Each stage shrinks the zone or holds it: a growing zone would swallow the unsafe ground.
+    Vector2 last{0.18f, 0.18f};
+    const auto& stages = c.battleRoyale.safeAreaStages;
+    for (size_t i = 0; i < stages.size(); ++i) {
+        if (stages[i].size.x > last.x || stages[i].size.y > last.y)
+            root.Child("battleRoyale").Child("safeAreaStages").Fail(std::to_string(i), "a stage must not grow the zone");
+        last = stages[i].size;
+    }
     return c;
 }

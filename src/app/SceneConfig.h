@@ -1,5 +1,6 @@
 #pragma once
 #include "app/SceneValue.h"
+#include "match/SafeArea.h"
 #include "platform/Color.h"
 #include "platform/PhysicsWorld.h"
 #include "platform/Vector2.h"
@@ -50,6 +51,19 @@ struct SceneConfig {
         float stickSize, knobSize, buttonSize;
         Color invisible, lightBg, darkBg, lightImg, darkImg;
     } controls{};
+    struct BattleRoyale {
+        std::vector<SafeArea> safeAreaStages;
+        float safeAreaMoveSpeed, nextSafeAreaEdgeWidth;
+        Color unSafeAreaColor, nextSafeAreaColor, unSafeAreaMapColor, nextSafeAreaMapColor, markerColor;
+        float mapSize;
+    } battleRoyale{};
+    struct Hud {
+        std::string scoreBoardTextFormat;
+        int32_t scoreBarCount, scoreFontSize, barFontSize, bannerFontSize;
+        Color scoreBoardRedColor, scoreBoardBlueColor, scoreBoardGreenColor, scoreBoardPurpleColor;
+        Color lightModePanelColor, darkModePanelColor, lightModeBattleRoyalePanelColor;
+        Color localTextColor, botTextColor;
+    } hud{};
     struct Links {
         std::string androidURL, androidLarkwellURL, facebookUrl, instagramUrl, youtubeURL, googlePlayStoreUrl,
             privacyURL, termsURL;

@@ -1,5 +1,6 @@
 #pragma once
 #include "app/JsonReader.h"
+#include "match/SafeArea.h"
 #include "platform/Color.h"
 #include "platform/Vector2.h"
 #include <array>
@@ -19,9 +20,9 @@ struct SceneConfig;
 // keeps it, its default, the range its numbers must fall in, and what it does (with its unit).
 // Reading, range checks, error messages and the default all come from that line.
 struct SceneValue {
-    enum class Kind { Int, Float, Bool, Text, Color, Vec2, IntPair, IntArray, ColorArray };
+    enum class Kind { Int, Float, Bool, Text, Color, Vec2, IntPair, IntArray, ColorArray, StageList };
     using Slot = std::variant<int32_t*, float*, bool*, std::string*, Color*, Vector2*, std::array<int32_t, 2>*,
-                              std::vector<int32_t>*, std::vector<Color>*>;
+                              std::vector<int32_t>*, std::vector<Color>*, std::vector<SafeArea>*>;
     struct Range {
         double lo, hi;
     };
@@ -51,6 +52,7 @@ struct SceneValue {
         else if constexpr (std::is_same_v<T, Vector2>) return Kind::Vec2;
         else if constexpr (std::is_same_v<T, std::array<int32_t, 2>>) return Kind::IntPair;
         else if constexpr (std::is_same_v<T, std::vector<int32_t>>) return Kind::IntArray;
+        else if constexpr (std::is_same_v<T, std::vector<SafeArea>>) return Kind::StageList;
         else {
             static_assert(std::is_same_v<T, std::vector<::Color>>, "no scene value kind for this member type");
             return Kind::ColorArray;

@@ -539,7 +539,7 @@ void PlayerController::TakingDamage(PlayerController* otherPlayer) {
     const CharacterType eaterFormBefore = otherPlayer->currentCharacterType;
     otherPlayer->bombCount += 1;
     if (otherPlayer->playerType == PlayerType::Player) {
-        if (InGameUIManager::instance) InGameUIManager::instance->ShowCustomNotification(NotificationType::KillNotification, name);
+        if (InGameUIManager::instance) InGameUIManager::instance->ShowCustomNotification(NotificationType::KillNotification, name, TagModeColor::Red);
         otherPlayer->totalKill += 1;
     }
     lastMass = currentMass;

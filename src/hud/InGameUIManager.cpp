@@ -3,6 +3,9 @@
 #include "hud/VirtualJoystick.h"
 #include "match/GameManager.h"
 #include "match/MatchListener.h"
+#include "platform/GameObject.h"
+#include "platform/Localization.h"
+#include "platform/Mathf.h"
 #include "platform/PlayerPrefs.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Widget.h"
@@ -13,55 +16,165 @@ InGameUIManager::InGameUIManager(GameObject* owner) : Component(owner) {
     if (!instance) instance = this;
     RegisterMethod("CheckPlayerUI", [this] { CheckPlayerUI(); });
     RegisterMethod("CheckScoreBoard", [this] { CheckScoreBoard(); });
+    RegisterMethod("CheckPlayerLocationMiniMap", [this] { CheckPlayerLocationMiniMap(); });
+    RegisterMethod("CheckBattleRoyaleSafeAreaTime", [this] { CheckBattleRoyaleSafeAreaTime(); });
 }
 
 InGameUIManager::~InGameUIManager() {
     if (instance == this) instance = nullptr;
 }
 
-void InGameUIManager::Build(Widget& root, const ControlsPanel::Look& controlsLook) {
+void InGameUIManager::Build(Widget& root, const Look& look, const SafeZone& zone) {
     root_ = &root;
-    controls_.Build(*this, root, controlsLook);
+    // Later children draw on top: the controls lowest, the panels highest.
+    controls_.Build(*this, root, look.controls);
+    scorePanel_.Build(root, look.score);
+    scoreBoard_.Build(root, look.scoreBoard);
+    battleRoyaleMap_.Build(root, look.map, look.arena, zone);
+    notifications_.Build(root, look.notifications);
+    closingArenaPanel_.Build(root, look.closing);
     root.SetActive(false);
 }
 
 void InGameUIManager::Initialize() {
+    GameManager* gm = GameManager::instance;
+    const GameMode mode = gm ? gm->currentGameMode : GameMode::FFA;
+    CancelInvoke("CheckScoreBoard");
+    CancelInvoke("CheckPlayerLocationMiniMap");
+    CancelInvoke("CheckBattleRoyaleSafeAreaTime");
+    CancelInvoke("CheckPlayerUI");
+    if (root_) root_->SetActive(true);
+    if (mode == GameMode::BattleRoyale) {
+        scoreBoard_.Show(false);
+        battleRoyaleMap_.Show(true);
+        InvokeRepeating("CheckPlayerLocationMiniMap", 0.15f, 0.15f);
+        InvokeRepeating("CheckBattleRoyaleSafeAreaTime", 1.f, 1.f);
+    } else {
+        scoreBoard_.Show(true);
+        battleRoyaleMap_.Show(false);
+        InvokeRepeating("CheckScoreBoard", 0.1f, 1.25f);
+    }
+    InvokeRepeating("CheckPlayerUI", 0.2f, 0.2f);
+    CheckLocalizationTextFormat();
+    CheckButtonPositions();
+    notifications_.Hide();
+    if (root_) controls_.Show();
     isLife = true;
     statisticPanelShown_ = false;
-    if (root_) {
-        root_->SetActive(true);
-        controls_.Show();
-        CheckButtonPositions();
-    }
     if (pauseButton_) pauseButton_->interactable = true;
-    CancelInvoke("CheckPlayerUI");
-    InvokeRepeating("CheckPlayerUI", 0.2f, 0.2f);
-    CancelInvoke("CheckScoreBoard");
-    GameMode mode = GameManager::instance ? GameManager::instance->currentGameMode : GameMode::FFA;
-    if (mode != GameMode::BattleRoyale) InvokeRepeating("CheckScoreBoard", 0.1f, 1.25f);
+    if (IsBreakTimeNotificationShown()) HideBreakTimeNotification();
+    if (IsBreakTimePanelShown()) {
+        HideBreakTimePanel();
+        if (gm) gm->SetBreakTimeOff();
+    }
+}
+
+void InGameUIManager::CheckLocalizationTextFormat() {
+    killNotificationTextFormat = Localization::Get("Killed : {0}");
+    TagModeEndNotificationTextFormat = Localization::Get("{0} Has Won The Game !");
+    scoreBoardTagModeTextFormat = Localization::Get("{0} - {1} Player");
+    battleRoyaleAreaShrinkTextFormat = Localization::Get("Safe Area shrinks in : {0}");
+    battleRoyaleAreaShrinkingTextFormat = Localization::Get("Safe Area is shrinking");
+    battleRoyaleAlivePlayersTextFormat = Localization::Get("Alive Players : {0}");
+}
+
+void InGameUIManager::InitScoreBoard() {
+    GameManager* gm = GameManager::instance;
+    if (!gm || !root_) return;
+    scoreBoard_.Init(gm->currentGameMode, gm->tagModeColorCount, scoreBoardDefaultColor);
 }
 
 void InGameUIManager::CheckScoreBoard() {
-    if (GameManager::instance) scoreBoard_.Refresh(*GameManager::instance);
+    GameManager* gm = GameManager::instance;
+    if (!gm || !root_) return;
+    if (gm->currentGameMode == GameMode::FFA || gm->currentGameMode == GameMode::Teams) {
+        gm->CheckFirstPlayer();
+        const auto& ranked = scoreBoard_.Rank(gm->playerList);
+        if (ranked.size() >= 3) CheckFirstThreePlayer(ranked[0], ranked[1], ranked[2]);
+        if (ranked.size() >= 8) CheckTenthPlayer(ranked[7]);
+        scoreBoard_.ShowRanking(ranked, gm->playerInGame, gm->currentGameMode == GameMode::Teams);
+    } else if (gm->currentGameMode == GameMode::Tag) {
+        std::array<int, 4> counts{};
+        for (const PlayerController* p : gm->playerList) ++counts[static_cast<int>(p->currentTagModeColor)];
+        for (int i = 0; i < 4; ++i) {
+            const TagModeColor c = static_cast<TagModeColor>(i);
+            scoreBoard_.ShowTagCount(i, c, counts[i], scoreBoardTagModeTextFormat);
+            if (counts[i] >= gm->playerCount && !gm->isBreakTime) {
+                ShowCustomNotification(NotificationType::TagModeEndNotification, std::string(), c);
+                CancelInvoke("CheckScoreBoard");
+            }
+        }
+    }
+}
+
+void InGameUIManager::CheckFirstThreePlayer(PlayerController* p1, PlayerController* p2, PlayerController* p3) {
+    for (const PlayerController* p : {p1, p2, p3})
+        if (p->currentMass <= Mathf::IntPart(0.65f * static_cast<float>(p->maxMass))) return;
+    // Only one cell is the local player's, so when the leader is not a bot the second is.
+    PlayerController* cut = p1->playerType == PlayerType::AI ? p1 : p2;
+    if (cut->currentCharacterType == CharacterType::Circle)
+        cut->currentMass = Mathf::IntPart(0.35f * static_cast<float>(cut->maxMass));
+}
+
+void InGameUIManager::CheckTenthPlayer(PlayerController* tenthPlayer) {
+    GameManager* gm = GameManager::instance;
+    if (!gm || !gm->playerInGame) return;
+    if (tenthPlayer->currentMass > 10000 && gm->playerInGame->gameObject->activeSelf() && !gm->isBreakTime) {
+        CancelInvoke("CheckScoreBoard");
+        gm->CloseArena();
+    }
 }
 
 void InGameUIManager::EndGame() {
+    CancelInvoke("CheckScoreBoard");
+    CancelInvoke("CheckPlayerLocationMiniMap");
     CancelInvoke("CheckPlayerUI");
-    if (root_) controls_.ReleaseStick();
+    CancelInvoke("CheckBattleRoyaleSafeAreaTime");
+    if (!root_) return;
+    controls_.ReleaseStick();
+    GameManager* gm = GameManager::instance;
+    if (gm && gm->isClosingArena && closingArenaPanel_.shown()) {
+        // Leaving during the countdown closes the arena at once.
+        StopCoroutine(closingCountdown_);
+        closingArenaPanel_.Hide();
+        gm->ClosingArena();
+    }
 }
 
 void InGameUIManager::CheckDarkMode(bool dark) {
     Color bg = dark ? darkModeButtonsBackgroundColor : lightModeButtonsBackgroundColor;
     Color img = dark ? darkModeButtonsImageColor : lightModeButtonsImageColor;
     buttonsImageDefaultAlpha = static_cast<uint8_t>(img.a * 255.f);
-    if (root_) controls_.ApplyColors(bg, img);
+    scoreBoardDefaultColor = dark ? darkModePanelColor : lightModePanelColor;
+    if (!root_) return;
+    controls_.ApplyColors(bg, img);
+    closingArenaPanel_.SetColor(scoreBoardDefaultColor);
+    GameManager* gm = GameManager::instance;
+    battleRoyaleMap_.SetColors(dark ? darkModePanelColor : lightModeBattleRoyalePanelColor,
+                               gm ? (dark ? gm->backgroundDark : gm->backgroundLight) : std::string());
 }
 
-// The score display comes with the full match interface.
-void InGameUIManager::CheckScoreText() {}
+void InGameUIManager::CheckScoreText() {
+    GameManager* gm = GameManager::instance;
+    if (gm && gm->playerInGame) scorePanel_.Show(gm->playerInGame->currentMass);
+}
 
-void InGameUIManager::ShowCustomNotification(NotificationType type, const std::string&) {
-    if (type == NotificationType::KillNotification) MatchListener::Get().OnKillNotification();
+void InGameUIManager::ShowCustomNotification(NotificationType type, const std::string& name, TagModeColor winColor) {
+    if (!root_) return;
+    if (type == NotificationType::KillNotification) {
+        if (IsBreakTimeNotificationShown()) return;
+        MatchListener::Get().OnKillNotification();
+    }
+    static const char* const colours[] = {"BLUE", "RED", "GREEN", "PURPLE"};
+    std::string text;
+    Color banner = scoreBoardDefaultColor;
+    if (type == NotificationType::TagModeEndNotification) {
+        banner = scoreBoard_.ColorOf(winColor);
+        text = Localization::Format(TagModeEndNotificationTextFormat, {Localization::Get(colours[static_cast<int>(winColor)])});
+    } else if (type == NotificationType::KillNotification) {
+        text = Localization::Format(killNotificationTextFormat, {name});
+    }
+    StartCoroutine(notifications_.Show(type, std::move(text), banner));
 }
 
 void InGameUIManager::ShowPlayerStatisticPanel(int32_t, int32_t, float, int32_t, int32_t, int32_t, int32_t) {
@@ -69,11 +182,49 @@ void InGameUIManager::ShowPlayerStatisticPanel(int32_t, int32_t, float, int32_t,
     MatchListener::Get().OnStatisticPanel();
 }
 
-void InGameUIManager::InitScoreBoard() {}
-void InGameUIManager::CloseArena() {}
-void InGameUIManager::InitBattleRoyaleMap(Vector2) {}
-void InGameUIManager::CheckBattleRoyaleAlivePlayers() {}
-void InGameUIManager::CheckBattleRoyaleMapSize() {}
+void InGameUIManager::CloseArena() {
+    GameManager* gm = GameManager::instance;
+    if (gm && gm->playerInGame) gm->playerInGame->currentBreakTime = 0.f;
+    if (root_) closingCountdown_ = StartCoroutine(closingArenaPanel_.Countdown());
+    else if (gm) gm->ClosingArena();
+}
+
+void InGameUIManager::InitBattleRoyaleMap(Vector2) {
+    battleRoyaleMap_.Discard();
+    CheckBattleRoyaleAlivePlayers();
+}
+
+void InGameUIManager::CheckBattleRoyaleAlivePlayers() {
+    GameManager* gm = GameManager::instance;
+    if (!gm) return;
+    battleRoyaleMap_.SetAliveText(
+        Localization::Format(battleRoyaleAlivePlayersTextFormat, {std::to_string(gm->alivePlayersCount)}));
+}
+
+void InGameUIManager::CheckBattleRoyaleMapSize() { battleRoyaleMap_.Discard(); }
+
+void InGameUIManager::CheckPlayerLocationMiniMap() {
+    GameManager* gm = GameManager::instance;
+    if (!gm || !gm->playerInGame) return;
+    PlayerController* p = gm->playerInGame;
+    battleRoyaleMap_.PlaceMarker(p->transform()->position().xy(), p->GetCellSize());
+}
+
+void InGameUIManager::CheckBattleRoyaleSafeAreaTime() {
+    GameManager* gm = GameManager::instance;
+    if (!gm || !root_ || notifications_.isKillNotification()) return;
+    const SafeZone& z = gm->safeZone;
+    if (z.isMovingSafeArea || z.isLastSafeAreaStage) {
+        notifications_.ShowSafeAreaNotice(battleRoyaleAreaShrinkingTextFormat, scoreBoard_.ColorOf(TeamModeColor::Red));
+    } else {
+        // Whole seconds, halves away from zero; nothing at all once it rounds to 0.
+        const long secs = std::lround(z.currentSafeAreaTimer);
+        notifications_.ShowSafeAreaNotice(
+            Localization::Format(battleRoyaleAreaShrinkTextFormat, {secs == 0 ? std::string() : std::to_string(secs)}),
+            scoreBoardDefaultColor);
+    }
+}
+
 void InGameUIManager::ShowBreakTimeNotification(float) {}
 void InGameUIManager::HideBreakTimeNotification() {}
 void InGameUIManager::ShowBreakTimePanel() {}

@@ -1,7 +1,11 @@
 #pragma once
+#include "hud/BattleRoyaleMap.h"
+#include "hud/ClosingArenaPanel.h"
 #include "hud/ControlsPanel.h"
 #include "hud/NotificationType.h"
+#include "hud/Notifications.h"
 #include "hud/ScoreBoard.h"
+#include "hud/ScorePanel.h"
 #include "platform/Color.h"
 #include "platform/Component.h"
 #include "platform/Vector2.h"
@@ -11,6 +15,8 @@
 
 class Button;
 class Canvas;
+class PlayerController;
+class SafeZone;
 class Widget;
 
 // The in-match interface (a scene singleton): a facade that keeps the operations the match and
@@ -27,16 +33,33 @@ public:
     Color lightModeButtonsBackgroundColor{}, darkModeButtonsBackgroundColor{};
     Color lightModeButtonsImageColor{}, darkModeButtonsImageColor{};
     bool isLife = false;
+    // Formats of the notices, in the current language (CheckLocalizationTextFormat).
+    std::string killNotificationTextFormat, TagModeEndNotificationTextFormat, scoreBoardTagModeTextFormat,
+        battleRoyaleAreaShrinkTextFormat, battleRoyaleAreaShrinkingTextFormat, battleRoyaleAlivePlayersTextFormat;
+    Color lightModePanelColor{}, darkModePanelColor{}, lightModeBattleRoyalePanelColor{};
+    Color scoreBoardDefaultColor{};  // the neutral bar and banner colour of the display mode
 
+    // The looks of every element, from the scene values.
+    struct Look {
+        ControlsPanel::Look controls;
+        ScorePanel::Look score;
+        ScoreBoard::Look scoreBoard;
+        Notifications::Look notifications;
+        BattleRoyaleMap::Look map;
+        ClosingArenaPanel::Look closing;
+        std::array<float, 4> arena{};  // world bounds x0, x1, y0, y1, for the mini-map
+    };
     // Builds the whole interface under `root`, hidden until a match starts.
-    void Build(Widget& root, const ControlsPanel::Look& controlsLook);
+    void Build(Widget& root, const Look& look, const SafeZone& zone);
 
     // --- Match lifecycle ---
     void Initialize();
     void EndGame();
     void CheckDarkMode(bool pDarkMode);
     void CheckScoreText();
-    void ShowCustomNotification(NotificationType type, const std::string& text);
+    void CheckLocalizationTextFormat();
+    // A notice: a kill by the local cell (the eaten cell's nickname), or a won tag match.
+    void ShowCustomNotification(NotificationType type, const std::string& name, TagModeColor winColor);
     void ShowPlayerStatisticPanel(int32_t lastScore, int32_t totalKills, float timeAlive, int32_t coins,
                                   int32_t lastMass, int32_t xp, int32_t battleRoyalePos);
     void ShowBreakTimeNotification(float seconds);
@@ -54,6 +77,10 @@ public:
     void ClickBombButton();
     void CheckPlayerUI();
     void CheckScoreBoard();
+    void CheckFirstThreePlayer(PlayerController* player1, PlayerController* player2, PlayerController* player3);
+    void CheckTenthPlayer(PlayerController* tenthPlayer);
+    void CheckPlayerLocationMiniMap();
+    void CheckBattleRoyaleSafeAreaTime();
     void ChangeBoostButtonStatus(bool active);
     void ChangeBombButtonStatus(bool active);
     void CheckPlayerBombCount(bool active);
@@ -81,13 +108,22 @@ public:
     // Leaves the match interface (back to the menu).
     void Close();
 
-    // The elements, for the interface's own classes and tests.
+    // The elements, for the interface's own classes, the run report and tests.
     ControlsPanel& controls() { return controls_; }
+    const ScoreBoard& scoreBoard() const { return scoreBoard_; }
+    const Notifications& notifications() const { return notifications_; }
+    const BattleRoyaleMap& battleRoyaleMap() const { return battleRoyaleMap_; }
+    const ScorePanel& scorePanel() const { return scorePanel_; }
 
 private:
     Widget* root_ = nullptr;
     ControlsPanel controls_;
+    ScorePanel scorePanel_;
     ScoreBoard scoreBoard_;
+    Notifications notifications_;
+    BattleRoyaleMap battleRoyaleMap_;
+    ClosingArenaPanel closingArenaPanel_;
+    SequenceHandle closingCountdown_ = 0;
     // Match panels; null until they are built.
     Button* pauseButton_ = nullptr;
     Widget* breakTimePanel_ = nullptr;

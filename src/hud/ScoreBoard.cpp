@@ -1,6 +1,110 @@
 #include "hud/ScoreBoard.h"
-#include "match/GameManager.h"
+#include "cells/PlayerController.h"
+#include "platform/Localization.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include <algorithm>
 
-void ScoreBoard::Refresh(GameManager& gm) {
-    if (gm.currentGameMode == GameMode::FFA || gm.currentGameMode == GameMode::Teams) gm.CheckFirstPlayer();
+void ScoreBoard::Build(Widget& parent, const Look& look) {
+    look_ = look;
+    const int n = std::max(look.scoreBarCount, 1);
+    root_ = parent.AddChild<Widget>("scoreBoardGameObject");
+    root_->anchorMin = root_->anchorMax = {1.f, 1.f};
+    root_->pivot = {1.f, 1.f};
+    root_->anchoredPosition = {-24.f, -24.f};
+    root_->sizeDelta = {look.barSize.x, n * look.barSize.y + (n - 1) * look.barGap};
+    bars_.clear();
+    for (int i = 0; i < n; ++i) {
+        auto* bg = root_->AddChild<Image>("scoreBarBackgrounds/" + std::to_string(i));
+        bg->anchorMin = bg->anchorMax = {0.5f, 1.f};
+        bg->pivot = {0.5f, 1.f};
+        bg->sizeDelta = look.barSize;
+        bg->anchoredPosition = {0.f, -i * (look.barSize.y + look.barGap)};
+        bg->raycastTarget = false;
+        auto* text = bg->AddChild<Text>("scoreBarTexts/" + std::to_string(i));
+        text->anchorMin = {0.f, 0.f};
+        text->anchorMax = {1.f, 1.f};
+        text->sizeDelta = {-28.f, 0.f};
+        text->alignment = Text::Align::Left;
+        text->fontSize = look.fontSize;
+        text->outlineColor = {0.f, 0.f, 0.f, 0.55f};
+        text->outlineWidth = 2.f;
+        bars_.push_back({bg, text});
+    }
+    ranked_.reserve(64);
 }
+
+void ScoreBoard::Show(bool shown) {
+    if (root_) root_->SetActive(shown);
+}
+
+void ScoreBoard::Init(GameMode mode, int32_t tagModeColorCount, Color defaultColor) {
+    if (mode == GameMode::BattleRoyale) return;
+    for (int i = 0; i < barCount(); ++i) {
+        bool shown = mode != GameMode::Tag || i < tagModeColorCount;
+        bars_[i].background->SetActive(shown);
+        if (shown) bars_[i].background->color = defaultColor;
+    }
+}
+
+const std::vector<PlayerController*>& ScoreBoard::Rank(const std::vector<PlayerController*>& roster) {
+    ranked_.assign(roster.begin(), roster.end());
+    std::stable_sort(ranked_.begin(), ranked_.end(),
+                     [](const PlayerController* a, const PlayerController* b) { return a->currentMass > b->currentMass; });
+    return ranked_;
+}
+
+void ScoreBoard::Write(int bar, int rank, const PlayerController& cell, Color textColor, bool teams) {
+    Bar& b = bars_[bar];
+    b.text->text = Localization::Format(look_.scoreBoardTextFormat,
+                                        {std::to_string(rank), cell.name, std::to_string(cell.currentMass)});
+    b.text->color = textColor;
+    if (teams) b.background->color = ColorOf(cell.currentTeamModeColor);
+}
+
+void ScoreBoard::ShowRanking(const std::vector<PlayerController*>& ranked, const PlayerController* local, bool teams) {
+    const int n = barCount();
+    bool localOnBoard = false;
+    for (int k = 1; k <= n - 1 && k <= static_cast<int>(ranked.size()); ++k) {
+        const PlayerController* cell = ranked[k - 1];
+        const bool isLocal = cell == local;
+        localOnBoard = localOnBoard || isLocal;
+        Write(k - 1, k, *cell, isLocal ? look_.localTextColor : look_.botTextColor, teams);
+    }
+    if (n < 1) return;
+    if (localOnBoard) {
+        // The last bar goes on with the sixth cell, under its fixed number.
+        if (ranked.size() >= 6) Write(n - 1, 6, *ranked[5], look_.botTextColor, teams);
+        return;
+    }
+    auto it = std::find(ranked.begin(), ranked.end(), local);
+    if (it == ranked.end()) return;
+    Write(n - 1, static_cast<int>(it - ranked.begin()) + 1, **it, look_.localTextColor, teams);
+}
+
+void ScoreBoard::ShowTagCount(int index, TagModeColor color, int count, const std::string& format) {
+    if (index < 0 || index >= barCount()) return;
+    static const char* const phrases[] = {"BLUE", "RED", "GREEN", "PURPLE"};
+    Bar& b = bars_[index];
+    b.background->color = ColorOf(color);
+    b.text->text = Localization::Format(format, {Localization::Get(phrases[static_cast<int>(color)]), std::to_string(count)});
+    b.text->color = look_.botTextColor;
+}
+
+Color ScoreBoard::ColorOf(TagModeColor c) const {
+    switch (c) {
+        case TagModeColor::Blue: return look_.scoreBoardBlueColor;
+        case TagModeColor::Red: return look_.scoreBoardRedColor;
+        case TagModeColor::Green: return look_.scoreBoardGreenColor;
+        case TagModeColor::Purple: return look_.scoreBoardPurpleColor;
+    }
+    return look_.scoreBoardBlueColor;
+}
+
+Color ScoreBoard::ColorOf(TeamModeColor c) const {
+    return c == TeamModeColor::Red ? look_.scoreBoardRedColor : look_.scoreBoardBlueColor;
+}
+
+const std::string& ScoreBoard::BarText(int i) const { return bars_[i].text->text; }
+Color ScoreBoard::BarColor(int i) const { return bars_[i].background->color; }
+bool ScoreBoard::BarShown(int i) const { return bars_[i].background->activeSelf(); }

@@ -107,6 +107,7 @@ void GameManager::CheckDarkMode() {
 void GameManager::StartGame() {
     currentGameState = GameState::Game;
     currentGameMode = newGameModeMenu;
+    ++matchSerial_;
     CheckPlayerSkill();
     isBreakTime = false;
     isFreezeAI = false;
@@ -225,8 +226,11 @@ void GameManager::CheckBattleRoyaleClosingArena() {
 }
 
 Sequence GameManager::CloseBattleRoyaleArena() {
+    // A closing belongs to the match that began it: one still waiting when the next match has
+    // started (a quick restart) must not end that one.
+    const uint32_t match = matchSerial_;
     co_await WaitSeconds{1.f};
-    KillActiveCells();
+    if (match == matchSerial_) KillActiveCells();
 }
 
 void GameManager::KillActiveCells() {

@@ -95,6 +95,8 @@ public:
     // every cell dies and the next match gets a new server.
     void CloseArena();
     void ClosingArena();
+    // Every active cell of the roster dies, with no eater (closings, a won tag match).
+    void KillActiveCells();
 
     // --- Modes, leader ---
     void ChangeGameMode();
@@ -145,8 +147,7 @@ private:
                                  int32_t battleRoyalePos);
     Sequence RestartingGame();
     void CheckBattleRoyaleClosingArena();
+    uint32_t matchSerial_ = 0;  // grows at every match start
     Sequence CloseBattleRoyaleArena();
-    // Every active cell of the roster dies, with no eater.
-    void KillActiveCells();
     void RerollBot(PlayerController* bot, int32_t maxValue);
 };

@@ -13,6 +13,7 @@ public:
         indices_.reserve(6144);
     }
     void SetRenderer(SDL_Renderer* r) { renderer_ = r; }
+    SDL_Renderer* renderer() const { return renderer_; }
     // Switches to a texture (null = plain colour) and blend mode, sending what was collected.
     void Use(SDL_Texture* texture, SDL_BlendMode mode);
     // A quad given by its four corners in pixels: top-left, top-right, bottom-right, bottom-left,

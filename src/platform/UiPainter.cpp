@@ -5,7 +5,9 @@
 #include "platform/TextureCache.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/RenderTexture.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RawImage.h"
 #include "platform/ui/Text.h"
 #include <algorithm>
 #include <cmath>
@@ -24,6 +26,11 @@ Vector2 SquareEdge(float a, float dirX) {
 
 UiPainter::UiPainter(TextureCache& textures, FontCache& fonts, GeometryBatch& batch)
     : textures_(textures), fonts_(fonts), batch_(batch) {}
+
+UiPainter::~UiPainter() {
+    for (auto& [id, tex] : targets_)
+        if (tex) SDL_DestroyTexture(tex);
+}
 
 void UiPainter::Draw(Canvas& canvas) {
     canvas_ = &canvas;
@@ -47,6 +54,8 @@ void UiPainter::DrawWidget(Widget& w) {
         DrawImage(*img, ToPixels(w));
     } else if (auto* txt = dynamic_cast<Text*>(&w)) {
         DrawText(*txt, ToPixels(w));
+    } else if (auto* raw = dynamic_cast<RawImage*>(&w)) {
+        DrawRawImage(*raw, ToPixels(w));
     }
     for (auto& c : w.children()) DrawWidget(*c);
 }
@@ -152,4 +161,47 @@ void UiPainter::DrawText(Text& txt, const PxRect& r) {
     }
     batch_.Use(label.fill, SDL_BLENDMODE_BLEND);
     batch_.Quad({x, y}, {x + label.w, y}, {x + label.w, y + label.h}, {x, y + label.h}, GeometryBatch::ToSdl(txt.color));
+}
+
+SDL_Texture* UiPainter::TargetFor(RenderTexture& rt) {
+    SDL_Renderer* r = batch_.renderer();
+    if (!r) return nullptr;
+    SDL_Texture*& tex = targets_[rt.id()];
+    if (!tex) {
+        tex = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_TARGET, rt.width(), rt.height());
+        if (!tex) return nullptr;
+        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+        rt.Discard();
+    }
+    if (!rt.discarded()) return tex;
+    // Draw the fresh picture into the target, then go back to the screen.
+    batch_.Flush();
+    SDL_Texture* screen = SDL_GetRenderTarget(r);
+    if (SDL_SetRenderTarget(r, tex) != 0) return tex;
+    SDL_Color clear = GeometryBatch::ToSdl(rt.clearColor);
+    SDL_SetRenderDrawColor(r, clear.r, clear.g, clear.b, clear.a);
+    SDL_RenderClear(r);
+    const float W = static_cast<float>(rt.width()), H = static_cast<float>(rt.height());
+    for (const RenderTexture::Shape& s : rt.Redraw()) {
+        const float x = s.x * W, y = (1.f - s.y - s.h) * H, w = s.w * W, h = s.h * H;
+        SDL_Texture* sprite = nullptr;
+        if (!s.sprite.empty()) {
+            sprite = textures_.Get(s.sprite, std::max(w, h)).texture;
+            if (!sprite) continue;
+        }
+        batch_.Use(sprite, SDL_BLENDMODE_BLEND);
+        batch_.Rect(x, y, w, h, GeometryBatch::ToSdl(s.color));
+    }
+    batch_.Flush();
+    SDL_SetRenderTarget(r, screen);
+    return tex;
+}
+
+void UiPainter::DrawRawImage(RawImage& img, const PxRect& r) {
+    if (!img.texture || img.color.a <= 0.f || r.w <= 0.f || r.h <= 0.f) return;
+    SDL_Texture* tex = TargetFor(*img.texture);
+    if (!tex) return;
+    ++drawn_;
+    batch_.Use(tex, SDL_BLENDMODE_BLEND);
+    batch_.Rect(r.x, r.y, r.w, r.h, GeometryBatch::ToSdl(img.color));
 }

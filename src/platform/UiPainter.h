@@ -1,11 +1,17 @@
 #pragma once
 #include "platform/Color.h"
 #include "platform/Vector2.h"
+#include <cstdint>
+#include <unordered_map>
+
+struct SDL_Texture;
+class RenderTexture;
 
 class Canvas;
 class FontCache;
 class GeometryBatch;
 class Image;
+class RawImage;
 class Text;
 class TextureCache;
 class Widget;
@@ -17,6 +23,9 @@ class Widget;
 class UiPainter {
 public:
     UiPainter(TextureCache& textures, FontCache& fonts, GeometryBatch& batch);
+    ~UiPainter();
+    UiPainter(const UiPainter&) = delete;
+    UiPainter& operator=(const UiPainter&) = delete;
     void Draw(Canvas& canvas);
     int drawnWidgets() const { return drawn_; }
 
@@ -25,6 +34,9 @@ private:
     void DrawWidget(Widget& w);
     void DrawImage(Image& img, const PxRect& r);
     void DrawText(Text& txt, const PxRect& r);
+    void DrawRawImage(RawImage& img, const PxRect& r);
+    // Renders a discarded render texture into its own target texture; null when it cannot.
+    SDL_Texture* TargetFor(RenderTexture& rt);
     PxRect ToPixels(const Widget& w) const;
 
     TextureCache& textures_;
@@ -33,4 +45,6 @@ private:
     Canvas* canvas_ = nullptr;
     float scale_ = 1.f;
     int drawn_ = 0;
+    // Target textures of the render textures drawn so far, by their id.
+    std::unordered_map<uint64_t, SDL_Texture*> targets_;
 };

@@ -1,0 +1,20 @@
+#include "hud/ScorePanel.h"
+#include "platform/ui/Text.h"
+#include <string>
+
+void ScorePanel::Build(Widget& parent, const Look& look) {
+    scoreText_ = parent.AddChild<Text>("scoreText");
+    scoreText_->anchorMin = scoreText_->anchorMax = {0.f, 1.f};
+    scoreText_->pivot = {0.f, 1.f};
+    scoreText_->anchoredPosition = {32.f, -24.f};
+    scoreText_->sizeDelta = {520.f, 90.f};
+    scoreText_->alignment = Text::Align::Left;
+    scoreText_->fontSize = look.fontSize;
+    scoreText_->color = look.textColor;
+    scoreText_->outlineColor = look.outlineColor;
+    scoreText_->outlineWidth = 4.f;
+}
+
+void ScorePanel::Show(int32_t mass) {
+    if (scoreText_) scoreText_->text = std::to_string(mass);
+}
