@@ -118,10 +118,10 @@ TEST_F(SceneConfigTest, EveryValueIsDeclaredOnceAndTheSceneFileHoldsEachWithACom
             << path << " (line " << at->second << ") has no comment";
     }
     // The layer tables are read by name, not declared one by one.
-    for (const auto& [path, line] : file.lineOf)
-        if (path != "physics/layers" && path != "physics/collide") {
-            EXPECT_TRUE(declared.count(path)) << path << " (line " << line << ") is in data/scene.json but never read";
-        }
+    for (const auto& [path, line] : file.lineOf) {
+        if (path == "physics/layers" || path == "physics/collide") continue;
+        EXPECT_TRUE(declared.count(path)) << path << " (line " << line << ") is in data/scene.json but never read";
+    }
 }
 
 // The declared defaults make a whole scene that passes every rule, and a new SceneConfig holds them.
