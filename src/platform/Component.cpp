@@ -4,7 +4,10 @@
 #include "platform/Scene.h"
 #include <string>
 
-Component::~Component() = default;
+Component::~Component() {
+    // A component that goes away takes its pending calls with it.
+    if (timerList_ >= 0) scene().timers.CancelAll(this);
+}
 
 Transform* Component::transform() const { return &gameObject->transform; }
 Scene& Component::scene() const { return *gameObject->scene; }

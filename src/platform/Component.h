@@ -58,6 +58,8 @@ public:
     void StopAllCoroutines();
 
 private:
+    friend class TimerService;
+    int timerList_ = -1;  // the first of this component's pending timers, kept by TimerService
     int TimerMethod(std::string_view name, const char* call) const;
     struct Method { std::string name; std::function<void()> fn; };
     std::vector<Method> methods_;

@@ -3,63 +3,99 @@
 #include "platform/Time.h"
 #include <algorithm>
 
-TimerService::TimerService(Time& time) : time_(time) { entries_.reserve(1024); }
+TimerService::TimerService(Time& time) : time_(time) {
+    // Room for a full roster's timers, so a running match never allocates here.
+    timers_.reserve(1024);
+    heap_.reserve(2048);
+    held_.reserve(256);
+}
+
+void TimerService::Push(const Due& d) {
+    heap_.push_back(d);
+    std::push_heap(heap_.begin(), heap_.end(), Later);
+}
 
 void TimerService::Add(Component* owner, int method, float delay, float rate, bool repeating) {
     if (delay < 0.f) delay = 0.f;
+    int32_t slot = free_;
+    if (slot >= 0) {
+        free_ = timers_[slot].nextOfOwner;
+    } else {
+        slot = static_cast<int32_t>(timers_.size());
+        timers_.push_back({});
+    }
+    const uint64_t seq = nextSeq_++;
+    const int32_t head = owner->timerList_;
+    timers_[slot] = {owner, seq, method, rate, repeating, true, -1, head};
+    if (head >= 0) timers_[head].prevOfOwner = slot;
+    owner->timerList_ = slot;
+    ++live_;
+    const Due d{time_.time() + delay, seq, slot};
     // A method that schedules itself again without delay runs once a frame, not in an endless loop.
-    entries_.push_back({time_.time() + delay, nextSeq_++, owner, method, rate, repeating, true, ticking_});
+    if (ticking_) held_.push_back(d);
+    else Push(d);
+}
+
+void TimerService::Free(int32_t slot) {
+    Timer& t = timers_[slot];
+    if (t.prevOfOwner >= 0) timers_[t.prevOfOwner].nextOfOwner = t.nextOfOwner;
+    else t.owner->timerList_ = t.nextOfOwner;
+    if (t.nextOfOwner >= 0) timers_[t.nextOfOwner].prevOfOwner = t.prevOfOwner;
+    t.live = false;
+    t.owner = nullptr;
+    t.nextOfOwner = free_;
+    free_ = slot;
+    --live_;
 }
 
 void TimerService::Cancel(Component* owner, int method) {
-    for (auto& e : entries_)
-        if (e.owner == owner && e.method == method) e.alive = false;
+    for (int32_t i = owner->timerList_; i >= 0;) {
+        const int32_t next = timers_[i].nextOfOwner;
+        if (timers_[i].method == method) Free(i);
+        i = next;
+    }
 }
 
 void TimerService::CancelAll(Component* owner) {
-    for (auto& e : entries_)
-        if (e.owner == owner) e.alive = false;
+    while (owner->timerList_ >= 0) Free(owner->timerList_);
 }
 
 bool TimerService::IsPending(const Component* owner, int method) const {
-    for (auto& e : entries_)
-        if (e.alive && e.owner == owner && e.method == method) return true;
+    for (int32_t i = owner->timerList_; i >= 0; i = timers_[i].nextOfOwner)
+        if (timers_[i].method == method) return true;
     return false;
 }
 
-size_t TimerService::Count() const {
-    size_t n = 0;
-    for (auto& e : entries_) n += e.alive ? 1 : 0;
-    return n;
+void TimerService::DropStale() {
+    heap_.erase(std::remove_if(heap_.begin(), heap_.end(), [this](const Due& d) { return !Current(d); }),
+                heap_.end());
+    std::make_heap(heap_.begin(), heap_.end(), Later);
 }
 
 void TimerService::Tick() {
     const double now = time_.time() + 1e-9;
     ticking_ = true;
     // Fire one due timer at a time: a fired method may add or cancel timers.
-    for (;;) {
-        int best = -1;
-        for (int i = 0; i < static_cast<int>(entries_.size()); ++i) {
-            const Entry& e = entries_[i];
-            if (!e.alive || e.held || e.due > now) continue;
-            if (best < 0 || e.due < entries_[best].due ||
-                (e.due == entries_[best].due && e.seq < entries_[best].seq))
-                best = i;
-        }
-        if (best < 0) break;
-        Entry& e = entries_[best];
-        Component* owner = e.owner;
-        int method = e.method;
-        if (e.repeating && e.rate > 0.f) {
-            e.due += e.rate;
-            e.seq = nextSeq_++;
+    while (!heap_.empty() && heap_.front().due <= now) {
+        std::pop_heap(heap_.begin(), heap_.end(), Later);
+        Due d = heap_.back();
+        heap_.pop_back();
+        if (!Current(d)) continue;  // cancelled since it was set
+        Timer& t = timers_[d.slot];
+        Component* owner = t.owner;
+        const int method = t.method;
+        if (t.repeating && t.rate > 0.f) {
+            d.due += t.rate;
+            d.seq = t.seq = nextSeq_++;
+            Push(d);
         } else {
-            e.alive = false;
+            Free(d.slot);
         }
         owner->CallMethod(method);
     }
     ticking_ = false;
-    for (auto& e : entries_) e.held = false;
-    entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.alive; }),
-                   entries_.end());
+    for (const Due& d : held_) Push(d);
+    held_.clear();
+    // Cancelled calls far in the future would pile up: sweep them once they outnumber the live ones.
+    if (heap_.size() > 2 * live_ + 64) DropStale();
 }

@@ -8,6 +8,8 @@ class Time;
 
 // Timers by name: call a component's registered method once after t seconds, or first after t and
 // then every r seconds. Pending calls of one name stack; they fire even while the owner is hidden.
+// Due calls wait in a binary heap ordered by (due time, scheduling order); a cancelled call stays
+// in the heap until it surfaces and is skipped, so cancelling never searches the heap.
 class TimerService {
 public:
     explicit TimerService(Time& time);
@@ -16,23 +18,40 @@ public:
     void Cancel(Component* owner, int method);
     void CancelAll(Component* owner);
     bool IsPending(const Component* owner, int method) const;
-    // Fires every timer that is due, earliest first, ties in the order they were set.
+    // Fires every timer that is due, earliest first, ties in the order they were set. A repeating
+    // timer is set again (behind the ones set before) each time it fires.
     void Tick();
-    size_t Count() const;
+    size_t Count() const { return live_; }
 
 private:
-    struct Entry {
-        double due;
-        uint64_t seq;
+    // One pending timer. Slots are reused; the slot's sequence number tells which heap item is
+    // its current one, so items of a cancelled or reused slot are recognised as stale.
+    struct Timer {
         Component* owner;
+        uint64_t seq;
         int method;
         float rate;
         bool repeating;
-        bool alive;
-        bool held;  // set while timers fire: waits for the next frame even when due at once
+        bool live;
+        int32_t prevOfOwner, nextOfOwner;  // the owner's list; nextOfOwner also chains free slots
     };
+    struct Due {
+        double due;
+        uint64_t seq;
+        int32_t slot;
+    };
+    static bool Later(const Due& a, const Due& b) { return a.due > b.due || (a.due == b.due && a.seq > b.seq); }
+    bool Current(const Due& d) const { return timers_[d.slot].live && timers_[d.slot].seq == d.seq; }
+    void Push(const Due& d);
+    void Free(int32_t slot);
+    void DropStale();
+
     Time& time_;
-    std::vector<Entry> entries_;
+    std::vector<Timer> timers_;
+    std::vector<Due> heap_;
+    std::vector<Due> held_;  // set while timers fire: they wait for the next frame even when due at once
+    int32_t free_ = -1;
+    size_t live_ = 0;
     uint64_t nextSeq_ = 0;
     bool ticking_ = false;
 };

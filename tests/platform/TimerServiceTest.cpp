@@ -6,7 +6,10 @@
 #include "platform/Scene.h"
 #include <functional>
 #include <map>
+#include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 constexpr double kFrame = 1.0 / 60;
@@ -268,4 +271,53 @@ TEST(TimerService, NamesBuiltAtRunTimeWorkAfterTheirStringIsGone) {
     Frames(s, 15);
     EXPECT_EQ(calls[2], 2);
     EXPECT_FALSE(c->IsInvoking(name(2)));
+}
+
+TEST(TimerService, ManyTimersDueTogetherFireInTheOrderTheyWereSet) {
+    // A roster's worth of timers on two due times, set in shuffled order: calls due together run
+    // in the order they were set, and a repeating timer's next call queues behind every call set
+    // before it fired. Some calls are cancelled before they are due.
+    Scene s;
+    constexpr int kCounters = 400;
+    std::vector<Counter*> counters;
+    using Call = std::pair<int, std::string>;  // counter, method
+    std::vector<Call> fired;
+    for (int i = 0; i < kCounters; ++i) {
+        Counter* c = MakeCounter(s, "cell");
+        for (const char* n : {"A", "B"}) c->extra[n] = [&fired, i, n] { fired.emplace_back(i, n); };
+        counters.push_back(c);
+    }
+    std::vector<Call> plan;
+    for (int i = 0; i < kCounters; ++i) {
+        plan.emplace_back(i, "A");
+        if (i % 3 == 0) plan.emplace_back(i, "B");
+    }
+    std::mt19937 rng(20240611u);
+    std::shuffle(plan.begin(), plan.end(), rng);
+
+    std::vector<Call> firstWave, secondWave, repeats;
+    for (const auto& [i, name] : plan) {
+        if (name == "B") {
+            counters[i]->InvokeRepeating("B", 0.25f, 0.25f);  // frames 15, 30, ...
+            firstWave.emplace_back(i, name);
+            repeats.emplace_back(i, name);
+        } else if (i % 2 == 0) {
+            counters[i]->Invoke("A", 0.25f);
+            if (i % 10 != 0) firstWave.emplace_back(i, name);
+        } else {
+            counters[i]->Invoke("A", 0.5f);  // frame 30
+            if (i % 10 != 5) secondWave.emplace_back(i, name);
+        }
+    }
+    for (int i = 0; i < kCounters; i += 5) counters[i]->CancelInvoke("A");
+    secondWave.insert(secondWave.end(), repeats.begin(), repeats.end());
+
+    Frames(s, 14);
+    EXPECT_TRUE(fired.empty());
+    Frames(s, 1);
+    EXPECT_EQ(fired, firstWave);
+    fired.clear();
+    Frames(s, 15);
+    EXPECT_EQ(fired, secondWave);
+    EXPECT_EQ(s.timers.Count(), repeats.size());
 }
