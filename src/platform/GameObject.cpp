@@ -6,22 +6,32 @@ GameObject::GameObject(Scene* s, std::string n) : scene(s), name(std::move(n)), 
 
 GameObject::~GameObject() = default;
 
-bool GameObject::activeInHierarchy() const {
-    for (const Transform* t = &transform; t; t = t->parent())
-        if (!t->gameObject->activeSelf_) return false;
-    return true;
+bool GameObject::ActiveFromParent() const {
+    const Transform* p = transform.parent();
+    return activeSelf_ && (!p || p->gameObject->activeInHierarchy_);
 }
 
 void GameObject::SetActive(bool value) {
     if (activeSelf_ == value) return;
-    bool was = activeInHierarchy();
+    const bool was = activeInHierarchy_;
     activeSelf_ = value;
-    if (activeInHierarchy() != was) PropagateActive(was);
+    if (ActiveFromParent() != was) PropagateActive(was);
 }
 
 void GameObject::PropagateActive(bool wasActive) {
+    // The whole subtree takes its new state first, so every callback below sees it everywhere.
+    MarkActive(!wasActive);
+    NotifyActive(!wasActive);
+}
+
+void GameObject::MarkActive(bool now) {
+    activeInHierarchy_ = now;
     // Children that are hidden themselves do not change with their parent.
-    bool now = !wasActive;
+    for (Transform* child : transform.children())
+        if (child->gameObject->activeSelf_) child->gameObject->MarkActive(now);
+}
+
+void GameObject::NotifyActive(bool now) {
     for (auto& c : components_) {
         if (now) c->OnEnable();
         else {
@@ -30,5 +40,5 @@ void GameObject::PropagateActive(bool wasActive) {
         }
     }
     for (Transform* child : transform.children())
-        if (child->gameObject->activeSelf_) child->gameObject->PropagateActive(wasActive);
+        if (child->gameObject->activeSelf_) child->gameObject->NotifyActive(now);
 }

@@ -22,7 +22,8 @@ public:
     Transform transform;
 
     bool activeSelf() const { return activeSelf_; }
-    bool activeInHierarchy() const;
+    // Kept up to date by SetActive and SetParent, so asking costs nothing.
+    bool activeInHierarchy() const { return activeInHierarchy_; }
     // Hiding an object hides its children, stops their updates and sequences and disables
     // their colliders, which ends their contacts.
     void SetActive(bool value);
@@ -48,8 +49,13 @@ public:
 private:
     friend class Scene;
     friend class Transform;
+    // What activeInHierarchy should be from the own flag and the parent's state.
+    bool ActiveFromParent() const;
     void PropagateActive(bool wasActive);
+    void MarkActive(bool now);
+    void NotifyActive(bool now);
     bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;
     std::vector<std::unique_ptr<Component>> components_;
 };
 

@@ -22,7 +22,7 @@ void Transform::SetParent(Transform* p, bool worldPositionStays) {
         auto div = [](float a, float b) { return b != 0.f ? a / b : a; };
         localScale = {div(ws.x, ps.x), div(ws.y, ps.y), div(ws.z, ps.z)};
     }
-    if (gameObject->activeInHierarchy() != wasActive) gameObject->PropagateActive(wasActive);
+    if (gameObject->ActiveFromParent() != wasActive) gameObject->PropagateActive(wasActive);
 }
 
 Vector3 Transform::TransformPoint(const Vector3& local) const {

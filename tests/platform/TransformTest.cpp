@@ -3,6 +3,8 @@
 #include "platform/GameObject.h"
 #include "platform/Scene.h"
 #include "platform/Transform.h"
+#include <random>
+#include <vector>
 
 namespace {
 void ExpectNear(const Vector3& a, const Vector3& b, float tol = 1e-4f) {
@@ -122,4 +124,45 @@ TEST(Transform, MovingUnderAHiddenParentHidesAndMovingBackShows) {
     EXPECT_TRUE(child->activeInHierarchy());
     EXPECT_EQ(b->enabled, 3);
     EXPECT_EQ(b->disabled, 3);
+}
+
+TEST(Transform, ActiveInHierarchyStaysRightThroughReparentingAndNestedToggles) {
+    // Random reparenting (never under its own subtree) and show/hide of any node of a small tree:
+    // after every step each object is active exactly when it and all its parents are shown, and
+    // each component has heard one OnDisable more than OnEnable exactly while hidden.
+    Scene s;
+    constexpr int kObjects = 12;
+    std::vector<GameObject*> objects;
+    std::vector<Switches*> switches;
+    for (int i = 0; i < kObjects; ++i) {
+        Transform* parent = i == 0 ? nullptr : &objects[(i - 1) / 2]->transform;  // a binary tree
+        objects.push_back(s.CreateObject("n" + std::to_string(i), parent));
+        switches.push_back(objects.back()->AddComponent<Switches>());
+    }
+    auto inSubtree = [](const Transform* t, const Transform* root) {
+        for (; t; t = t->parent())
+            if (t == root) return true;
+        return false;
+    };
+    std::mt19937 rng(7u);
+    for (int step = 0; step < 2000; ++step) {
+        GameObject* go = objects[rng() % kObjects];
+        if (rng() % 2 == 0) {
+            go->SetActive(!go->activeSelf());
+        } else {
+            GameObject* to = objects[rng() % kObjects];
+            Transform* p = rng() % 5 == 0 || inSubtree(&to->transform, &go->transform) ? nullptr : &to->transform;
+            go->transform.SetParent(p, rng() % 2 == 0);
+        }
+        for (int i = 0; i < kObjects; ++i) {
+            bool shown = true;
+            for (const Transform* t = &objects[i]->transform; t; t = t->parent()) shown = shown && t->gameObject->activeSelf();
+            ASSERT_EQ(objects[i]->activeInHierarchy(), shown) << "object " << i << " after step " << step;
+            ASSERT_EQ(switches[i]->disabled - switches[i]->enabled, shown ? 0 : 1) << "object " << i << " after step " << step;
+        }
+    }
+    // The walk got around: deep chains were hidden and shown many times.
+    int toggles = 0;
+    for (Switches* sw : switches) toggles += sw->enabled;
+    EXPECT_GT(toggles, 500);
 }
