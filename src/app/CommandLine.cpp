@@ -1,4 +1,5 @@
 #include "app/RunOptions.h"
+#include "platform/Localization.h"
 #include <CLI/CLI.hpp>
 #include <iostream>
 
@@ -20,6 +21,9 @@ int ParseCommandLine(int argc, char** argv, RunOptions& o) {
     app.add_option("--width", o.width, "Window or screenshot width")->check(CLI::Range(160, 7680));
     app.add_option("--height", o.height, "Window or screenshot height")->check(CLI::Range(120, 4320));
     auto* nick = app.add_option("--nickname", o.nickname, "Save this nickname for the local cell");
+    app.add_option("--language", o.language, "Save this interface language")->check(CLI::IsMember(Localization::Languages()));
+    auto* script = app.add_option("--script", o.script, "Run the commands of FILE, or - for standard input (headless)");
+    app.add_flag("--console", o.console, "Take script commands from standard input while the window plays");
     app.add_flag("--simulate", o.simulate, "Headless arena of bots only, as fast as the machine allows");
     app.add_option("--bots", o.bots, "Cells in a simulation")->check(CLI::Range(1, 5000));
     app.add_option("--food", o.food, "Food pellets in a simulation")->check(CLI::Range(0, 200000));
@@ -34,6 +38,22 @@ int ParseCommandLine(int argc, char** argv, RunOptions& o) {
     }
     ParseGameMode(mode, o.mode);
     o.hasNickname = nick->count() > 0;
+    if (script->count() > 0 && o.script.empty()) {
+        std::cerr << "gleamio: --script needs a file, or - for standard input\n";
+        return 2;
+    }
+    if (!o.script.empty() && !o.headless) {
+        std::cerr << "gleamio: --script runs headless; add --headless (or use --console in a window)\n";
+        return 2;
+    }
+    if (!o.script.empty() && (o.seconds >= 0 || o.frames >= 0)) {
+        std::cerr << "gleamio: a script sets the length of its run; drop --seconds and --frames\n";
+        return 2;
+    }
+    if (o.console && (o.headless || o.script == "-")) {
+        std::cerr << "gleamio: --console is for a window game; headless, use --script -\n";
+        return 2;
+    }
     if (o.simulate && !o.headless) {
         std::cerr << "gleamio: --simulate runs headless; add --headless\n";
         return 2;

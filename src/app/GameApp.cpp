@@ -2,8 +2,11 @@
 #include "app/Autopilot.h"
 #include "app/DataError.h"
 #include "app/GameWorld.h"
+#include "app/HeadlessRun.h"
 #include "app/MatchFlow.h"
 #include "app/RunReport.h"
+#include "app/ScriptConsole.h"
+#include "app/ScriptRunner.h"
 #include "cells/PlayerController.h"
 #include "platform/GameObject.h"
 #include "platform/GameRoot.h"
@@ -12,6 +15,7 @@
 #include "match/GameManager.h"
 #include "platform/Camera.h"
 #include "platform/Input.h"
+#include "platform/Localization.h"
 #include "platform/Log.h"
 #include "platform/NetworkReachability.h"
 #include "platform/PlayerPrefs.h"
@@ -74,6 +78,10 @@ void ApplyKeys(GameWorld& w, MatchFlow* flow) {
 
 int GameApp::Run(const RunOptions& o) {
     Log::Info("starting Gleam.io");
+    // A script is read whole before anything runs: a bad line stops the run before its first frame.
+    HeadlessRun headless(o);
+    if (o.headless)
+        if (int code = headless.Prepare(); code >= 0) return code;
     NetworkReachability::SetMode(o.network == "online"    ? NetworkReachability::Mode::Online
                                  : o.network == "offline" ? NetworkReachability::Mode::Offline
                                                           : NetworkReachability::Mode::Detect);
@@ -90,6 +98,11 @@ int GameApp::Run(const RunOptions& o) {
     if (!PlayerPrefs::Open(dataDir)) Log::Warning("preferences at " + dataDir + " cannot be used; progress will not be kept");
     // As the menu's nickname field does: the saved nickname labels the local cell.
     if (o.hasNickname) PlayerPrefs::SetString("PlayerNickname", o.nickname);
+    // As the settings panel's language arrows do: the chosen language is used and kept for the next start.
+    if (!o.language.empty()) {
+        Localization::SetLanguage(o.language);
+        PlayerPrefs::SetString(Localization::kPrefKey, o.language);
+    }
 
     std::string root = FindGameRoot();
     std::string gameData = o.gameData.empty() ? root + "/data" : o.gameData;
@@ -116,21 +129,11 @@ int GameApp::Run(const RunOptions& o) {
 
     auto wallStart = std::chrono::steady_clock::now();
     int64_t frames = 0;
+    int exitCode = 0;
     std::unique_ptr<Renderer> renderer;
     if (o.headless) {
-        const double dt = 1.0 / 60.0;
-        int64_t total = o.frames >= 0 ? o.frames : static_cast<int64_t>((o.seconds >= 0 ? o.seconds : 10.0) * 60.0 + 0.5);
-        w.camera->aspect = static_cast<float>(o.width) / static_cast<float>(o.height);
-        for (; frames < total; ++frames) w.Frame(dt);
-        if (!o.screenshot.empty()) {
-            renderer = Renderer::CreateOffscreen(o.width, o.height);
-            if (renderer) {
-                bool dark = PlayerPrefs::GetInt("DarkMode") == 1;
-                renderer->SetWorldGrid(w.config.gridSpacing, dark ? w.config.gridColorDark : w.config.gridColorLight);
-                renderer->Draw(*w.scene, w.camera, w.canvas.get());
-                if (!renderer->SaveScreenshot(o.screenshot)) Log::Error("cannot save the screenshot " + o.screenshot);
-            }
-        }
+        exitCode = headless.Run(w, flow, [&w, flow] { ApplyKeys(w, flow); });
+        frames = headless.frames();
     } else {
         renderer = Renderer::CreateWindowed("Gleam.io", o.width, o.height);
         if (!renderer) {
@@ -142,8 +145,27 @@ int GameApp::Run(const RunOptions& o) {
         auto last = std::chrono::steady_clock::now();
         bool dark = PlayerPrefs::GetInt("DarkMode") == 1;
         renderer->SetWorldGrid(w.config.gridSpacing, dark ? w.config.gridColorDark : w.config.gridColorLight);
+        // --console: script commands typed on standard input, carried out at frame boundaries.
+        std::unique_ptr<Renderer> shots;
+        std::unique_ptr<ScriptRunner> script;
+        std::unique_ptr<ScriptConsole> console;
+        if (o.console) {
+            ScriptRunner::Hooks hooks{[&](const std::string& png) {
+                return HeadlessRun::Screenshot(w, shots, renderer->width(), renderer->height(), png); }, &std::cout};
+            script = std::make_unique<ScriptRunner>(w, hooks, 0.0);
+            console = std::make_unique<ScriptConsole>();
+        }
         for (;;) {
             if (!renderer->PumpEvents(w.events.get())) break;
+            if (console) {
+                console->Take(*script, false);
+                if (!script->BeforeFrame()) {
+                    std::cerr << script->failure() << std::endl;
+                    exitCode = 1;
+                    break;
+                }
+                if (script->TakePress() && flow->waiting()) flow->RequestNext();
+            }
             if (flow->waiting()) {
                 PointerEventData* pd = w.events->pointer(0);
                 if (pd && pd->pressed) flow->RequestNext();
@@ -154,6 +176,7 @@ int GameApp::Run(const RunOptions& o) {
             last = now;
             w.camera->aspect = static_cast<float>(renderer->width()) / static_cast<float>(std::max(1, renderer->height()));
             w.Frame(dt);
+            if (script) script->AfterFrame(dt);
             ++frames;
             renderer->Draw(*w.scene, w.camera, w.canvas.get());
             if (o.seconds >= 0 && w.scene->time.realtimeSinceStartup() >= o.seconds) {
@@ -183,5 +206,5 @@ int GameApp::Run(const RunOptions& o) {
     renderer.reset();
     world.reset();
     PlayerPrefs::Close();
-    return 0;
+    return exitCode;
 }

@@ -19,6 +19,9 @@ struct RunOptions {
     int width = 1280, height = 720;
     std::string nickname;    // saved as the player's nickname before the game starts, when given
     bool hasNickname = false;
+    std::string language;    // interface language to save before the game starts; "" = keep the saved one
+    std::string script;      // scripted run (headless): a file, "-" for standard input, "" for none
+    bool console = false;    // a window game that also takes script commands from standard input
     bool simulate = false;   // an arena of bots only, sized from bots and food
     int bots = 20;
     int food = 1000;

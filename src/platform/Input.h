@@ -1,8 +1,11 @@
 #pragma once
 #include "platform/Vector2.h"
 #include <array>
+#include <optional>
+#include <string>
 
-// Keyboard and gamepad state for the desktop controls, fed by the window's event pump.
+// Keyboard and gamepad state for the desktop controls, fed by the window's event pump (and by
+// scripted runs, through the same key mapping).
 class Input {
 public:
     enum class Key { Left, Right, Up, Down, Boost, Bomb, Escape, Confirm, FullScreen, Count };
@@ -17,6 +20,12 @@ public:
     // Clears the per-frame presses; called once at the end of each frame.
     static void EndFrame() { pressed_.fill(false); }
     static void Reset() { down_.fill(false); pressed_.fill(false); gamepadStick = {}; }
+
+    // The game's key for an SDL key event (scancode and key symbol); false for keys the game ignores.
+    static bool FromSdl(int scancode, int keycode, Key& out);
+    // The game's key for an SDL key name ("Space", "B", "Left", "F11"), read as on a US layout.
+    // False when SDL knows no key of that name; `out` stays empty for a key the game ignores.
+    static bool FromSdlName(const std::string& name, std::optional<Key>& out);
 
 private:
     static std::array<bool, static_cast<int>(Key::Count)> down_;

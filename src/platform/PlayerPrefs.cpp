@@ -325,3 +325,37 @@ bool PlayerPrefs::HasKey(const std::string& key) {
     StatementUse use{g_store.has};
     return Find(use.s, key);
 }
+
+std::vector<PlayerPrefs::Entry> PlayerPrefs::All() {
+    std::vector<Entry> out;
+    if (!Ready()) return out;
+    // Rare (dumps and tools), so a statement of its own rather than a cached one.
+    sqlite3_stmt* s = nullptr;
+    int rc = sqlite3_prepare_v2(g_store.db, "SELECT key, kind, value FROM prefs ORDER BY key", -1, &s, nullptr);
+    if (rc == SQLITE_OK) {
+        while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+            Entry e;
+            const unsigned char* key = sqlite3_column_text(s, 0);
+            e.key.assign(key ? reinterpret_cast<const char*>(key) : "", static_cast<size_t>(sqlite3_column_bytes(s, 0)));
+            const int kind = sqlite3_column_int(s, 1);
+            const int type = sqlite3_column_type(s, 2);
+            const sqlite3_int64 v = type == SQLITE_INTEGER ? sqlite3_column_int64(s, 2) : 0;
+            // Rows a reader would not accept (a wider integer, a kind that does not match) are not values.
+            if (kind == kKindInt && type == SQLITE_INTEGER && v >= std::numeric_limits<int32_t>::min() &&
+                v <= std::numeric_limits<int32_t>::max()) {
+                e.isInt = true;
+                e.intValue = static_cast<int32_t>(v);
+            } else if (kind == kKindString && type == SQLITE_TEXT) {
+                const unsigned char* t = sqlite3_column_text(s, 2);
+                e.text.assign(t ? reinterpret_cast<const char*>(t) : "", static_cast<size_t>(sqlite3_column_bytes(s, 2)));
+            } else {
+                continue;
+            }
+            out.push_back(std::move(e));
+        }
+        if (rc == SQLITE_DONE) g_store.readFailing = false;
+    }
+    if (rc != SQLITE_DONE) Report(g_store.readFailing, "read", rc);
+    sqlite3_finalize(s);
+    return out;
+}

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // The player's saved data: a key-value store of ints and strings in one SQLite file.
 // Every Set is committed before it returns (WAL, synchronous=FULL), so a kill never loses a
@@ -20,6 +21,16 @@ public:
     static std::string GetString(const std::string& key, const std::string& def = "");
     static void SetString(const std::string& key, const std::string& value);
     static bool HasKey(const std::string& key);
+
+    // One saved value: an int, or a string (colours and date-times are strings too).
+    struct Entry {
+        std::string key;
+        bool isInt = false;
+        int32_t intValue = 0;
+        std::string text;
+    };
+    // Every saved value, sorted by key (empty without a store).
+    static std::vector<Entry> All();
 
     static constexpr const char* kFileName = "prefs.sqlite3";
 };

@@ -206,24 +206,7 @@ int Renderer::PointerIdForFinger(int64_t fingerId, bool allocate) {
 }
 
 namespace {
-bool KeyFor(const SDL_KeyboardEvent& k, Input::Key& out) {
-    // Movement by key position (WASD wherever the layout puts those letters), actions by symbol.
-    switch (k.keysym.scancode) {
-        case SDL_SCANCODE_LEFT: case SDL_SCANCODE_A: out = Input::Key::Left; return true;
-        case SDL_SCANCODE_RIGHT: case SDL_SCANCODE_D: out = Input::Key::Right; return true;
-        case SDL_SCANCODE_UP: case SDL_SCANCODE_W: out = Input::Key::Up; return true;
-        case SDL_SCANCODE_DOWN: case SDL_SCANCODE_S: out = Input::Key::Down; return true;
-        default: break;
-    }
-    switch (k.keysym.sym) {
-        case SDLK_SPACE: out = Input::Key::Boost; return true;
-        case SDLK_b: out = Input::Key::Bomb; return true;
-        case SDLK_ESCAPE: out = Input::Key::Escape; return true;
-        case SDLK_RETURN: case SDLK_KP_ENTER: out = Input::Key::Confirm; return true;
-        case SDLK_F11: out = Input::Key::FullScreen; return true;
-        default: return false;
-    }
-}
+bool KeyFor(const SDL_KeyboardEvent& k, Input::Key& out) { return Input::FromSdl(k.keysym.scancode, k.keysym.sym, out); }
 
 float Axis(Sint16 v) { return std::clamp(static_cast<float>(v) / 32767.f, -1.f, 1.f); }
 }  // namespace

@@ -9,6 +9,29 @@ PointerEventData* EventSystem::pointer(int id) {
     return &pointers_[id];
 }
 
+Widget* EventSystem::Raycast(Vector2 px) { return canvas_.Raycast(px); }
+
+void EventSystem::SetTextFocus(Widget* field, std::function<void(const std::string&)> insert) {
+    textField_ = field;
+    insertText_ = field ? std::move(insert) : nullptr;
+}
+
+void EventSystem::ClearTextFocus(Widget* field) {
+    if (field != textField_) return;
+    textField_ = nullptr;
+    insertText_ = nullptr;
+}
+
+Widget* EventSystem::textFocus() const {
+    return textField_ && insertText_ && textField_->activeInHierarchy() ? textField_ : nullptr;
+}
+
+bool EventSystem::TypeText(const std::string& utf8) {
+    if (!textFocus()) return false;
+    insertText_(utf8);
+    return true;
+}
+
 static void Send(Widget* target, Widget::Event ev, PointerEventData& e) {
     if (!target) return;
     Widget* h = target->HandlerFor(ev);
@@ -35,7 +58,7 @@ void EventSystem::PointerDown(int id, Vector2 px) {
     pd->pointerEnter = hovered;
     pd->pressed = true;
     pd->position = pd->pressPosition = px;
-    Widget* hit = canvas_.Raycast(px);
+    Widget* hit = Raycast(px);
     if (hit != pd->pointerEnter) {
         Send(pd->pointerEnter, Widget::Event::Exit, *pd);
         pd->pointerEnter = hit;
@@ -47,7 +70,7 @@ void EventSystem::PointerDown(int id, Vector2 px) {
     Send(pd->pointerPress, Widget::Event::Down, *pd);
     // The press may have moved widgets under the pointer (the floating stick comes to the finger):
     // what is under it now is entered at once, without waiting for a move.
-    Widget* now = canvas_.Raycast(px);
+    Widget* now = Raycast(px);
     if (now != pd->pointerEnter) {
         Send(pd->pointerEnter, Widget::Event::Exit, *pd);
         pd->pointerEnter = now;
@@ -60,7 +83,7 @@ void EventSystem::PointerMove(int id, Vector2 px) {
     if (!pd) return;
     pd->delta = px - pd->position;
     pd->position = px;
-    Widget* hit = canvas_.Raycast(px);
+    Widget* hit = Raycast(px);
     if (hit != pd->pointerEnter) {
         Send(pd->pointerEnter, Widget::Event::Exit, *pd);
         pd->pointerEnter = hit;
@@ -80,7 +103,7 @@ void EventSystem::PointerUp(int id, Vector2 px) {
     if (!pd || !pd->pressed) return;
     pd->position = px;
     Send(pd->pointerPress, Widget::Event::Up, *pd);
-    Widget* hit = canvas_.Raycast(px);
+    Widget* hit = Raycast(px);
     Widget* clickTarget = hit ? hit->HandlerFor(Widget::Event::Click) : nullptr;
     if (clickTarget && clickTarget == pd->pointerPress && !pd->dragging) Send(clickTarget, Widget::Event::Click, *pd);
     if (pd->dragging && pd->pointerDrag) Send(pd->pointerDrag, Widget::Event::EndDrag, *pd);

@@ -1,11 +1,15 @@
 #pragma once
 #include "platform/ui/PointerEventData.h"
 #include <array>
+#include <functional>
+#include <string>
 
 class Canvas;
+class Widget;
 
 // Routes pointer input to the widgets of one canvas: down, up, click, enter, exit, begin-drag,
 // drag and end-drag, to the topmost raycast target. A mouse is pointer 0; each finger its own id.
+// Typed text goes to the text field that has the focus.
 class EventSystem {
 public:
     explicit EventSystem(Canvas& canvas) : canvas_(canvas) {}
@@ -13,10 +17,25 @@ public:
     void PointerMove(int id, Vector2 screenPx);
     void PointerUp(int id, Vector2 screenPx);
     PointerEventData* pointer(int id);
+    // The widget a pointer at this window pixel would reach: the topmost active raycast target.
+    Widget* Raycast(Vector2 screenPx);
+    Canvas& canvas() const { return canvas_; }
     float dragThreshold = 10.f;  // pixels before a drag begins
     static EventSystem* current;
+
+    // Text input. A text field takes the focus when the player starts editing it and gives it back
+    // when editing ends; while it is shown, typed UTF-8 text goes to `insert`.
+    void SetTextFocus(Widget* field, std::function<void(const std::string&)> insert);
+    // Ends the focus of this field (no effect when another field has it).
+    void ClearTextFocus(Widget* field);
+    // The field with the focus, or nullptr when none has it or it is hidden.
+    Widget* textFocus() const;
+    // Hands text to the focused field; false when no field takes it.
+    bool TypeText(const std::string& utf8);
 
 private:
     Canvas& canvas_;
     std::array<PointerEventData, 10> pointers_{};
+    Widget* textField_ = nullptr;
+    std::function<void(const std::string&)> insertText_;
 };

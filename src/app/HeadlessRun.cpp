@@ -1,0 +1,96 @@
+#include "app/HeadlessRun.h"
+#include "app/GameWorld.h"
+#include "app/MatchFlow.h"
+#include "app/ScriptConsole.h"
+#include "app/ScriptRunner.h"
+#include "platform/Camera.h"
+#include "platform/Input.h"
+#include "platform/Log.h"
+#include "platform/PlayerPrefs.h"
+#include "platform/Renderer.h"
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+
+HeadlessRun::HeadlessRun(const RunOptions& options) : o_(options) {}
+HeadlessRun::~HeadlessRun() = default;
+
+int HeadlessRun::Prepare() {
+    if (o_.script.empty() || o_.script == "-") return -1;
+    std::ifstream in(o_.script);
+    if (!in) {
+        std::cerr << "gleamio: cannot read the script " << o_.script << ": " << std::strerror(errno) << std::endl;
+        return 2;
+    }
+    std::string error;
+    if (!ScriptParser::ParseAll(in, script_, error)) {
+        std::cerr << error << std::endl;
+        return 2;
+    }
+    if (in.bad()) {
+        std::cerr << "gleamio: cannot read the script " << o_.script << std::endl;
+        return 2;
+    }
+    return -1;
+}
+
+bool HeadlessRun::Screenshot(GameWorld& w, std::unique_ptr<Renderer>& renderer, int width, int height,
+                             const std::string& png) {
+    if (!renderer) renderer = Renderer::CreateOffscreen(width, height);
+    if (!renderer) return false;
+    bool dark = PlayerPrefs::GetInt("DarkMode") == 1;
+    renderer->SetWorldGrid(w.config.gridSpacing, dark ? w.config.gridColorDark : w.config.gridColorLight);
+    renderer->Draw(*w.scene, w.camera, w.canvas.get());
+    if (renderer->SaveScreenshot(png)) return true;
+    Log::Error("cannot save the screenshot " + png);
+    return false;
+}
+
+int HeadlessRun::Run(GameWorld& w, MatchFlow* flow, const std::function<void()>& applyKeys) {
+    const double dt = 1.0 / 60.0;
+    // A headless run plays as in a window of the asked size: the interface maps fingers and the
+    // camera frames the arena for that shape.
+    w.camera->aspect = static_cast<float>(o_.width) / static_cast<float>(o_.height);
+    w.canvas->SetScreenSize(o_.width, o_.height);
+    auto frame = [&] {
+        applyKeys();
+        w.Frame(dt);
+        Input::EndFrame();
+        ++frames_;
+    };
+    int code = 0;
+    if (o_.script.empty()) {
+        const int64_t total =
+            o_.frames >= 0 ? o_.frames : static_cast<int64_t>((o_.seconds >= 0 ? o_.seconds : 10.0) * 60.0 + 0.5);
+        while (frames_ < total) frame();
+    } else {
+        ScriptRunner::Hooks hooks;
+        hooks.out = &std::cout;
+        hooks.screenshot = [&](const std::string& png) { return Screenshot(w, renderer_, o_.width, o_.height, png); };
+        ScriptRunner runner(w, hooks, dt);
+        for (ScriptCommand& c : script_) runner.Add(std::move(c));
+        script_.clear();
+        std::unique_ptr<ScriptConsole> console;
+        if (o_.script == "-") console = std::make_unique<ScriptConsole>();
+        for (;;) {
+            if (!runner.BeforeFrame()) {
+                std::cerr << runner.failure() << std::endl;
+                code = 1;
+                break;
+            }
+            if (runner.idle()) {
+                // Standard input: wait for the next command; a file: the script is done.
+                if (console && console->Take(runner, true)) continue;
+                break;
+            }
+            // A finger on the screen leaves the result of a match, as a click does in a window.
+            if (runner.TakePress() && flow && flow->waiting()) flow->RequestNext();
+            frame();
+            runner.AfterFrame(dt);
+        }
+        if (code == 0 && console && console->badLines() > 0) code = 2;
+    }
+    if (!o_.screenshot.empty()) Screenshot(w, renderer_, o_.width, o_.height, o_.screenshot);
+    return code;
+}

@@ -1,0 +1,39 @@
+#pragma once
+#include "app/RunOptions.h"
+#include "app/ScriptParser.h"
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class GameWorld;
+class MatchFlow;
+class Renderer;
+
+// The game without a window, on the manual clock of 1/60 s frames: a set number of frames, or a
+// scripted run (from a file, or line by line from standard input).
+class HeadlessRun {
+public:
+    explicit HeadlessRun(const RunOptions& options);
+    ~HeadlessRun();
+    // Reads the script before anything else happens. Returns -1 to go on, else the exit code
+    // (2 for a script that cannot be read or has a bad line; the reason is on standard error).
+    int Prepare();
+    // Runs the frames. `applyKeys` does the desktop keys' work of a frame, as in a window.
+    // Returns the exit code: 0, 1 when a check or command of the script failed, 2 when lines from
+    // standard input were not commands.
+    int Run(GameWorld& world, MatchFlow* flow, const std::function<void()>& applyKeys);
+    int64_t frames() const { return frames_; }
+
+    // Draws the world and the interface into a picture of width x height, as --screenshot does,
+    // and saves it as PNG. `renderer` is made on first use and kept for later pictures.
+    static bool Screenshot(GameWorld& world, std::unique_ptr<Renderer>& renderer, int width, int height,
+                           const std::string& png);
+
+private:
+    const RunOptions& o_;
+    std::vector<ScriptCommand> script_;
+    std::unique_ptr<Renderer> renderer_;
+    int64_t frames_ = 0;
+};
