@@ -18,8 +18,9 @@ int ParseCommandLine(int argc, char** argv, RunOptions& o) {
     app.add_option("--data-dir", o.dataDir, "Folder of the saved preferences");
     app.add_option("--game-data", o.gameData, "Folder of scene.json and catalogue.json");
     app.add_option("--network", o.network, "Network reachability")->check(CLI::IsMember({"detect", "online", "offline"}));
-    app.add_option("--width", o.width, "Window or screenshot width")->check(CLI::Range(160, 7680));
-    app.add_option("--height", o.height, "Window or screenshot height")->check(CLI::Range(120, 4320));
+    auto* width = app.add_option("--width", o.width, "Window or screenshot width")->check(CLI::Range(160, 7680));
+    auto* height = app.add_option("--height", o.height, "Window or screenshot height")->check(CLI::Range(120, 4320));
+    app.set_version_flag("--version", std::string("gleamio ") + GLEAMIO_VERSION, "Print the version and exit");
     auto* nick = app.add_option("--nickname", o.nickname, "Save this nickname for the local cell");
     app.add_option("--language", o.language, "Save this interface language")->check(CLI::IsMember(Localization::Languages()));
     auto* script = app.add_option("--script", o.script, "Run the commands of FILE, or - for standard input (headless)");
@@ -32,12 +33,16 @@ int ParseCommandLine(int argc, char** argv, RunOptions& o) {
     } catch (const CLI::CallForHelp&) {
         std::cout << app.help();
         return 0;
+    } catch (const CLI::CallForVersion& v) {
+        std::cout << v.what() << '\n';
+        return 0;
     } catch (const CLI::ParseError& e) {
         std::cerr << "gleamio: " << e.what() << "\n\n" << app.help();
         return 2;
     }
     ParseGameMode(mode, o.mode);
     o.hasNickname = nick->count() > 0;
+    o.sizeGiven = width->count() + height->count() > 0;
     if (script->count() > 0 && o.script.empty()) {
         std::cerr << "gleamio: --script needs a file, or - for standard input\n";
         return 2;

@@ -7,6 +7,7 @@
 #include "app/RunReport.h"
 #include "app/ScriptConsole.h"
 #include "app/ScriptRunner.h"
+#include "app/WindowSettings.h"
 #include "cells/PlayerController.h"
 #include "platform/GameObject.h"
 #include "platform/GameRoot.h"
@@ -33,7 +34,11 @@
 
 namespace fs = std::filesystem;
 
-std::string GameApp::FindGameRoot() { return GameRoot::Find(); }
+std::string GameApp::FindGameRoot() {
+    // Found nowhere: the installed place is named in the error that follows.
+    std::string root = GameRoot::Find();
+    return root.empty() ? GameRoot::InstalledPath() : root;
+}
 
 static std::string DefaultDataDir() {
     if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/gleamio";
@@ -135,12 +140,19 @@ int GameApp::Run(const RunOptions& o) {
         exitCode = headless.Run(w, flow, [&w, flow] { ApplyKeys(w, flow); });
         frames = headless.frames();
     } else {
-        renderer = Renderer::CreateWindowed("Gleam.io", o.width, o.height);
+        // The window opens where the player left it, unless the command line gives its size.
+        const std::string windowFile = WindowSettings::DefaultPath();
+        Renderer::Placement place;
+        place.w = o.width;
+        place.h = o.height;
+        if (!o.sizeGiven) place = WindowSettings::Load(windowFile, place);
+        renderer = Renderer::CreateWindowed("Gleam.io", place);
         if (!renderer) {
             std::cerr << "gleamio: no window can be opened here; try --headless" << std::endl;
             PlayerPrefs::Close();
             return 1;
         }
+        renderer->SetIcon(GameRoot::IconPath(root));
         if (Application::neverSleep) SDL_DisableScreenSaver();
         auto last = std::chrono::steady_clock::now();
         bool dark = PlayerPrefs::GetInt("DarkMode") == 1;
@@ -178,21 +190,27 @@ int GameApp::Run(const RunOptions& o) {
             w.Frame(dt);
             if (script) script->AfterFrame(dt);
             ++frames;
-            renderer->Draw(*w.scene, w.camera, w.canvas.get());
-            if (o.seconds >= 0 && w.scene->time.realtimeSinceStartup() >= o.seconds) {
+            const bool lastFrame = o.seconds >= 0 && w.scene->time.realtimeSinceStartup() >= o.seconds;
+            // A minimised window keeps playing but draws nothing nobody can see.
+            const bool hidden = renderer->minimized();
+            if (!hidden || lastFrame) renderer->Draw(*w.scene, w.camera, w.canvas.get());
+            if (lastFrame) {
                 if (!o.screenshot.empty()) renderer->SaveScreenshot(o.screenshot);
                 renderer->Present();
                 break;
             }
-            renderer->Present();
+            if (!hidden) renderer->Present();
             Input::EndFrame();
-            // Hold the frame rate at its target when the display does not (no vsync, fast screens).
-            if (Application::targetFrameRate > 0) {
-                auto frameEnd = now + std::chrono::duration<double>(1.0 / Application::targetFrameRate);
+            // Hold the frame rate at its target when the display does not (no vsync, fast screens,
+            // and no presenting at all while minimised).
+            const int fps = Application::targetFrameRate > 0 ? Application::targetFrameRate : hidden ? 60 : 0;
+            if (fps > 0) {
+                auto frameEnd = now + std::chrono::duration<double>(1.0 / fps);
                 auto left = frameEnd - std::chrono::steady_clock::now();
                 if (left > std::chrono::microseconds(500)) std::this_thread::sleep_for(left);
             }
         }
+        if (!o.sizeGiven) WindowSettings::Save(windowFile, renderer->placement());
     }
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     nlohmann::json report = RunReport::Build(w, o.seed, frames, wall);

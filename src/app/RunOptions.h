@@ -17,6 +17,7 @@ struct RunOptions {
     std::string gameData;    // folder of scene.json and catalogue.json; "" = found next to the program
     std::string network = "detect";  // detect | online | offline
     int width = 1280, height = 720;
+    bool sizeGiven = false;  // --width or --height: the window opens at that size, not the remembered one
     std::string nickname;    // saved as the player's nickname before the game starts, when given
     bool hasNickname = false;
     std::string language;    // interface language to save before the game starts; "" = keep the saved one

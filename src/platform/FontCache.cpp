@@ -3,6 +3,7 @@
 #include "platform/TextureCache.h"
 #include <SDL.h>
 #include <SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -36,6 +37,38 @@ std::string Clip(const std::string& s, size_t n) {
     return s.substr(0, i);
 }
 
+// The file fontconfig picks for a name with a style ("Noto Sans:bold"). With sameFamily, only a
+// face of the asked family counts: for a family that is missing fontconfig answers with another
+// one, which is not what the name asked for.
+std::string MatchFont(const std::string& name, bool sameFamily) {
+    static const bool ready = FcInit() == FcTrue;
+    if (!ready || name.empty()) return {};
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(name.c_str()));
+    if (!pattern) return {};
+    std::string family;
+    FcChar8* asked = nullptr;
+    if (FcPatternGetString(pattern, FC_FAMILY, 0, &asked) == FcResultMatch) family = reinterpret_cast<const char*>(asked);
+    std::string file;
+    if (!sameFamily || !family.empty()) {
+        FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+        FcDefaultSubstitute(pattern);
+        FcResult result = FcResultNoMatch;
+        if (FcPattern* match = FcFontMatch(nullptr, pattern, &result)) {
+            bool same = !sameFamily;
+            FcChar8* got = nullptr;
+            // A face may carry several family names ("Cantarell", "Cantarell Extra Bold").
+            for (int i = 0; !same && FcPatternGetString(match, FC_FAMILY, i, &got) == FcResultMatch; ++i)
+                same = FcStrCmpIgnoreCase(got, reinterpret_cast<const FcChar8*>(family.c_str())) == 0;
+            FcChar8* path = nullptr;
+            if (same && FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch)
+                file = reinterpret_cast<const char*>(path);
+            FcPatternDestroy(match);
+        }
+    }
+    FcPatternDestroy(pattern);
+    return file;
+}
+
 SDL_Surface* RenderLayer(TTF_Font* f, const std::string& text, bool wrapped, int wrapPx) {
     const SDL_Color white{255, 255, 255, 255};
     return wrapped ? TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), white, static_cast<Uint32>(std::max(wrapPx, 0)))
@@ -58,25 +91,37 @@ FontCache::~FontCache() {
 
 const std::string& FontCache::DefaultFontPath() {
     static const std::string path = [] {
-        const char* candidates[] = {
-            "/usr/share/fonts/truetype/noto/NotoSans-Bold.ttf",
-            "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
-            "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf",
-            "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-        };
-        for (const char* c : candidates)
-            if (IsFile(c)) return std::string(c);
-        return std::string(candidates[0]);
+        for (const char* family : {"Noto Sans:bold", "DejaVu Sans:bold"})
+            if (std::string f = MatchFont(family, true); !f.empty()) return f;
+        return MatchFont("sans-serif:bold", false);
     }();
     return path;
 }
 
-std::string FontCache::ResolveFont(const std::string& font) {
+std::string FontCache::FontFile(const std::string& font) {
     if (font.empty()) return DefaultFontPath();
-    if (IsFile(font)) return font;
-    if (font[0] != '/' && IsFile(root_ + "/" + font)) return root_ + "/" + font;
-    if (badFonts_.insert(font).second) Log::Warning("font '" + font + "' not found; using the default font");
-    return DefaultFontPath();
+    if (font.find('/') != std::string::npos) return font;
+    return MatchFont(font, true);
+}
+
+std::string FontCache::ResolveFont(const std::string& font) {
+    auto it = resolved_.find(font);
+    if (it != resolved_.end()) return it->second;
+    std::string path;
+    if (font.find('/') == std::string::npos) {
+        path = FontFile(font);
+        if (path.empty()) Log::Warning("font family '" + font + "' is not installed; using the default font");
+    } else if (IsFile(font)) {
+        path = font;
+    } else if (font[0] != '/' && IsFile(root_ + "/" + font)) {
+        path = root_ + "/" + font;
+    } else {
+        Log::Warning("font '" + font + "' not found; using the default font");
+    }
+    if (path.empty()) path = DefaultFontPath();
+    if (resolved_.size() >= 256) resolved_.clear();  // font values come from data; bound them anyway
+    resolved_.emplace(font, path);
+    return path;
 }
 
 TTF_Font* FontCache::Font(const std::string& path, int px, int outlinePx) {

@@ -12,14 +12,16 @@ bool HoldsData(const fs::path& p) {
 }
 }  // namespace
 
+std::string GameRoot::InstalledPath() {
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) return {};
+    return (exe.parent_path().parent_path() / "share/gleamio").lexically_normal().string();
+}
+
 std::string GameRoot::Find() {
     if (const char* env = std::getenv("GLEAMIO_ROOT"); env && *env) return env;
-    std::error_code ec;
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec) {
-        fs::path installed = exe.parent_path().parent_path() / "share/gleamio";
-        if (HoldsData(installed)) return installed.lexically_normal().string();
-    }
+    if (std::string installed = InstalledPath(); !installed.empty() && HoldsData(installed)) return installed;
     const char* noSources = std::getenv("GLEAMIO_NO_SOURCE_TREE");
     if (!(noSources && *noSources) && HoldsData(GLEAMIO_SOURCE_DIR)) return GLEAMIO_SOURCE_DIR;
     return {};

@@ -9,6 +9,8 @@
 class GameRoot {
 public:
     static std::string Find();
+    // <prefix>/share/gleamio for the running program in <prefix>/bin; "" when that is unknown.
+    static std::string InstalledPath();
     // The game's icon (SVG): the installed desktop icon, or the one in the source tree's dist/.
     // "" when there is none.
     static std::string IconPath(const std::string& root);

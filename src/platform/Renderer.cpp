@@ -60,6 +60,29 @@ std::unique_ptr<Renderer> Renderer::CreateOffscreen(int w, int h) {
 }
 
 std::unique_ptr<Renderer> Renderer::CreateWindowed(const std::string& title, int w, int h) {
+    Placement where;
+    where.w = w;
+    where.h = h;
+    return CreateWindowed(title, where);
+}
+
+namespace {
+// A saved position is kept only when a good part of the window lands on a display that is
+// there now (a screen unplugged since would leave the window out of sight).
+bool OnSomeDisplay(const Renderer::Placement& p) {
+    const int n = SDL_GetNumVideoDisplays();
+    const SDL_Rect win{p.x, p.y, p.w, p.h};
+    for (int i = 0; i < n; ++i) {
+        SDL_Rect d{}, cut{};
+        if (SDL_GetDisplayBounds(i, &d) != 0) continue;
+        if (SDL_IntersectRect(&win, &d, &cut) && cut.w >= std::min(p.w, 100) && cut.h >= std::min(p.h, 60)) return true;
+    }
+    return false;
+}
+}  // namespace
+
+std::unique_ptr<Renderer> Renderer::CreateWindowed(const std::string& title, const Placement& where) {
+    const int w = where.w, h = where.h;
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     // A mouse is pointer 0 and each finger its own pointer: no made-up touches from the mouse
     // (and the pump skips the mouse events SDL makes up from touches).
@@ -72,8 +95,11 @@ std::unique_ptr<Renderer> Renderer::CreateWindowed(const std::string& title, int
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) subsystems |= SDL_INIT_GAMECONTROLLER;
     else Log::Info(std::string("gamepads unavailable: ") + SDL_GetError());
 
-    SDL_Window* win = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(w, 1),
-                                       std::max(h, 1), SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    const bool keepPosition = where.positioned && OnSomeDisplay(where);
+    const int x = keepPosition ? where.x : static_cast<int>(SDL_WINDOWPOS_CENTERED);
+    const int y = keepPosition ? where.y : static_cast<int>(SDL_WINDOWPOS_CENTERED);
+    SDL_Window* win = SDL_CreateWindow(title.c_str(), x, y, std::max(w, 1), std::max(h, 1),
+                                       SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!win) {
         Log::Error(std::string("no window can be opened: ") + SDL_GetError());
         SDL_QuitSubSystem(subsystems);
@@ -93,7 +119,46 @@ std::unique_ptr<Renderer> Renderer::CreateWindowed(const std::string& title, int
     if (SDL_GetRendererInfo(r, &info) == 0) Log::Info(std::string("renderer: ") + info.name);
     auto out = std::unique_ptr<Renderer>(new Renderer(win, r, nullptr));
     out->subsystems_ = subsystems;
+    out->RememberNormalPlacement();
+    if (where.fullScreen) out->SetFullScreen(true);
     return out;
+}
+
+void Renderer::RememberNormalPlacement() {
+    if (!window_) return;
+    const uint32_t flags = SDL_GetWindowFlags(window_);
+    if (flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_HIDDEN)) return;
+    SDL_GetWindowSize(window_, &normal_.w, &normal_.h);
+    SDL_GetWindowPosition(window_, &normal_.x, &normal_.y);
+    normal_.positioned = true;
+}
+
+Renderer::Placement Renderer::placement() const {
+    Placement p = normal_;
+    p.fullScreen = fullScreen();
+    return p;
+}
+
+bool Renderer::minimized() const {
+    return window_ && (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0;
+}
+
+bool Renderer::SetIcon(const std::string& imagePath) {
+    if (!window_ || imagePath.empty()) return false;
+    SDL_RWops* rw = SDL_RWFromFile(imagePath.c_str(), "rb");
+    SDL_Surface* icon = nullptr;
+    if (rw) {
+        const bool svg = imagePath.size() > 4 && imagePath.compare(imagePath.size() - 4, 4, ".svg") == 0;
+        icon = svg ? IMG_LoadSizedSVG_RW(rw, 128, 128) : IMG_Load_RW(rw, 0);
+        SDL_RWclose(rw);
+    }
+    if (!icon) {
+        Log::Warning("window icon '" + imagePath + "' cannot be read: " + SDL_GetError());
+        return false;
+    }
+    SDL_SetWindowIcon(window_, icon);
+    SDL_FreeSurface(icon);
+    return true;
 }
 
 int Renderer::width() const {
@@ -226,6 +291,9 @@ bool Renderer::PumpEvents(EventSystem* es) {
             case SDL_WINDOWEVENT:
                 // Keys released while another window had focus would otherwise stay held.
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) Input::Reset();
+                if (e.window.event == SDL_WINDOWEVENT_MOVED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                    e.window.event == SDL_WINDOWEVENT_RESTORED)
+                    RememberNormalPlacement();
                 break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:

@@ -24,8 +24,18 @@ class WorldPainter;
 // screenshots (software rendering into memory; needs no display and no video subsystem).
 class Renderer {
 public:
+    // Where a window sits on the desktop: its normal (not full-screen) size and position in
+    // window units, and whether it covers the screen.
+    struct Placement {
+        int w = 1280, h = 720;
+        int x = 0, y = 0;
+        bool positioned = false;  // false: centred
+        bool fullScreen = false;
+    };
     // A resizable window with an accelerated renderer (vsync when offered), else a software one.
-    // Null when no window can be opened (the reason is logged).
+    // A position off every display is replaced by a centred window. Null when no window can be
+    // opened (the reason is logged).
+    static std::unique_ptr<Renderer> CreateWindowed(const std::string& title, const Placement& where);
     static std::unique_ptr<Renderer> CreateWindowed(const std::string& title, int w, int h);
     // A w x h picture in memory.
     static std::unique_ptr<Renderer> CreateOffscreen(int w, int h);
@@ -47,6 +57,13 @@ public:
     void SetWorldGrid(float spacing, Color color);
     void SetFullScreen(bool on);
     bool fullScreen() const;
+    // The window's placement now, with the size and position it had before going full screen,
+    // minimised or maximised.
+    Placement placement() const;
+    // Minimised or hidden: nothing drawn can be seen.
+    bool minimized() const;
+    // The window's icon, rasterised from an SVG (or read from a PNG). False when it cannot be read.
+    bool SetIcon(const std::string& imagePath);
 
     int width() const;   // output size in pixels
     int height() const;
@@ -62,6 +79,7 @@ private:
     void OpenController(int deviceIndex);
     void CloseController(int32_t instanceId);
     int PointerIdForFinger(int64_t fingerId, bool allocate);
+    void RememberNormalPlacement();
 
     SDL_Window* window_;
     SDL_Renderer* sdl_;
@@ -76,4 +94,5 @@ private:
     std::array<bool, 9> fingerUsed_{};
     uint32_t subsystems_ = 0;  // SDL subsystems this renderer started and must stop
     int lastDrawCalls_ = 0;
+    Placement normal_;  // the last size and position seen while neither full screen, minimised nor maximised
 };

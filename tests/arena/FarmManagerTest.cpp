@@ -55,7 +55,9 @@ TEST_F(FarmManagerTest, FoodThinningDrawsTheFirstPart) {
         fm().ChangeFoodVisible(c.multiplier);
         EXPECT_EQ(Drawn(), c.drawn) << c.multiplier;
         EXPECT_TRUE(fm().foods[c.drawn - 1]->enabled);
-        if (c.drawn < 100) EXPECT_FALSE(fm().foods[c.drawn]->enabled);
+        if (c.drawn < 100) {
+            EXPECT_FALSE(fm().foods[c.drawn]->enabled);
+        }
     }
     // Hidden drawings keep their pellets in play.
     EXPECT_TRUE(fm().foods[99]->gameObject->activeSelf());

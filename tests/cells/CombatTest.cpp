@@ -416,7 +416,9 @@ TEST_F(CombatTest, UnsafeZoneTakesThirtyPercentThenKills) {
     int last = cell(1).currentMass;
     for (int f = 0; f < 240 && !cell(1).isDeath; ++f) {
         Frames(1);
-        if (f == 1) EXPECT_FALSE(cell(1).isBattleRoyaleSafe);
+        if (f == 1) {
+            EXPECT_FALSE(cell(1).isBattleRoyaleSafe);
+        }
         if (cell(1).currentMass != last || cell(1).isDeath) {
             lossTimes.push_back(world->scene->time.time() - t0);
             masses.push_back(cell(1).currentMass);

@@ -86,7 +86,7 @@ TEST_F(CatalogueTest, EveryFontDrawsEveryCharacterOfTheNicknames) {
     ASSERT_EQ(TTF_Init(), 0);
     std::set<std::string> files;
     for (const FontItemData& f : menu->fontItemDatas)
-        files.insert(f.fontValue.empty() ? FontCache::DefaultFontPath() : f.fontValue);
+        files.insert(FontCache::FontFile(f.fontValue));  // "" for a family that is not installed
     EXPECT_EQ(files.size(), menu->fontItemDatas.size());  // no two records share a font
     for (const std::string& file : files) {
         TTF_Font* font = TTF_OpenFont(file.c_str(), 24);

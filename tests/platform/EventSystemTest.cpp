@@ -60,7 +60,9 @@ TEST(EventSystem, PressAndReleaseOnAButtonClicksItOnce) {
         if (c.setup == Setup::Covered) ui.Add<Image>(on, {600.f, 600.f});
         if (c.setup == Setup::ChildImage) ui.Add<Image>(on, {100.f, 40.f}, button);
         ui.events.PointerDown(0, c.down);
-        if (c.setup == Setup::Plain && c.down == on) EXPECT_TRUE(button->isPressed);
+        if (c.setup == Setup::Plain && c.down == on) {
+            EXPECT_TRUE(button->isPressed);
+        }
         ui.events.PointerUp(0, c.up);
         ui.events.PointerUp(0, c.up);  // a stray second release does nothing
         EXPECT_FALSE(button->isPressed);

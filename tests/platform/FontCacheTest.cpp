@@ -3,6 +3,7 @@
 #include "platform/Log.h"
 #include <SDL.h>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -104,4 +105,43 @@ TEST_F(FontCacheFixture, LabelCacheIsBounded) {
         EXPECT_NE(fonts.Get("Score " + std::to_string(i), "", 20).fill, nullptr);
     }
     EXPECT_LE(fonts.labelCount(), 8u);
+}
+
+TEST_F(FontCacheFixture, FamiliesAreFoundByNameAndAMissingOneFallsBackWithOneLogLine) {
+    // The default font, and the file each kind of font value names (setup installs these fonts).
+    EXPECT_EQ(std::filesystem::path(FontCache::DefaultFontPath()).filename(), "NotoSans-Bold.ttf");
+    const std::string dejavu = FontCache::FontFile("DejaVu Sans:bold");
+    struct Case { const char* font; const char* file; };
+    const Case cases[] = {
+        {"", "NotoSans-Bold.ttf"},
+        {"Comfortaa:bold", "Comfortaa-Bold.ttf"},
+        {"comfortaa:bold", "Comfortaa-Bold.ttf"},  // family names match without regard to case
+        {"DejaVu Sans:bold", "DejaVuSans-Bold.ttf"},
+        {"DejaVu Sans", "DejaVuSans.ttf"},
+        {"Cantarell:extrabold", "Cantarell-ExtraBold.otf"},
+        {"Gleamio No Such Family:bold", ""},  // fontconfig would offer a substitute: not this family
+        {":bold", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(std::filesystem::path(FontCache::FontFile(c.font)).filename().string(), c.file) << c.font;
+
+    FontCache fonts(sdl);
+    const int defaultW = fonts.Get("Gleam Nick", "", 30).w;
+    // A family draws with its own face; a font file named by its path still works.
+    EXPECT_NE(fonts.Get("Gleam Nick", "Comfortaa:bold", 30).w, defaultW);
+    EXPECT_EQ(fonts.Get("Gleam Nick", dejavu, 30).w, fonts.Get("Gleam Nick", "DejaVu Sans:bold", 30).w);
+    EXPECT_NE(fonts.Get("Gleam Nick", dejavu, 30).w, defaultW);
+    EXPECT_EQ(Log::Captured(), "");
+    // A missing family draws with the default font and is logged once, whatever the sizes.
+    for (int px : {30, 31, 32, 30}) {
+        fonts.BeginFrame();
+        const auto& l = fonts.Get("Gleam Nick", "Gleamio No Such Family:bold", px);
+        ASSERT_NE(l.fill, nullptr);
+        if (px == 30) {
+            EXPECT_EQ(l.w, defaultW);
+        }
+    }
+    const std::string& log = Log::Captured();
+    EXPECT_NE(log.find("Gleamio No Such Family"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Gleamio No Such Family"), log.rfind("Gleamio No Such Family")) << log;
 }
