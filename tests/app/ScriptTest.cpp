@@ -21,7 +21,7 @@ namespace {
 // The game program as a child process with its three standard streams on pipes.
 class Game {
 public:
-    Game(const std::vector<std::string>& args, const fs::path& cwd) {
+    Game(const std::vector<std::string>& args, const fs::path& cwd, const std::vector<std::string>& env = {}) {
         // A child that ended early makes a write fail instead of killing the test program.
         std::signal(SIGPIPE, SIG_IGN);
         int in[2], out[2], err[2];
@@ -33,6 +33,7 @@ public:
             dup2(err[1], STDERR_FILENO);
             for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
             if (chdir(cwd.c_str()) != 0) _exit(127);
+            for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
             std::vector<char*> argv{const_cast<char*>(GLEAMIO_BINARY)};
             for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
             argv.push_back(nullptr);
@@ -406,4 +407,52 @@ TEST_F(ScriptTest, StandardInputDrivesARunningGameLineByLine) {
     h.Write("wait 0.2\nexpect state Menu\n");
     EXPECT_EQ(h.Finish(out, err), 1);
     EXPECT_NE(err.find("script line 2: expected state Menu, found Game"), std::string::npos) << err;
+}
+
+TEST_F(ScriptTest, ATapLeavesTheResultOfAMatchForTheNext) {
+    // The local cell stands still until a bot eats it; then the result waits for a finger.
+    Game g({"--headless", "--seed", "2", "--script", "-"}, tmp);
+    ASSERT_TRUE(g.started());
+    json d;
+    for (int i = 0; i < 30; ++i) {
+        g.Write("wait 5\ndump -\n");
+        std::optional<std::string> line = g.ReadLine();
+        ASSERT_TRUE(line);
+        d = json::parse(*line);
+        if (!d["local"]["alive"].get<bool>()) break;
+    }
+    ASSERT_FALSE(d["local"]["alive"].get<bool>()) << "the local cell was never eaten";
+    g.Write("wait 6\ndump -\n");
+    std::optional<std::string> line = g.ReadLine();
+    ASSERT_TRUE(line);
+    EXPECT_FALSE(json::parse(*line)["local"]["alive"].get<bool>());  // nothing goes on by itself
+    g.Write("tap 960 540\nwait 1\ndump -\n");
+    line = g.ReadLine();
+    ASSERT_TRUE(line);
+    d = json::parse(*line);
+    EXPECT_TRUE(d["local"]["alive"].get<bool>());
+    EXPECT_EQ(d["state"], "Game");
+    std::string out, err;
+    EXPECT_EQ(g.Finish(out, err), 0) << err;
+}
+
+TEST_F(ScriptTest, TheConsoleTakesCommandsWhileTheWindowPlays) {
+    // SDL's dummy video driver gives a window without a display.
+    const std::string config = "XDG_CONFIG_HOME=" + (tmp / "config").string();
+    Game g({"--console", "--seconds", "60", "--data-dir", (tmp / "prefs").string()}, tmp, {"SDL_VIDEODRIVER=dummy", config});
+    ASSERT_TRUE(g.started());
+    g.Write("wait 0.3\nclick boostButton\ndump -\n");
+    std::optional<std::string> line = g.ReadLine();
+    std::string out, err;
+    if (!line) {
+        const int code = g.Finish(out, err);
+        if (err.find("no window can be opened") != std::string::npos) GTEST_SKIP() << err;
+        FAIL() << "exit " << code << ": " << err;
+    }
+    const json d = json::parse(*line);
+    EXPECT_EQ(d["state"], "Game");
+    EXPECT_GE(d["time"].get<double>(), 0.3);
+    g.Write("wait 0.3\nexpect boostButton visible\nexpect state Menu\n");
+    EXPECT_EQ(g.Finish(out, err), 1);
+    EXPECT_NE(err.find("script line 6: expected state Menu, found Game"), std::string::npos) << err;
 }
