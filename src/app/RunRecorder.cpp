@@ -19,12 +19,24 @@ void RunRecorder::OnKill(const PlayerController& eater, const PlayerController& 
     GameMode mode = GameManager::instance ? GameManager::instance->currentGameMode : GameMode::Last;
     killLog_.push_back({time_.time(), eater.playerIndex, eaten.playerIndex, eaterMass, eatenMass, eaterForm, eatenForm,
                         mode, eater.currentTeamModeColor, eaten.currentTeamModeColor, eater.currentTagModeColor,
-                        eaten.currentTagModeColor});
+                        eaten.currentTagModeColor,
+                        eaten.playerType == PlayerType::Player ? FinishingPosition() : 0});
 }
 
 void RunRecorder::OnCellDied(const PlayerController& cell) {
     ++stats_.deaths;
-    if (cell.playerType == PlayerType::Player) ++stats_.localDeaths;
+    if (cell.playerType != PlayerType::Player) return;
+    ++stats_.localDeaths;
+    if (localDeaths_.size() < kMaxKillLog) {
+        GameMode mode = GameManager::instance ? GameManager::instance->currentGameMode : GameMode::Last;
+        localDeaths_.push_back({time_.time(), mode, FinishingPosition()});
+    }
+}
+
+// The cells alive when the local cell dies, itself included: its place in battle royale.
+int32_t RunRecorder::FinishingPosition() {
+    const GameManager* gm = GameManager::instance;
+    return gm && gm->currentGameMode == GameMode::BattleRoyale ? gm->alivePlayersCount : 0;
 }
 
 void RunRecorder::OnItemTaken(const PlayerController&, Item item) {

@@ -1,6 +1,7 @@
 #pragma once
 #include "match/GameEnums.h"
 #include "match/MatchListener.h"
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -22,6 +23,7 @@ public:
         int foodRefilled = 0, megaFoodRefilled = 0, ghostBonusRefilled = 0;
         int stateEntries[3] = {0, 0, 0};  // wander, chase, flee
         int statisticPanels = 0, killNotifications = 0;
+        int stagesReached = -1;  // the highest zone stage begun
     };
     struct KillEntry {
         double t;
@@ -31,12 +33,20 @@ public:
         GameMode mode;
         TeamModeColor eaterTeam, eatenTeam;
         TagModeColor eaterTagColor, eatenTagColor;
+        int32_t position;  // the local cell's finishing place in battle royale when it is the one eaten, else 0
+    };
+    // Every death of the local cell: when, in which mode, and its place in battle royale (0 elsewhere).
+    struct LocalDeath {
+        double t;
+        GameMode mode;
+        int32_t position;
     };
     // A bounded log, so a very long run keeps a steady memory use.
     static constexpr size_t kMaxKillLog = 100000;
 
     const Stats& stats() const { return stats_; }
     const std::vector<KillEntry>& killLog() const { return killLog_; }
+    const std::vector<LocalDeath>& localDeaths() const { return localDeaths_; }
 
     void OnMatchStarted() override { ++stats_.matches; }
     void OnServerSetUp() override { ++stats_.servers; }
@@ -53,9 +63,12 @@ public:
     void OnBotStateEntered(int state) override;
     void OnKillNotification() override { ++stats_.killNotifications; }
     void OnStatisticPanel() override { ++stats_.statisticPanels; }
+    void OnSafeAreaStageBegun(int32_t stage) override { stats_.stagesReached = std::max(stats_.stagesReached, stage); }
 
 private:
     const Time& time_;
     Stats stats_;
     std::vector<KillEntry> killLog_;
+    std::vector<LocalDeath> localDeaths_;
+    static int32_t FinishingPosition();
 };

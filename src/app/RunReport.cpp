@@ -4,7 +4,10 @@
 #include "bots/AiController.h"
 #include "bots/NickNameList.h"
 #include "cells/PlayerController.h"
+#include "hud/InGameUIManager.h"
 #include "match/GameManager.h"
+#include "match/SafeZone.h"
+#include "platform/ui/Text.h"
 #include "menu/MenuUIManager.h"
 #include "platform/GameObject.h"
 #include "platform/SpriteRenderer.h"
@@ -114,7 +117,42 @@ json RunReport::Build(const GameWorld& w, uint64_t seed, int64_t frames, double 
                        {"eaterTeam", std::string(ToString(k.eaterTeam))},
                        {"eatenTeam", std::string(ToString(k.eatenTeam))},
                        {"eaterTagColor", std::string(ToString(k.eaterTagColor))},
-                       {"eatenTagColor", std::string(ToString(k.eatenTagColor))}});
+                       {"eatenTagColor", std::string(ToString(k.eatenTagColor))},
+                       {"position", k.position}});
     r["killLog"] = log;
+    json deaths = json::array();
+    for (const auto& d : w.recorder->localDeaths())
+        deaths.push_back({{"t", d.t}, {"mode", std::string(ToString(d.mode))}, {"position", d.position}});
+    r["localDeaths"] = deaths;
+
+    // The match interface as it was last shown.
+    const InGameUIManager& ui = *w.inGameUI;
+    json bars = json::array();
+    const ScoreBoard& board = ui.scoreBoard();
+    for (int i = 0; board.shown() && i < board.barCount(); ++i) {
+        if (!board.BarShown(i)) continue;
+        const Color c = board.BarColor(i);
+        bars.push_back({{"text", ReportText(board.BarText(i))}, {"color", {c.r, c.g, c.b, c.a}}});
+    }
+    const Notifications& banner = ui.notifications();
+    const Color bc = banner.color();
+    r["hud"] = {{"bars", bars},
+                {"banner", {{"visible", banner.shown()}, {"text", ReportText(banner.text())}, {"color", {bc.r, bc.g, bc.b, bc.a}}}},
+                {"aliveText", ReportText(ui.battleRoyaleMap().aliveText())},
+                {"scoreText", ui.scorePanel().scoreText() ? ui.scorePanel().scoreText()->text : std::string()}};
+    const SafeZone& z = gm.safeZone;
+    Vector3 scale = z.safeAreaPivotTransform ? z.safeAreaPivotTransform->localScale : Vector3{};
+    Vector3 offset = z.safeAreaPivotTransform ? z.safeAreaPivotTransform->localPosition : Vector3{};
+    r["battleRoyale"] = {{"stage", z.currentSafeAreaStage},
+                         {"timer", z.currentSafeAreaTimer},
+                         {"moving", z.isMovingSafeArea},
+                         {"last", z.isLastSafeAreaStage},
+                         {"scale", {scale.x, scale.y}},
+                         {"offset", {offset.x, offset.y}},
+                         {"rangeX", z.battleRoyaleAreaRangeX},
+                         {"rangeY", z.battleRoyaleAreaRangeY},
+                         {"alive", gm.alivePlayersCount},
+                         {"closing", gm.isClosingArena},
+                         {"stagesReached", w.recorder->stats().stagesReached}};
     return r;
 }

@@ -20,7 +20,8 @@ public:
     struct Look {
         float mapSize = 300.f;        // drawn size on the canvas
         int32_t textureSize = 256;    // pixels of the render texture
-        Color unSafeAreaColor{}, nextSafeAreaColor{}, markerColor{}, textColor{};
+        Color unSafeAreaColor{}, nextSafeAreaColor{}, markerColor{};
+        Color textColor{1, 1, 1, 1};
         float nextSafeAreaLineWidth = 0.012f;  // fraction of the map
         int32_t fontSize = 34;
     };

@@ -108,3 +108,4 @@ Color ScoreBoard::ColorOf(TeamModeColor c) const {
 const std::string& ScoreBoard::BarText(int i) const { return bars_[i].text->text; }
 Color ScoreBoard::BarColor(int i) const { return bars_[i].background->color; }
 bool ScoreBoard::BarShown(int i) const { return bars_[i].background->activeSelf(); }
+bool ScoreBoard::shown() const { return root_ && root_->activeSelf(); }

@@ -46,6 +46,7 @@ public:
     const std::string& BarText(int i) const;
     Color BarColor(int i) const;
     bool BarShown(int i) const;
+    bool shown() const;
 
 private:
     struct Bar { Image* background; Text* text; };

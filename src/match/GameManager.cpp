@@ -269,10 +269,12 @@ void GameManager::ChangeGameMode() {
     switch (currentGameMode) {
         case GameMode::FFA:
             if (battleRoyaleObjects) battleRoyaleObjects->SetActive(false);
+            if (InGameUIManager::instance) InGameUIManager::instance->InitScoreBoard();
             rerollAll(2000);
             break;
         case GameMode::Teams: {
             if (battleRoyaleObjects) battleRoyaleObjects->SetActive(false);
+            if (InGameUIManager::instance) InGameUIManager::instance->InitScoreBoard();
             int half = static_cast<int>(playerList.size()) / 2;
             float v = Random::value();
             for (PlayerController* p : playerList) {
@@ -284,6 +286,7 @@ void GameManager::ChangeGameMode() {
         }
         case GameMode::Tag: {
             if (battleRoyaleObjects) battleRoyaleObjects->SetActive(false);
+            if (InGameUIManager::instance) InGameUIManager::instance->InitScoreBoard();
             int colours = std::max(tagModeColorCount, 1);
             int cap = std::max(static_cast<int>(playerList.size()) / colours, 1);
             std::array<int, 4> counts{};

@@ -29,6 +29,8 @@ public:
     // A bot's brain entered a state: 0 wander, 1 chase, 2 flee.
     virtual void OnBotStateEntered(int state) {}
     virtual void OnKillNotification() {}
+    // A stage of the battle royale zone began (0 is the first).
+    virtual void OnSafeAreaStageBegun(int32_t stage) {}
     virtual void OnStatisticPanel() {}
 
     // The listener of the running scene; never null.

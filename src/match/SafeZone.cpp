@@ -1,5 +1,6 @@
 #include "match/SafeZone.h"
 #include "hud/InGameUIManager.h"
+#include "match/MatchListener.h"
 #include "platform/BoxCollider2D.h"
 #include "platform/GameObject.h"
 #include "platform/Mathf.h"
@@ -71,6 +72,7 @@ void SafeZone::NextSafeArea() {
         // The marker jumps to the coming zone at once.
         if (nextSafeAreaPivotTransform) nextSafeAreaPivotTransform->localScale = {stage.size.x, stage.size.y, 1.f};
         if (InGameUIManager::instance) InGameUIManager::instance->CheckBattleRoyaleMapSize();
+        MatchListener::Get().OnSafeAreaStageBegun(currentSafeAreaStage);
     } else {
         isLastSafeAreaStage = true;
         isMovingSafeArea = false;

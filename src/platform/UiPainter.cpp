@@ -183,7 +183,11 @@ SDL_Texture* UiPainter::TargetFor(RenderTexture& rt) {
     SDL_RenderClear(r);
     const float W = static_cast<float>(rt.width()), H = static_cast<float>(rt.height());
     for (const RenderTexture::Shape& s : rt.Redraw()) {
-        const float x = s.x * W, y = (1.f - s.y - s.h) * H, w = s.w * W, h = s.h * H;
+        // Whole pixels, so shapes that meet leave no seam between them.
+        const float x = std::round(s.x * W), x2 = std::round((s.x + s.w) * W);
+        const float y = std::round((1.f - s.y - s.h) * H), y2 = std::round((1.f - s.y) * H);
+        const float w = x2 - x, h = y2 - y;
+        if (w <= 0.f || h <= 0.f) continue;
         SDL_Texture* sprite = nullptr;
         if (!s.sprite.empty()) {
             sprite = textures_.Get(s.sprite, std::max(w, h)).texture;
