@@ -120,7 +120,6 @@ GameWorld::GameWorld(const std::string& dataDir, uint64_t seed, const std::funct
 
     canvas = std::make_unique<Canvas>();
     events = std::make_unique<EventSystem>(*canvas);
-    EventSystem::current = events.get();
     hudRoot = canvas->AddChild<Widget>("InGameInterface");
     hudRoot->anchorMin = {0.f, 0.f};
     hudRoot->anchorMax = {1.f, 1.f};
@@ -160,6 +159,9 @@ GameWorld::GameWorld(const std::string& dataDir, uint64_t seed, const std::funct
     LoadCatalogue(dataDir + "/catalogue.json");
     const std::string nickNames = dataDir + "/nicknames.txt";
     if (auto p = NickNameList::Load(nickNames)) throw DataError(nickNames, p->place, p->problem);
+    // Only a world that was built whole takes the input: one that failed above never points
+    // the event system at objects that are gone.
+    EventSystem::current = events.get();
 }
 
 GameWorld::~GameWorld() {

@@ -70,6 +70,7 @@ void InGameUIManager::Initialize() {
 }
 
 void InGameUIManager::CheckLocalizationTextFormat() {
+    textRevision_ = Localization::Revision();
     killNotificationTextFormat = Localization::Get("Killed : {0}");
     TagModeEndNotificationTextFormat = Localization::Get("{0} Has Won The Game !");
     scoreBoardTagModeTextFormat = Localization::Get("{0} - {1} Player");
@@ -240,6 +241,15 @@ void InGameUIManager::ClickBombButton() {
 }
 
 void InGameUIManager::CheckPlayerUI() {
+    // A change of language during a match: the formats are read again and the texts written
+    // from them now; the board and the notices follow at their next refresh.
+    if (textRevision_ != Localization::Revision()) {
+        CheckLocalizationTextFormat();
+        if (GameManager::instance && GameManager::instance->currentGameMode == GameMode::BattleRoyale) {
+            CheckBattleRoyaleAlivePlayers();
+            CheckBattleRoyaleSafeAreaTime();
+        }
+    }
     PlayerController* p = GameManager::instance ? GameManager::instance->playerInGame : nullptr;
     if (!p) return;
     if (p->currentCharacterType == CharacterType::Ghost) {

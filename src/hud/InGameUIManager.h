@@ -129,4 +129,5 @@ private:
     Widget* breakTimePanel_ = nullptr;
     Widget* breakTimeNotification_ = nullptr;
     bool statisticPanelShown_ = false;
+    uint32_t textRevision_ = 0;  // the language revision the formats were read at
 };
