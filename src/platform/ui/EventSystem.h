@@ -24,7 +24,8 @@ public:
     static EventSystem* current;
 
     // Text input. A text field takes the focus when the player starts editing it and gives it back
-    // when editing ends; while it is shown, typed UTF-8 text goes to `insert`.
+    // when editing ends (at the latest before it is destroyed); while it is shown, typed UTF-8 text
+    // goes to `insert`.
     void SetTextFocus(Widget* field, std::function<void(const std::string&)> insert);
     // Ends the focus of this field (no effect when another field has it).
     void ClearTextFocus(Widget* field);
