@@ -39,8 +39,8 @@ std::string Clip(const std::string& s, size_t n) {
 
 // The file fontconfig picks for a name with a style ("Noto Sans:bold"). With sameFamily, only a
 // face of the asked family counts: for a family that is missing fontconfig answers with another
-// one, which is not what the name asked for.
-std::string MatchFont(const std::string& name, bool sameFamily) {
+// one, which is not what the name asked for. index receives the face's place in its file.
+std::string MatchFont(const std::string& name, bool sameFamily, long* index = nullptr) {
     static const bool ready = FcInit() == FcTrue;
     if (!ready || name.empty()) return {};
     FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(name.c_str()));
@@ -60,13 +60,86 @@ std::string MatchFont(const std::string& name, bool sameFamily) {
             for (int i = 0; !same && FcPatternGetString(match, FC_FAMILY, i, &got) == FcResultMatch; ++i)
                 same = FcStrCmpIgnoreCase(got, reinterpret_cast<const FcChar8*>(family.c_str())) == 0;
             FcChar8* path = nullptr;
-            if (same && FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch)
+            if (same && FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch) {
                 file = reinterpret_cast<const char*>(path);
+                int face = 0;
+                if (index) *index = FcPatternGetInteger(match, FC_INDEX, 0, &face) == FcResultMatch ? face : 0;
+            }
             FcPatternDestroy(match);
         }
     }
     FcPatternDestroy(pattern);
     return file;
+}
+
+// The next character of a UTF-8 text, from byte i on (i moves past it). A malformed sequence
+// gives U+FFFD for its first byte, so broken text still draws and never reads out of bounds.
+uint32_t NextCodepoint(const std::string& s, size_t& i) {
+    const auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
+    const unsigned char b = byte(i);
+    if (b < 0x80) {
+        ++i;
+        return b;
+    }
+    // n: how many continuation bytes follow the lead byte.
+    const int n = (b >> 5) == 0x6 ? 1 : (b >> 4) == 0xE ? 2 : (b >> 3) == 0x1E ? 3 : -1;
+    if (n < 0 || i + n >= s.size()) {
+        ++i;
+        return 0xFFFD;
+    }
+    uint32_t cp = n == 1 ? (b & 0x1F) : n == 2 ? (b & 0x0F) : (b & 0x07);
+    for (int k = 1; k <= n; ++k) {
+        if ((byte(i + k) & 0xC0) != 0x80) {
+            ++i;
+            return 0xFFFD;
+        }
+        cp = (cp << 6) | (byte(i + k) & 0x3F);
+    }
+    static constexpr uint32_t kMin[] = {0, 0x80, 0x800, 0x10000};
+    if (cp < kMin[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+        ++i;
+        return 0xFFFD;
+    }
+    i += n + 1;
+    return cp;
+}
+
+bool IsControl(uint32_t cp) { return cp < 0x20 || (cp >= 0x7F && cp < 0xA0); }
+
+// Characters that belong with their neighbours: spaces, joiners, variation selectors and
+// combining marks stay in the run before them when its font has them.
+bool JoinsRun(uint32_t cp) {
+    return IsControl(cp) || cp == ' ' || cp == 0xA0 || cp == 0x3000 || (cp >= 0x0300 && cp <= 0x036F) ||
+           (cp >= 0x1AB0 && cp <= 0x1AFF) || (cp >= 0x200B && cp <= 0x200D) || (cp >= 0x20D0 && cp <= 0x20FF) ||
+           (cp >= 0xFE00 && cp <= 0xFE0F) || (cp >= 0xFE20 && cp <= 0xFE2F);
+}
+
+// Lays a white text layer over another at (x, y), alpha over alpha; parts outside dst are cut.
+void Compose(SDL_Surface* dst, SDL_Surface* src, int x, int y) {
+    SDL_Surface* own = nullptr;
+    if (src->format->format != SDL_PIXELFORMAT_ARGB8888) {
+        own = SDL_ConvertSurfaceFormat(src, SDL_PIXELFORMAT_ARGB8888, 0);
+        if (!own) return;
+        src = own;
+    }
+    SDL_LockSurface(dst);
+    SDL_LockSurface(src);
+    const int x0 = std::max(0, -x), y0 = std::max(0, -y);
+    const int x1 = std::min(src->w, dst->w - x), y1 = std::min(src->h, dst->h - y);
+    for (int sy = y0; sy < y1; ++sy) {
+        const auto* in = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(src->pixels) + sy * src->pitch);
+        auto* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(dst->pixels) + (sy + y) * dst->pitch);
+        for (int sx = x0; sx < x1; ++sx) {
+            const uint32_t a = in[sx] >> 24;
+            if (a == 0) continue;
+            const uint32_t b = out[sx + x] >> 24;
+            const uint32_t o = a + (b * (255 - a) + 127) / 255;
+            out[sx + x] = (o << 24) | 0x00FFFFFFu;
+        }
+    }
+    SDL_UnlockSurface(src);
+    SDL_UnlockSurface(dst);
+    if (own) SDL_FreeSurface(own);
 }
 
 SDL_Surface* RenderLayer(TTF_Font* f, const std::string& text, bool wrapped, int wrapPx) {
@@ -104,6 +177,79 @@ std::string FontCache::FontFile(const std::string& font) {
     return MatchFont(font, true);
 }
 
+const FontCache::Face& FontCache::CjkFont() {
+    static const Face face = [] {
+        Face f;
+        for (const char* family : {"Noto Sans CJK JP:bold", "Noto Sans CJK SC:bold"})
+            if (f.file = MatchFont(family, true, &f.index); !f.file.empty()) break;
+        return f;
+    }();
+    return face;
+}
+
+std::vector<FontCache::Face> FontCache::Chain(const std::string& font) {
+    std::vector<Face> chain{{ResolveFont(font), 0}};
+    for (const Face& f : {Face{DefaultFontPath(), 0}, CjkFont()})
+        if (!f.file.empty() && (f.file != chain.back().file || f.index != chain.back().index)) chain.push_back(f);
+    return chain;
+}
+
+std::vector<FontCache::Run> FontCache::Runs(const std::string& text, const std::vector<Face>& chain, int px) {
+    std::vector<Run> runs;
+    // Later fonts of the chain are opened only when a character needs them.
+    std::vector<TTF_Font*> open(chain.size(), nullptr);
+    auto has = [&](size_t k, uint32_t cp) {
+        if (!open[k]) open[k] = Font(chain[k].file, px, 0, chain[k].index);
+        return open[k] && TTF_GlyphIsProvided32(open[k], cp) != 0;
+    };
+    size_t i = 0;
+    while (i < text.size()) {
+        const size_t start = i;
+        const uint32_t cp = NextCodepoint(text, i);
+        const bool bad = cp == 0xFFFD && !(i - start == 3 && text.compare(start, 3, "\xEF\xBF\xBD") == 0);
+        size_t k = 0;
+        if (!runs.empty() && JoinsRun(cp) && (IsControl(cp) || has(runs.back().font, cp))) {
+            k = runs.back().font;
+        } else {
+            k = chain.size();
+            for (size_t c = 0; c < chain.size() && k == chain.size(); ++c)
+                if (has(c, cp)) k = c;
+            if (k == chain.size()) k = 0;  // no font has it: the asked font draws its box
+        }
+        if (runs.empty() || runs.back().font != k) runs.push_back({k, {}});
+        if (bad)
+            runs.back().text += "\xEF\xBF\xBD";
+        else
+            runs.back().text.append(text, start, i - start);
+    }
+    return runs;
+}
+
+int FontCache::RunsWidth(const std::vector<Run>& runs, const std::vector<Face>& chain, int px) {
+    int total = 0;
+    for (const Run& r : runs) {
+        int w = 0, h = 0;
+        TTF_Font* f = Font(chain[r.font].file, px, 0, chain[r.font].index);
+        if (f && TTF_SizeUTF8(f, r.text.c_str(), &w, &h) == 0) total += w;
+    }
+    return total;
+}
+
+int FontCache::MissingGlyphs(const std::string& text, const std::string& font) {
+    if (!ttfReady_) return 0;
+    const std::vector<Face> chain = Chain(font);
+    int missing = 0;
+    for (size_t i = 0; i < text.size();) {
+        const uint32_t cp = NextCodepoint(text, i);
+        if (IsControl(cp)) continue;
+        bool found = false;
+        for (size_t k = 0; k < chain.size() && !found; ++k)
+            if (TTF_Font* f = Font(chain[k].file, 32, 0, chain[k].index)) found = TTF_GlyphIsProvided32(f, cp) != 0;
+        missing += found ? 0 : 1;
+    }
+    return missing;
+}
+
 std::string FontCache::ResolveFont(const std::string& font) {
     auto it = resolved_.find(font);
     if (it != resolved_.end()) return it->second;
@@ -124,8 +270,8 @@ std::string FontCache::ResolveFont(const std::string& font) {
     return path;
 }
 
-TTF_Font* FontCache::Font(const std::string& path, int px, int outlinePx) {
-    std::string key = path + "|" + std::to_string(px) + "|" + std::to_string(outlinePx);
+TTF_Font* FontCache::Font(const std::string& path, int px, int outlinePx, long index) {
+    std::string key = path + "|" + std::to_string(index) + "|" + std::to_string(px) + "|" + std::to_string(outlinePx);
     auto it = fonts_.find(key);
     if (it != fonts_.end()) return it->second;
     // Open fonts are cheap but not free; a burst of odd sizes starts the set over.
@@ -145,7 +291,7 @@ TTF_Font* FontCache::Font(const std::string& path, int px, int outlinePx) {
         }
         if (!d->second.empty()) {
             SDL_RWops* rw = SDL_RWFromConstMem(d->second.data(), static_cast<int>(d->second.size()));
-            f = rw ? TTF_OpenFontRW(rw, 1, px) : nullptr;
+            f = rw ? TTF_OpenFontIndexRW(rw, 1, px, index) : nullptr;
         }
         if (!f) {
             badFonts_.insert(path);
@@ -168,8 +314,17 @@ void FontCache::Destroy(Entry& e) {
 void FontCache::Render(Entry& e) {
     ++renderCount_;
     if (!ttfReady_ || e.text.empty()) return;
-    std::string path = ResolveFont(e.font);
-    TTF_Font* f = Font(path, e.px, 0);
+    const std::vector<Face> chain = Chain(e.font);
+    const std::vector<Run> runs = Runs(e.text, chain, e.px);
+    // A text that one font draws whole goes to the library as it is (kerning, its own line
+    // breaks); only a text that needs several fonts is put together from runs.
+    if (runs.size() > 1) {
+        RenderRuns(e, chain);
+        return;
+    }
+    const Face& face = chain[runs.empty() ? 0 : runs[0].font];
+    const std::string& path = face.file;
+    TTF_Font* f = Font(path, e.px, 0, face.index);
     if (!f) return;
     const int wrapAlign = e.align == 0 ? TTF_WRAPPED_ALIGN_LEFT : e.align == 2 ? TTF_WRAPPED_ALIGN_RIGHT : TTF_WRAPPED_ALIGN_CENTER;
     TTF_SetFontWrappedAlign(f, wrapAlign);
@@ -202,11 +357,15 @@ void FontCache::Render(Entry& e) {
     if (!fill) return;
     SDL_Surface* outline = nullptr;
     if (e.outlinePx > 0) {
-        if (TTF_Font* of = Font(path, e.px, e.outlinePx)) {
+        if (TTF_Font* of = Font(path, e.px, e.outlinePx, face.index)) {
             TTF_SetFontWrappedAlign(of, wrapAlign);
             outline = RenderLayer(of, e.text, wrapped, wrapPx > 0 ? wrapPx + 2 * e.outlinePx : 0);
         }
     }
+    Upload(e, fill, outline);
+}
+
+void FontCache::Upload(Entry& e, SDL_Surface* fill, SDL_Surface* outline) {
     e.label.fill = SDL_CreateTextureFromSurface(renderer_, fill);
     e.label.w = fill->w;
     e.label.h = fill->h;
@@ -223,6 +382,99 @@ void FontCache::Render(Entry& e) {
         Log::Warning(std::string("text cannot be made a texture: ") + SDL_GetError());
         Destroy(e);
     }
+}
+
+void FontCache::RenderRuns(Entry& e, const std::vector<Face>& chain) {
+    // Lines: the text's own breaks, then breaks between words where a line is wider than the box.
+    std::vector<std::vector<Run>> lines;
+    for (size_t start = 0; start <= e.text.size();) {
+        size_t end = e.text.find('\n', start);
+        if (end == std::string::npos) end = e.text.size();
+        const std::string line = e.text.substr(start, end - start);
+        std::vector<Run> runs = Runs(line, chain, e.px);
+        if (e.wrapPx > 0 && line.find(' ') != std::string::npos && RunsWidth(runs, chain, e.px) > e.wrapPx) {
+            // A word wider than the box overflows it rather than being cut into letters.
+            std::string current;
+            for (size_t w = 0; w <= line.size();) {
+                size_t space = line.find(' ', w);
+                if (space == std::string::npos) space = line.size();
+                const std::string word = line.substr(w, space - w);
+                w = space + 1;
+                if (word.empty()) continue;
+                const std::string longer = current.empty() ? word : current + " " + word;
+                if (!current.empty() && RunsWidth(Runs(longer, chain, e.px), chain, e.px) > e.wrapPx) {
+                    lines.push_back(Runs(current, chain, e.px));
+                    current = word;
+                } else {
+                    current = longer;
+                }
+            }
+            lines.push_back(Runs(current, chain, e.px));
+        } else {
+            lines.push_back(std::move(runs));
+        }
+        start = end + 1;
+    }
+
+    // One baseline per line, low enough for the tallest font used and lines as tall as the
+    // deepest one, so runs of different fonts sit on the same line.
+    std::vector<char> used(chain.size(), 0);
+    for (const auto& line : lines)
+        for (const Run& r : line) used[r.font] = 1;
+    int ascent = 0, descent = 0;
+    for (size_t k = 0; k < chain.size(); ++k)
+        if (used[k])
+            if (TTF_Font* f = Font(chain[k].file, e.px, 0, chain[k].index)) {
+                ascent = std::max(ascent, TTF_FontAscent(f));
+                descent = std::max(descent, TTF_FontHeight(f) - TTF_FontAscent(f));
+            }
+    const int lineH = ascent + descent;
+    struct Placed {
+        const Run* run;
+        size_t line;
+        int x, y;
+    };
+    std::vector<Placed> placed;
+    std::vector<int> lineW;
+    int width = 0;
+    for (size_t li = 0; li < lines.size(); ++li) {
+        int x = 0;
+        for (const Run& r : lines[li]) {
+            TTF_Font* f = Font(chain[r.font].file, e.px, 0, chain[r.font].index);
+            int w = 0, h = 0;
+            if (!f || TTF_SizeUTF8(f, r.text.c_str(), &w, &h) != 0) continue;
+            placed.push_back({&r, li, x, static_cast<int>(li) * lineH + ascent - TTF_FontAscent(f)});
+            x += w;
+        }
+        lineW.push_back(x);
+        width = std::max(width, x);
+    }
+    const int height = lineH * static_cast<int>(lines.size());
+    if (width <= 0 || height <= 0) return;
+    const int w = std::min(width, kMaxLayerPx), h = std::min(height, kMaxLayerPx);
+
+    auto layer = [&](int outlinePx) -> SDL_Surface* {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w + 2 * outlinePx, h + 2 * outlinePx, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (!s) return nullptr;
+        SDL_FillRect(s, nullptr, 0x00FFFFFFu);
+        for (const Placed& p : placed) {
+            const int x0 = e.align == 0 ? 0 : e.align == 2 ? width - lineW[p.line] : (width - lineW[p.line]) / 2;
+            const Face& face = chain[p.run->font];
+            TTF_Font* f = Font(face.file, e.px, outlinePx, face.index);
+            if (!f) continue;
+            if (SDL_Surface* part = RenderLayer(f, p.run->text, false, 0)) {
+                // An outlined run is 2 o wider and taller, its glyphs moved by o: it lands where
+                // the fill's run lands, in the outline layer's own frame.
+                Compose(s, part, x0 + p.x, p.y);
+                SDL_FreeSurface(part);
+            }
+        }
+        return s;
+    };
+    SDL_Surface* fill = layer(0);
+    if (!fill) return;
+    SDL_Surface* outline = e.outlinePx > 0 ? layer(e.outlinePx) : nullptr;
+    Upload(e, fill, outline);
 }
 
 void FontCache::EvictOne() {

@@ -4,8 +4,10 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 struct SDL_Renderer;
+struct SDL_Surface;
 struct SDL_Texture;
 typedef struct _TTF_Font TTF_Font;
 
@@ -16,6 +18,9 @@ typedef struct _TTF_Font TTF_Font;
 // distribution's layout and fonts the player installed work; a value with a '/' is a font file.
 // A family that is not installed, or a file that cannot be loaded, falls back to the default
 // font and is logged once.
+// Every character is drawn by the first font of a chain that has it: the asked font, then the
+// default font (Latin, Cyrillic, Greek), then a CJK font; a text mixing scripts is drawn as runs
+// of those fonts side by side on one baseline, so no nickname or phrase shows boxes.
 class FontCache {
 public:
     explicit FontCache(SDL_Renderer* renderer);
@@ -44,6 +49,17 @@ public:
     // family name is matched through fontconfig ("" when that family is not installed: the
     // substitute fontconfig would offer is not the asked font).
     static std::string FontFile(const std::string& font);
+    // A face of a font file (a collection such as a .ttc holds several).
+    struct Face {
+        std::string file;
+        long index = 0;
+    };
+    // The CJK font of the chain: Noto Sans CJK JP, else SC, bold when installed. An empty file
+    // when neither is installed.
+    static const Face& CjkFont();
+    // How many characters of a text no font of the chain has (each would show as a box). Line
+    // breaks and other control characters do not count.
+    int MissingGlyphs(const std::string& text, const std::string& font);
     void SetAssetRoot(std::string root) { root_ = std::move(root); }
     void BeginFrame() { ++frame_; }
     size_t labelCount() const { return labels_.size(); }
@@ -52,6 +68,8 @@ public:
 
     static constexpr int kMaxPixels = 512;
     static constexpr size_t kMaxTextBytes = 2048;
+    // A label put together from runs is cut to this many pixels each way (GPUs take no larger texture).
+    static constexpr int kMaxLayerPx = 8192;
 
 private:
     struct Entry {
@@ -60,9 +78,19 @@ private:
         Label label;
         uint64_t lastUsed = 0;
     };
-    TTF_Font* Font(const std::string& path, int px, int outlinePx);
+    // A run of characters drawn by one font of the chain (its index in the chain).
+    struct Run {
+        size_t font = 0;
+        std::string text;
+    };
+    TTF_Font* Font(const std::string& path, int px, int outlinePx, long index = 0);
     std::string ResolveFont(const std::string& font);
+    std::vector<Face> Chain(const std::string& font);
+    std::vector<Run> Runs(const std::string& line, const std::vector<Face>& chain, int px);
+    int RunsWidth(const std::vector<Run>& runs, const std::vector<Face>& chain, int px);
     void Render(Entry& e);
+    void RenderRuns(Entry& e, const std::vector<Face>& chain);
+    void Upload(Entry& e, SDL_Surface* fill, SDL_Surface* outline);
     void Destroy(Entry& e);
     void EvictOne();
 

@@ -145,3 +145,111 @@ TEST_F(FontCacheFixture, FamiliesAreFoundByNameAndAMissingOneFallsBackWithOneLog
     EXPECT_NE(log.find("Gleamio No Such Family"), std::string::npos) << log;
     EXPECT_EQ(log.find("Gleamio No Such Family"), log.rfind("Gleamio No Such Family")) << log;
 }
+
+namespace {
+// Labels drawn onto a picture of our own, to see where their glyphs land.
+struct LabelPicture {
+    static constexpr int W = 640, H = 480;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+    FontCache fonts{sdl};
+    ~LabelPicture() {
+        SDL_DestroyRenderer(sdl);
+        SDL_FreeSurface(surface);
+    }
+    // Draws the label white on black at the top left; its size.
+    SDL_Point Draw(const std::string& text, const std::string& font, int px, int wrap = 0,
+                   FontCache::Align align = FontCache::Align::Center) {
+        SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
+        SDL_RenderClear(sdl);
+        const auto& l = fonts.Get(text, font, px, 0, wrap, align);
+        if (!l.fill) return {0, 0};
+        SDL_Rect d{0, 0, l.w, l.h};
+        SDL_RenderCopy(sdl, l.fill, nullptr, &d);
+        return {l.w, l.h};
+    }
+    bool Lit(int x, int y) const {
+        uint32_t v = static_cast<const uint32_t*>(surface->pixels)[static_cast<size_t>(y) * (surface->pitch / 4) + x];
+        return ((v >> 8) & 255) > 128;
+    }
+    // The lowest lit row in columns [x0, x1) of rows [y0, y1); -1 when nothing is lit.
+    int Bottom(int x0, int x1, int y0 = 0, int y1 = H) const {
+        for (int y = y1 - 1; y >= y0; --y)
+            for (int x = x0; x < x1; ++x)
+                if (Lit(x, y)) return y;
+        return -1;
+    }
+    // The first lit column in rows [y0, y1); -1 when nothing is lit.
+    int Left(int y0, int y1) const {
+        for (int x = 0; x < W; ++x)
+            for (int y = y0; y < y1; ++y)
+                if (Lit(x, y)) return x;
+        return -1;
+    }
+};
+}  // namespace
+
+TEST_F(FontCacheFixture, MixedScriptsDrawEveryCharacterFromTheFirstFontOfTheChainThatHasIt) {
+    // The CJK font is found by family too (setup installs it).
+    EXPECT_EQ(std::filesystem::path(FontCache::CjkFont().file).filename(), "NotoSansCJK-Bold.ttc");
+    FontCache fonts(sdl);
+    const std::string mixed = "Zoë 日本 Привет";
+    for (const char* font : {"", "Comfortaa:bold", "DejaVu Sans", "Gleamio No Such Family"}) {
+        EXPECT_EQ(fonts.MissingGlyphs(mixed, font), 0) << font;
+        EXPECT_EQ(fonts.MissingGlyphs("생존자：12 İğ ΑΩ", font), 0) << font;
+    }
+    // What no font has is counted: an unassigned and a private-use code point; breaks are not.
+    EXPECT_EQ(fonts.MissingGlyphs("a\u0378b\U0010FFFD\n", ""), 2);
+    Log::Clear();  // the missing family's one line
+
+    // Two ideographs are a full em each (the default font alone would draw two narrower boxes).
+    const int px = 40;
+    const int latin = fonts.Get("Zoë  Привет", "", px).w;
+    const auto& l = fonts.Get(mixed, "", px, 2);
+    ASSERT_NE(l.fill, nullptr);
+    EXPECT_GE(l.w - latin, 2 * px * 9 / 10);
+    ASSERT_NE(l.outline, nullptr);
+    int w = 0, h = 0;
+    SDL_QueryTexture(l.outline, nullptr, nullptr, &w, &h);
+    EXPECT_EQ(w, l.w + 4);
+    EXPECT_EQ(h, l.h + 4);
+    EXPECT_EQ(Log::Captured(), "");
+}
+
+TEST(FontCacheRuns, RunsOfDifferentFontsShareOneBaselineWrapAndAlign) {
+    Log::SetQuiet(true);
+    LabelPicture pic;
+    ASSERT_NE(pic.sdl, nullptr);
+    // Comfortaa rises far less above its baseline than the CJK font: without a shared baseline
+    // its H would sit a sixth of an em higher than the ideograph beside it.
+    const int px = 48;
+    const int hW = pic.Draw("H", "Comfortaa:bold", px).x;
+    const SDL_Point size = pic.Draw("H日H", "Comfortaa:bold", px);
+    ASSERT_GT(size.x, 2 * hW + px * 9 / 10);
+    const int first = pic.Bottom(0, hW), ideograph = pic.Bottom(hW + 2, hW + px - 2), last = pic.Bottom(size.x - hW, size.x);
+    ASSERT_GT(first, 0);
+    EXPECT_EQ(first, last);
+    EXPECT_NEAR(ideograph, first, px / 8);  // an ideograph reaches a little below the baseline
+
+    // A mixed text too wide for its box breaks between words and aligns each line.
+    const std::string text = "Zoë 日本 Привет 日本語 Zoë";
+    const int one = pic.Draw(text, "", px).y;
+    const SDL_Point left = pic.Draw(text, "", px, 300, FontCache::Align::Left);
+    EXPECT_LE(left.x, 300);
+    EXPECT_GE(left.y, 3 * one - 3);
+    const int leftStart = pic.Left(one, 2 * one);  // "Привет", the shortest line
+    const SDL_Point right = pic.Draw(text, "", px, 300, FontCache::Align::Right);
+    EXPECT_EQ(right.x, left.x);
+    const int rightStart = pic.Left(one, 2 * one);
+    EXPECT_GT(rightStart, leftStart + px) << leftStart << " " << rightStart;
+    Log::SetQuiet(false);
+}
+
+TEST_F(FontCacheFixture, EveryBotNicknameDrawsWithoutBoxes) {
+    std::ifstream in(std::string(GLEAMIO_SOURCE_DIR) + "/data/nicknames.txt");
+    ASSERT_TRUE(in);
+    FontCache fonts(sdl);
+    int names = 0;
+    for (std::string name; std::getline(in, name); ++names) EXPECT_EQ(fonts.MissingGlyphs(name, ""), 0) << name;
+    EXPECT_GT(names, 100);
+}

@@ -243,3 +243,46 @@ TEST_F(LocalizationTest, EveryShippedTableTranslatesEveryEnglishPhraseWithItsPla
     }
     EXPECT_EQ(Log::Captured(), "");
 }
+
+TEST_F(LocalizationTest, EveryLanguageDrawsItsPhrasesWithoutBoxes) {
+    // Each language's alive count and the rest of its phrases on a headless screenshot
+    // (<temp>/i18n-<Language>.png, to look at), drawn the way the interface draws texts.
+    ASSERT_TRUE(Localization::Load(kShipped));
+    std::ifstream in(kShipped + "/English.json");
+    const nlohmann::json english = nlohmann::json::parse(in, nullptr, true, true);
+    auto renderer = Renderer::CreateOffscreen(960, 540);
+    ASSERT_NE(renderer, nullptr);
+    Scene scene;
+    for (const std::string& language : Localization::Languages()) {
+        ASSERT_TRUE(Localization::SetLanguage(language));
+        Canvas canvas;
+        auto* alive = canvas.AddChild<Text>("alive");
+        alive->sizeDelta = {1800.f, 160.f};
+        alive->anchoredPosition = {0.f, 420.f};
+        alive->fontSize = 110;
+        alive->outlineColor = {0.f, 0.f, 0.f, 1.f};
+        alive->outlineWidth = 6.f;
+        alive->text = Localization::Format(Localization::Get("Alive Players : {0}"), {"12"});
+        EXPECT_EQ(renderer->fonts().MissingGlyphs(alive->text, alive->font), 0) << language << ": " << alive->text;
+        float y = 280.f;
+        for (const auto& [phrase, ignored] : english.items()) {
+            auto* line = canvas.AddChild<Text>(phrase);
+            line->sizeDelta = {1800.f, 80.f};
+            line->anchoredPosition = {0.f, y};
+            line->fontSize = 56;
+            line->color = {1.f, 0.85f, 0.4f, 1.f};
+            line->text = Localization::Format(Localization::Get(phrase), {Localization::Get("PURPLE"), "7"});
+            EXPECT_EQ(renderer->fonts().MissingGlyphs(line->text, line->font), 0) << language << ": " << line->text;
+            y -= 80.f;
+        }
+        renderer->Draw(scene, nullptr, &canvas);
+        std::vector<uint32_t> pixels;
+        ASSERT_TRUE(renderer->ReadPixels(pixels));
+        // The alive count is drawn: a good share of its band is lit, white inside a black outline.
+        int lit = 0;
+        for (int py = 20; py < 100; ++py)
+            for (int px = 0; px < 960; ++px) lit += (pixels[static_cast<size_t>(py) * 960 + px] & 0xFF) > 200 ? 1 : 0;
+        EXPECT_GT(lit, 1500) << language;
+        EXPECT_TRUE(renderer->SaveScreenshot(::testing::TempDir() + "i18n-" + language + ".png")) << language;
+    }
+}
