@@ -47,11 +47,12 @@ void BattleRoyaleMap::Build(Widget& parent, const Look& look, std::array<float, 
     battleRoyaleAlivePlayersText_ = playersAlivePanel_->AddChild<Text>("battleRoyaleAlivePlayersText");
     battleRoyaleAlivePlayersText_->anchorMin = {0.f, 0.f};
     battleRoyaleAlivePlayersText_->anchorMax = {1.f, 1.f};
-    battleRoyaleAlivePlayersText_->sizeDelta = {0.f, 0.f};
+    battleRoyaleAlivePlayersText_->sizeDelta = {-20.f, 0.f};
     battleRoyaleAlivePlayersText_->fontSize = look.fontSize;
     battleRoyaleAlivePlayersText_->color = look.textColor;
     battleRoyaleAlivePlayersText_->outlineColor = {0.f, 0.f, 0.f, 0.5f};
     battleRoyaleAlivePlayersText_->outlineWidth = 2.f;
+    battleRoyaleAlivePlayersText_->bestFit = true;
     block_->SetActive(false);
 }
 

@@ -19,6 +19,7 @@ void Notifications::Build(Widget& parent, const Look& look) {
     customNotificationText_->color = look.textColor;
     customNotificationText_->outlineColor = {0.f, 0.f, 0.f, 0.5f};
     customNotificationText_->outlineWidth = 2.f;
+    customNotificationText_->bestFit = true;
     customNotification_->SetActive(false);
 }
 

@@ -29,6 +29,7 @@ void ScoreBoard::Build(Widget& parent, const Look& look) {
         text->fontSize = look.fontSize;
         text->outlineColor = {0.f, 0.f, 0.f, 0.55f};
         text->outlineWidth = 2.f;
+        text->bestFit = true;
         bars_.push_back({bg, text});
     }
     ranked_.reserve(64);

@@ -141,8 +141,14 @@ void UiPainter::DrawText(Text& txt, const PxRect& r) {
                  : txt.alignment == Text::Align::Right ? FontCache::Align::Right
                                                        : FontCache::Align::Center;
     // Lines longer than the rectangle wrap, as in the panels' paragraphs.
-    int wrap = r.w >= 1.f ? static_cast<int>(r.w) : 0;
-    const FontCache::Label& label = fonts_.Get(txt.text, txt.font, px, outline, wrap, align);
+    int wrap = r.w >= 1.f && !txt.bestFit ? static_cast<int>(r.w) : 0;
+    const FontCache::Label* fit = &fonts_.Get(txt.text, txt.font, px, outline, wrap, align);
+    if (txt.bestFit && fit->fill && fit->w > r.w && r.w >= 1.f) {
+        const int minPx = std::max(2, static_cast<int>(std::lround(txt.minFontSize * scale_)));
+        const int smaller = std::max(minPx, static_cast<int>(px * r.w / fit->w));
+        if (smaller < px) fit = &fonts_.Get(txt.text, txt.font, smaller, outline, 0, align);
+    }
+    const FontCache::Label& label = *fit;
     if (!label.fill) return;
     float x = align == FontCache::Align::Left    ? r.x
               : align == FontCache::Align::Right ? r.x + r.w - label.w

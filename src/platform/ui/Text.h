@@ -14,4 +14,8 @@ public:
     Align alignment = Align::Center;
     Color outlineColor{0, 0, 0, 0};
     float outlineWidth = 0.f;  // canvas units; 0 = none
+    // One line that shrinks to fit its rectangle's width (a longer translation stays inside its
+    // bar), down to `minFontSize`; otherwise long lines wrap.
+    bool bestFit = false;
+    int minFontSize = 12;
 };
