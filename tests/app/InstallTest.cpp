@@ -83,7 +83,7 @@ protected:
         ASSERT_TRUE(report.contains("local")) << what;
         // The screenshot needed the installed art and fonts: nothing may be missing.
         const std::string log = Slurp(err);
-        for (const char* missing : {"not found", "cannot be loaded", "cannot be decoded", "not installed"})
+        for (const char* missing : {"not found", "missing", "cannot be loaded", "cannot be decoded", "not installed"})
             EXPECT_EQ(log.find(missing), std::string::npos) << what << ": " << log;
         EXPECT_GT(fs::file_size(shot), 10000u) << what;
     }
