@@ -581,3 +581,55 @@ TEST(RendererWindow, PumpTurnsEventsIntoInput) {
     Input::Reset();
     Log::SetQuiet(false);
 }
+
+TEST(RendererWindow, OpensWhereItWasLeftAndKnowsWhenNothingCanBeSeen) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    Log::SetQuiet(true);
+    struct Case { int x, y; bool kept; } cases[] = {
+        {30, 20, true},        // on the (1024 x 768) display
+        {-500, 100, true},     // partly off it, enough of it still there to grab
+        {-600, 100, false},    // 40 px left in sight: centred
+        {50000, 50000, false}, // on a screen unplugged since: centred instead
+    };
+    for (const Case& c : cases) {
+        Renderer::Placement where;
+        where.w = 640;
+        where.h = 400;
+        where.x = c.x;
+        where.y = c.y;
+        where.positioned = true;
+        const std::string title = "placement " + std::to_string(c.x);
+        auto r = Renderer::CreateWindowed(title, where);
+        ASSERT_NE(r, nullptr);
+        Renderer::Placement now = r->placement();
+        EXPECT_EQ(now.w, 640) << c.x;
+        EXPECT_EQ(now.h, 400) << c.x;
+        EXPECT_TRUE(now.positioned) << c.x;
+        EXPECT_EQ(now.x == c.x && now.y == c.y, c.kept) << c.x << " opened at " << now.x << ", " << now.y;
+        EXPECT_FALSE(now.fullScreen);
+        EXPECT_TRUE(r->SetIcon(std::string(GLEAMIO_SOURCE_DIR) + "/dist/io.gleam.Gleamio.svg"));
+        EXPECT_FALSE(r->SetIcon("/no/such/icon.svg"));
+        // Full screen keeps the size and place to come back to.
+        r->SetFullScreen(true);
+        EXPECT_TRUE(r->placement().fullScreen);
+        EXPECT_EQ(r->placement().w, 640);
+        r->SetFullScreen(false);
+        // A hidden window draws for nobody.
+        SDL_Window* win = nullptr;
+        for (Uint32 id = 1; id < 10000 && !win; ++id)
+            if (SDL_Window* w = SDL_GetWindowFromID(id); w && title == SDL_GetWindowTitle(w)) win = w;
+        ASSERT_NE(win, nullptr);
+        EXPECT_FALSE(r->minimized());
+        SDL_HideWindow(win);
+        EXPECT_TRUE(r->minimized());
+        SDL_ShowWindow(win);
+        EXPECT_FALSE(r->minimized());
+    }
+    Renderer::Placement fresh;
+    fresh.fullScreen = true;
+    auto r = Renderer::CreateWindowed("fresh", fresh);
+    ASSERT_NE(r, nullptr);
+    EXPECT_TRUE(r->placement().fullScreen);
+    EXPECT_EQ(r->placement().w, 1280);
+    Log::SetQuiet(false);
+}
