@@ -58,3 +58,11 @@ void RunRecorder::OnItemRefilled(Item item) {
 void RunRecorder::OnBotStateEntered(int state) {
     if (state >= 0 && state < 3) ++stats_.stateEntries[state];
 }
+
+void RunRecorder::OnBattleRoyaleAlive(int32_t alive) {
+    if (alive == 1) lastAliveSince_ = time_.time();
+    if (alive == 0 && lastAliveSince_ >= 0.0) {
+        stats_.lastAliveSeconds = time_.time() - lastAliveSince_;
+        lastAliveSince_ = -1.0;
+    }
+}

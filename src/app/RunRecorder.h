@@ -24,6 +24,8 @@ public:
         int stateEntries[3] = {0, 0, 0};  // wander, chase, flee
         int statisticPanels = 0, killNotifications = 0;
         int stagesReached = -1;  // the highest zone stage begun
+        // Seconds from the moment one cell was left alive in battle royale to its death (-1: not seen).
+        double lastAliveSeconds = -1.0;
     };
     struct KillEntry {
         double t;
@@ -64,11 +66,13 @@ public:
     void OnKillNotification() override { ++stats_.killNotifications; }
     void OnStatisticPanel() override { ++stats_.statisticPanels; }
     void OnSafeAreaStageBegun(int32_t stage) override { stats_.stagesReached = std::max(stats_.stagesReached, stage); }
+    void OnBattleRoyaleAlive(int32_t alive) override;
 
 private:
     const Time& time_;
     Stats stats_;
     std::vector<KillEntry> killLog_;
     std::vector<LocalDeath> localDeaths_;
+    double lastAliveSince_ = -1.0;
     static int32_t FinishingPosition();
 };

@@ -153,6 +153,7 @@ json RunReport::Build(const GameWorld& w, uint64_t seed, int64_t frames, double 
                          {"rangeY", z.battleRoyaleAreaRangeY},
                          {"alive", gm.alivePlayersCount},
                          {"closing", gm.isClosingArena},
-                         {"stagesReached", w.recorder->stats().stagesReached}};
+                         {"stagesReached", w.recorder->stats().stagesReached},
+                         {"lastAliveSeconds", w.recorder->stats().lastAliveSeconds}};
     return r;
 }

@@ -310,17 +310,16 @@ void GameManager::ChangeGameMode() {
             }
             break;
         }
-        case GameMode::BattleRoyale:
+        case GameMode::BattleRoyale: {
             if (battleRoyaleObjects) battleRoyaleObjects->SetActive(true);
             rerollAll(200);
-            {
-                Vector2 pivotPos = safeZone.SetUp();
-                if (InGameUIManager::instance) InGameUIManager::instance->InitBattleRoyaleMap(pivotPos);
-            }
+            const Vector2 pivotPos = safeZone.SetUp();
             isStartedBattleRoyale = true;
             joinSameServerCount = joinSameServerMaxCount;
             alivePlayersCount = playerCount;
+            if (InGameUIManager::instance) InGameUIManager::instance->InitBattleRoyaleMap(pivotPos);
             break;
+        }
         default: break;
     }
 }
@@ -377,6 +376,7 @@ void GameManager::CollisionBetweenPlayers(PlayerController* player1, PlayerContr
 
 void GameManager::CheckDeadPlayerBattleRoyale() {
     alivePlayersCount -= 1;
+    MatchListener::Get().OnBattleRoyaleAlive(alivePlayersCount);
     if (InGameUIManager::instance) InGameUIManager::instance->CheckBattleRoyaleAlivePlayers();
 }
 

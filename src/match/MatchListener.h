@@ -31,6 +31,8 @@ public:
     virtual void OnKillNotification() {}
     // A stage of the battle royale zone began (0 is the first).
     virtual void OnSafeAreaStageBegun(int32_t stage) {}
+    // A cell died in battle royale; `alive` cells are left.
+    virtual void OnBattleRoyaleAlive(int32_t alive) {}
     virtual void OnStatisticPanel() {}
 
     // The listener of the running scene; never null.
