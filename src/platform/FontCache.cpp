@@ -5,6 +5,7 @@
 #include <SDL_ttf.h>
 #include <fontconfig/fontconfig.h>
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -41,7 +42,12 @@ std::string Clip(const std::string& s, size_t n) {
 // face of the asked family counts: for a family that is missing fontconfig answers with another
 // one, which is not what the name asked for. index receives the face's place in its file.
 std::string MatchFont(const std::string& name, bool sameFamily, long* index = nullptr) {
-    static const bool ready = FcInit() == FcTrue;
+    static const bool ready = [] {
+        if (FcInit() != FcTrue) return false;
+        // fontconfig's configuration is let go at exit, so a leak check of the program stays clean.
+        std::atexit([] { FcFini(); });
+        return true;
+    }();
     if (!ready || name.empty()) return {};
     FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(name.c_str()));
     if (!pattern) return {};
