@@ -34,6 +34,7 @@ constexpr int kRounds = 100;
 constexpr uint32_t kMaxWrites = 200000;  // a writer the parent never kills still ends
 constexpr uint32_t kManyWrites = 30;     // some round must get this far for the test to mean much
 constexpr int kWriterFailed = 3;
+constexpr auto kReachLimit = std::chrono::seconds(20);  // time a writer gets to reach a round's kill point
 constexpr int32_t kAbsentInt = std::numeric_limits<int32_t>::min();
 const std::string kAbsentText = "<absent>";
 
@@ -195,9 +196,18 @@ protected:
         Log::Clear();
     }
 
-    // Starts a writer in dir and kills it after killAfter, or as soon as stopAt writes are
-    // confirmed. Returns the number of confirmed writes in confirmed.
-    void KillWriter(const fs::path& dir, Clock::duration killAfter, uint32_t stopAt, uint32_t& confirmed) {
+    // When a round kills its writer: `after` past the moment `stopAt` writes are confirmed (past
+    // the fork when stopAt is 0). Counting confirmations instead of time puts the kill as deep
+    // into the writes on a loaded machine as on an idle one; the short extra wait lands it
+    // anywhere inside the write that follows.
+    struct KillPlan {
+        uint32_t stopAt;
+        Clock::duration after;
+    };
+
+    // Starts a writer in dir and kills it as planned. Returns the number of confirmed writes in
+    // confirmed.
+    void KillWriter(const fs::path& dir, const KillPlan& plan, uint32_t& confirmed) {
         confirmed = 0;
         int fds[2];
         ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0) << std::strerror(errno);
@@ -216,17 +226,22 @@ protected:
         fcntl(fds[0], F_SETFL, fcntl(fds[0], F_GETFL) | O_NONBLOCK);
 
         ConfirmationReader reader(fds[0]);
-        const auto deadline = start + killAfter;
         bool open = true;
-        while (open && reader.count() < stopAt && !reader.outOfOrder()) {
-            const auto left = deadline - Clock::now();
-            if (left <= Clock::duration::zero()) break;
-            const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
-            const timespec wait{static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
-            pollfd p{fds[0], POLLIN, 0};
-            const int r = ppoll(&p, 1, &wait, nullptr);
-            if (r > 0) open = reader.Drain();  // a writer that died at once gives end-of-file here
-        }
+        // Reads confirmations until the deadline or until the stop condition holds.
+        auto readUntil = [&](Clock::time_point deadline, uint32_t enough) {
+            while (open && reader.count() < enough && !reader.outOfOrder()) {
+                const auto left = deadline - Clock::now();
+                if (left <= Clock::duration::zero()) return;
+                const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+                const timespec wait{static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
+                pollfd p{fds[0], POLLIN, 0};
+                if (ppoll(&p, 1, &wait, nullptr) > 0) open = reader.Drain();  // a writer that died gives end-of-file
+            }
+        };
+        // A writer that stalls for this long is killed where it is; the round still checks the store.
+        readUntil(start + kReachLimit, plan.stopAt);
+        const auto reached = plan.stopAt == 0 ? start : Clock::now();
+        readUntil(reached + plan.after, std::numeric_limits<uint32_t>::max());
         kill(pid, SIGKILL);
         int status = 0;
         const bool reaped = Reap(pid, status);
@@ -308,18 +323,25 @@ TEST_F(PrefsCrashTest, AKillAtAnyMomentLosesNoConfirmedWrite) {
     uint32_t most = 0;
     int rounds = 0, emptyRounds = 0;
     for (int round = 0; round < kRounds; ++round) {
-        // Anywhere from 1 ms to 40 ms after the fork: during the open, the first writes, or a
-        // hundred writes in.
-        const auto killAfter = std::chrono::microseconds(1000 + rng() % 39001);
-        // Every fourth round also stops at the first few confirmations, so the kill lands in
-        // the very first writes on a machine of any speed.
-        const uint32_t stopAt = round % 4 == 1 ? 1 + rng() % 3 : std::numeric_limits<uint32_t>::max();
-        SCOPED_TRACE("round " + std::to_string(round) + ", kill after " + std::to_string(killAfter.count()) +
-                     " us" + (stopAt < 100 ? " or " + std::to_string(stopAt) + " writes" : ""));
+        // Most rounds kill anywhere in the first 200 writes; every fourth stops at the first few
+        // confirmations, and every fourth goes by the clock alone, 0.5 to 5 ms after the fork, so
+        // the kill also lands in the open and the very first write.
+        KillPlan plan{};
+        std::string when;
+        if (round % 4 == 3) {
+            plan = {0, std::chrono::microseconds(500 + rng() % 4501)};
+            when = "kill " + std::to_string(plan.after / std::chrono::microseconds(1)) + " us after the fork";
+        } else {
+            const uint32_t stopAt = round % 4 == 1 ? 1 + rng() % 3 : 1 + rng() % 200;
+            plan = {stopAt, std::chrono::microseconds(rng() % 1001)};
+            when = "kill " + std::to_string(plan.after / std::chrono::microseconds(1)) + " us after " +
+                   std::to_string(stopAt) + " confirmed writes";
+        }
+        SCOPED_TRACE("round " + std::to_string(round) + ", " + when);
 
         TempDir dir(round);
         uint32_t confirmed = 0;
-        KillWriter(dir.path, killAfter, stopAt, confirmed);
+        KillWriter(dir.path, plan, confirmed);
         if (HasFatalFailure()) return;
         CheckStore(dir.path, confirmed);
         if (HasFatalFailure()) return;
