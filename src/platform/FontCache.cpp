@@ -202,11 +202,11 @@ std::vector<FontCache::Face> FontCache::Chain(const std::string& font) {
 
 std::vector<FontCache::Run> FontCache::Runs(const std::string& text, const std::vector<Face>& chain, int px) {
     std::vector<Run> runs;
-    // Later fonts of the chain are opened only when a character needs them.
-    std::vector<TTF_Font*> open(chain.size(), nullptr);
+    // Later fonts of the chain are opened only when a character needs them. A font is asked for
+    // each time rather than kept: opening one may start the font set over and close the others.
     auto has = [&](size_t k, uint32_t cp) {
-        if (!open[k]) open[k] = Font(chain[k].file, px, 0, chain[k].index);
-        return open[k] && TTF_GlyphIsProvided32(open[k], cp) != 0;
+        TTF_Font* f = Font(chain[k].file, px, 0, chain[k].index);
+        return f && TTF_GlyphIsProvided32(f, cp) != 0;
     };
     size_t i = 0;
     while (i < text.size()) {

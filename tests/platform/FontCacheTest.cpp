@@ -214,6 +214,14 @@ TEST_F(FontCacheFixture, MixedScriptsDrawEveryCharacterFromTheFirstFontOfTheChai
     EXPECT_EQ(w, l.w + 4);
     EXPECT_EQ(h, l.h + 4);
     EXPECT_EQ(Log::Captured(), "");
+    // A burst of sizes fills the set of open fonts, which then starts over while the next mixed
+    // text is being split into runs: it still draws whole.
+    const int wide = fonts.Get(mixed, "", 100).w;
+    FontCache burst(sdl);
+    for (int size = 1; size <= 95; ++size) burst.Get("x", "", size);
+    const auto& after = burst.Get(mixed, "", 100);
+    ASSERT_NE(after.fill, nullptr);
+    EXPECT_EQ(after.w, wide);
 }
 
 TEST(FontCacheRuns, RunsOfDifferentFontsShareOneBaselineWrapAndAlign) {
