@@ -5,6 +5,7 @@
 #include <SDL_ttf.h>
 #include <fontconfig/fontconfig.h>
 #include <algorithm>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -38,6 +39,38 @@ std::string Clip(const std::string& s, size_t n) {
     return s.substr(0, i);
 }
 
+bool IsWebFont(FcPattern* face) {
+    FcChar8* file = nullptr;
+    if (FcPatternGetString(face, FC_FILE, 0, &file) != FcResultMatch) return false;
+    const std::string f = reinterpret_cast<const char*>(file);
+    for (const char* ext : {".woff", ".woff2"})
+        if (f.size() > std::strlen(ext) && f.compare(f.size() - std::strlen(ext), std::strlen(ext), ext) == 0) return true;
+    return false;
+}
+
+// fontconfig's best face for a pattern, passing over web font files (.woff, .woff2) when the
+// same family is installed as TrueType or OpenType too: a web font is a compressed wrapper that
+// FreeType unpacks into memory at every open (and leaks a little doing so).
+FcPattern* BestFace(FcPattern* pattern) {
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcChar8* family = nullptr;
+    if (!match || !IsWebFont(match) || FcPatternGetString(match, FC_FAMILY, 0, &family) != FcResultMatch) return match;
+    FcPattern* better = nullptr;
+    if (FcFontSet* set = FcFontSort(nullptr, pattern, FcFalse, nullptr, &result)) {
+        for (int i = 0; i < set->nfont && !better; ++i) {
+            FcChar8* f = nullptr;
+            if (!IsWebFont(set->fonts[i]) && FcPatternGetString(set->fonts[i], FC_FAMILY, 0, &f) == FcResultMatch &&
+                FcStrCmpIgnoreCase(f, family) == 0)
+                better = FcFontRenderPrepare(nullptr, pattern, set->fonts[i]);
+        }
+        FcFontSetDestroy(set);
+    }
+    if (!better) return match;
+    FcPatternDestroy(match);
+    return better;
+}
+
 // The file fontconfig picks for a name with a style ("Noto Sans:bold"). With sameFamily, only a
 // face of the asked family counts: for a family that is missing fontconfig answers with another
 // one, which is not what the name asked for. index receives the face's place in its file.
@@ -58,8 +91,7 @@ std::string MatchFont(const std::string& name, bool sameFamily, long* index = nu
     if (!sameFamily || !family.empty()) {
         FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
         FcDefaultSubstitute(pattern);
-        FcResult result = FcResultNoMatch;
-        if (FcPattern* match = FcFontMatch(nullptr, pattern, &result)) {
+        if (FcPattern* match = BestFace(pattern)) {
             bool same = !sameFamily;
             FcChar8* got = nullptr;
             // A face may carry several family names ("Cantarell", "Cantarell Extra Bold").

@@ -124,6 +124,9 @@ TEST_F(FontCacheFixture, FamiliesAreFoundByNameAndAMissingOneFallsBackWithOneLog
     };
     for (const Case& c : cases)
         EXPECT_EQ(std::filesystem::path(FontCache::FontFile(c.font)).filename().string(), c.file) << c.font;
+    // A family installed as web fonts too draws from its TrueType or OpenType files.
+    const std::string ext = std::filesystem::path(FontCache::FontFile("Fantasque Sans Mono:bold")).extension().string();
+    EXPECT_TRUE(ext == ".ttf" || ext == ".otf") << ext;
 
     FontCache fonts(sdl);
     const int defaultW = fonts.Get("Gleam Nick", "", 30).w;
