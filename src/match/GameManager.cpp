@@ -33,6 +33,8 @@ GameManager::GameManager(GameObject* owner) : Component(owner) {
     if (!instance) instance = this;
     owner->scene->AddUpdate(this);
     RegisterMethod("CheckInternetConnectionInGame", [this] { CheckInternetConnectionInGame(); });
+    RegisterMethod("FailedConnectionEndGame", [this] { FailedConnectionEndGame(); });
+    RegisterMethod("BreakTimeAI", [this] { BreakTimeAI(); });
 }
 
 GameManager::~GameManager() {
@@ -384,7 +386,36 @@ void GameManager::CheckDeadPlayerBattleRoyale() {
 
 int32_t GameManager::GetPlayerLevel() { return Progression::LevelFor(PlayerPrefs::GetInt("XP"), levelXPValues); }
 
-void GameManager::CheckPlayerSkill() { currentPlayerSkill = static_cast<SkillLevel>(PlayerPrefs::GetInt("PlayerSkill")); }
+void GameManager::CheckPlayerSkill() {
+    currentPlayerSkill = static_cast<SkillLevel>(PlayerPrefs::GetInt("PlayerSkill"));
+    // Each measured skill is reported once per install.
+    static const char* const flags[] = {"GA_PlayerSkill_Beginner", "GA_PlayerSkill_Normal", "GA_PlayerSkill_Professional"};
+    static const char* const names[] = {"Beginner", "Normal", "Professional"};
+    const int s = static_cast<int>(currentPlayerSkill);
+    if (s < 0 || s > 2 || PlayerPrefs::GetInt(flags[s]) != 0) return;
+    MatchListener::Get().OnPlayerSkillReported(names[s]);
+    PlayerPrefs::SetInt(flags[s], 1);
+}
+
+void GameManager::CheckLast5ScoreSum() {
+    if (lastPlayerMaxScore <= 200) return;  // a short life does not count
+    if (currentGameMode == GameMode::BattleRoyale)
+        lastPlayerMaxScore = Mathf::RoundToInt(static_cast<float>(lastPlayerMaxScore) * 1.75f);
+    PlayerPrefs::SetInt("Last5ScoreSum", PlayerPrefs::GetInt("Last5ScoreSum") + lastPlayerMaxScore);
+    CheckSkillPlayCount();
+}
+
+void GameManager::CheckSkillPlayCount() {
+    // The score is already in the saved sum: the rule sees the sum before it, plus the score.
+    Progression::SkillRecord r{currentPlayerSkill, PlayerPrefs::GetInt("Last5ScoreSum") - lastPlayerMaxScore,
+                               PlayerPrefs::GetInt("SkillPlayCount")};
+    r = Progression::CountSkillScore(r, lastPlayerMaxScore);
+    if (r.skillDecided) PlayerPrefs::SetInt("PlayerSkill", static_cast<int32_t>(r.skill));
+    currentPlayerSkill = r.skill;
+    skillCount = r.countSeen;
+    PlayerPrefs::SetInt("Last5ScoreSum", r.sum);
+    PlayerPrefs::SetInt("SkillPlayCount", r.playCount);
+}
 
 SkinType GameManager::GetSkinType(const std::string& n) {
     if (n.find("Moving") != std::string::npos) return SkinType::Moving;
@@ -410,10 +441,29 @@ void GameManager::CheckPlayerUsedSkin() {
     playerInGame->currentSkinType = kind;
 }
 
-// Coins, XP and leaderboards arrive with the results of a match.
-int32_t GameManager::CalculateEarnCoin(int32_t, int32_t, int32_t, float) { return 0; }
-int32_t GameManager::CalculateEarnXP(int32_t, int32_t, float, int32_t) { return 0; }
-void GameManager::ReportHighScore(int32_t) {}
+int32_t GameManager::CalculateEarnCoin(int32_t lastScore, int32_t totalKills, int32_t battleRoyalePos, float timeAlive) {
+    const int32_t coins = Progression::EarnCoin(lastScore, totalKills, battleRoyalePos, timeAlive,
+                                                currentGameMode == GameMode::BattleRoyale);
+    PlayerPrefs::SetInt("Coin", PlayerPrefs::GetInt("Coin") + coins);
+    if (MenuUIManager::instance) MenuUIManager::instance->UpdateCoinText();
+    return coins;
+}
+
+int32_t GameManager::CalculateEarnXP(int32_t lastScore, int32_t totalKills, float timeAlive, int32_t battleRoyalePos) {
+    return Progression::EarnXP(GetPlayerLevel() + 1, lastScore, totalKills, timeAlive, battleRoyalePos,
+                               currentGameMode == GameMode::BattleRoyale);
+}
+
+void GameManager::ReportHighScore(int32_t lastScore) {
+    const char* key = currentGameMode == GameMode::FFA     ? "FFAGameModeHighScore"
+                      : currentGameMode == GameMode::Teams ? "TeamsGameModeHighScore"
+                                                           : nullptr;
+    if (!key || PlayerPrefs::GetInt(key) >= lastScore) return;
+    PlayerPrefs::SetInt(key, lastScore);
+    MatchListener::Get().OnHighScore(currentGameMode == GameMode::FFA ? ffaModeLeaderboardIDAndroid
+                                                                      : teamModeLeaderboardIDAndroid,
+                                     lastScore);
+}
 
 // ---------------------------------------------------------------- bots' identities
 
@@ -442,9 +492,35 @@ void GameManager::SetAISkill(PlayerController* ai) { BotIdentity::DrawSkill(*ai,
 // ---------------------------------------------------------------- break time, connection, services
 
 void GameManager::SetBreakTimeOn() { isBreakTime = true; }
-void GameManager::SetBreakTimeOff() { isBreakTime = false; }
-// The simulated connection arrives with break time.
-void GameManager::CheckInternetConnectionInGame() {}
+
+void GameManager::SetBreakTimeOff() {
+    if (playerInGame) playerInGame->currentBreakTime = 0.f;
+    isBreakTime = false;
+    // The arena thaws with a moment's grace: bots hold still a second and nobody can be eaten
+    // in the first instant.
+    isFreezeAI = true;
+    for (PlayerController* p : playerList)
+        if (p->gameObject->activeSelf()) p->SetShield(1.2f);
+    Invoke("BreakTimeAI", 1.f);
+}
+
+void GameManager::BreakTimeAI() { isFreezeAI = false; }
+
+bool GameManager::CheckInternetConnection() { return isNetworkReachable(); }
+
+void GameManager::CheckInternetConnectionInGame() {
+    // Each failed test has its own follow-up; a connection back in time changes nothing.
+    if (!CheckInternetConnection()) Invoke("FailedConnectionEndGame", 10.f);
+}
+
+void GameManager::FailedConnectionEndGame() {
+    if (!CheckInternetConnection()) ConnectionLost();
+}
+
+void GameManager::ConnectionLost() {
+    if (playerInGame && playerInGame->gameObject->activeSelf() && currentGameState == GameState::Game)
+        playerInGame->TakingDamage(nullptr);
+}
 // The outside services start with the services layer.
 void GameManager::CheckGDPR() {}
 void GameManager::InitPlugins() {}

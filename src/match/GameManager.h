@@ -115,6 +115,8 @@ public:
     int32_t CalculateEarnCoin(int32_t lastScore, int32_t totalKills, int32_t battleRoyalePos, float timeAlive);
     int32_t CalculateEarnXP(int32_t lastScore, int32_t totalKills, float timeAlive, int32_t battleRoyalePos);
     void ReportHighScore(int32_t lastScore);
+    // The menu counts the last life's score toward the player's measured skill.
+    void CheckLast5ScoreSum();
 
     // --- Bots' identities ---
     void SetRandomAiInfo(PlayerController* aiPlayer, int32_t maxValue);
@@ -130,6 +132,8 @@ public:
     void SetBreakTimeOn();
     void SetBreakTimeOff();
     void CheckInternetConnectionInGame();
+    // Whether the network is reachable now (the menu asks before a match).
+    bool CheckInternetConnection();
 
     // --- Services ---
     void CheckGDPR();
@@ -150,4 +154,8 @@ private:
     uint32_t matchSerial_ = 0;  // grows at every match start
     Sequence CloseBattleRoyaleArena();
     void RerollBot(PlayerController* bot, int32_t maxValue);
+    void CheckSkillPlayCount();
+    void BreakTimeAI();
+    void FailedConnectionEndGame();
+    void ConnectionLost();
 };

@@ -1,6 +1,7 @@
 #pragma once
 #include "match/GameEnums.h"
 #include <cstdint>
+#include <string>
 
 class PlayerController;
 
@@ -31,6 +32,10 @@ public:
     virtual void OnKillNotification() {}
     // A stage of the battle royale zone began (0 is the first).
     virtual void OnSafeAreaStageBegun(int32_t stage) {}
+    // The local player's measured skill, reported once per install for each skill.
+    virtual void OnPlayerSkillReported(const char* skill) {}
+    // A new best score of a mode, saved for its leaderboard.
+    virtual void OnHighScore(const std::string& leaderboard, int32_t score) {}
     // A cell died in battle royale; `alive` cells are left.
     virtual void OnBattleRoyaleAlive(int32_t alive) {}
     virtual void OnStatisticPanel() {}

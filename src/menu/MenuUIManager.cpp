@@ -19,6 +19,9 @@ void MenuUIManager::ShowMenu(bool show) {
     if (menuPanel_) menuPanel_->SetActive(show);
 }
 
+// The coin text comes with the menu's panels.
+void MenuUIManager::UpdateCoinText() {}
+
 bool MenuUIManager::IsRateUsPanelShown() const { return rateUsPanel_ && rateUsPanel_->activeSelf(); }
 
 void MenuUIManager::HideRateUsPanel() {

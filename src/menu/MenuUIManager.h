@@ -23,6 +23,7 @@ public:
     void Initialize(bool checkLevel, bool levelUpAgain);
     void CheckDarkMode(bool pDarkMode);
     void ShowMenu(bool show);
+    void UpdateCoinText();
     bool IsRateUsPanelShown() const;
     void HideRateUsPanel();
     // The record whose name matches, or nullptr.
