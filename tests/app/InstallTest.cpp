@@ -148,7 +148,7 @@ TEST_F(InstallTest, AnInstalledTreeRunsAfterItsPrefixMovesAndTheDebPackageHoldsI
     std::string depends;
     ASSERT_EQ(Shell("dpkg-deb -f " + Quote(deb) + " Depends", depends), 0) << depends;
     for (const char* lib : {"libsdl2-2.0-0", "libsdl2-image", "libsdl2-ttf", "libbox2d", "libsqlite3", "libfontconfig1",
-                            "libc6", "fonts-noto-core | fonts-dejavu-core", "fonts-comfortaa"})
+                            "libc6", "fonts-noto-core | fonts-dejavu-core", "fonts-noto-cjk", "fonts-comfortaa"})
         EXPECT_NE(depends.find(lib), std::string::npos) << lib << " missing in: " << depends;
     EXPECT_EQ(depends.find("libcurl"), std::string::npos) << depends;
     const fs::path root = tmp / "unpacked";

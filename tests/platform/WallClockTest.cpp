@@ -49,7 +49,9 @@ TEST(WallClock, LocalTextIsIsoAndReadsBack) {
     for (const Case& c : cases) {
         WallClock::TimePoint t;
         ASSERT_EQ(WallClock::FromText(c.text, t), c.ok) << c.text;
-        if (c.ok) EXPECT_EQ(WallClock::ToText(t), c.text);
+        if (c.ok) {
+            EXPECT_EQ(WallClock::ToText(t), c.text);
+        }
     }
     WallClock::TimePoint winter, summer;
     ASSERT_TRUE(WallClock::FromText("2026-01-15T12:00:00", winter));
