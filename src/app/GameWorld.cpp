@@ -154,6 +154,12 @@ GameWorld::GameWorld(const std::string& dataDir, uint64_t seed, const std::funct
     look.map.markerColor = cfg.battleRoyale.markerColor;
     look.arena = {static_cast<float>(cfg.areaRangeX[0]), static_cast<float>(cfg.areaRangeX[1]),
                   static_cast<float>(cfg.areaRangeY[0]), static_cast<float>(cfg.areaRangeY[1])};
+    const auto& h = cfg.hud;
+    look.statistic = {h.panelCardColor, h.panelTextColor, h.panelLabelColor, h.panelAccentColor,
+                      h.xpBarBackColor, h.xpBarFillColor, h.menuButtonColor, h.continueButtonColor};
+    look.exit = {h.panelCardColor, h.panelTextColor, h.leaveButtonColor, h.menuButtonColor, cfg.controls.buttonSize * 0.48f};
+    look.breakTime = {h.panelCardColor, h.panelTextColor, h.panelAccentColor, h.continueButtonColor};
+    look.dim = h.dimColor;
     inGameUI->Build(*hudRoot, look, gm.safeZone);
 
     LoadCatalogue(dataDir + "/catalogue.json");

@@ -120,6 +120,17 @@ const std::vector<SceneValue>& SceneConfig::Describe() {
         {"hud/localTextColor", SCENE_MEMBER(hud.localTextColor), {0.45, 1, 0.45, 1}, {}, "the local cell's scoreboard line"},
         {"hud/botTextColor", SCENE_MEMBER(hud.botTextColor), {1, 1, 1, 1}, {}, "the other scoreboard lines"},
 
+        {"hud/panelCardColor", SCENE_MEMBER(hud.panelCardColor), {0.12, 0.14, 0.2, 0.94}, {}, "cards of the match panels"},
+        {"hud/panelTextColor", SCENE_MEMBER(hud.panelTextColor), {1, 1, 1, 1}, {}, "values and questions on the cards"},
+        {"hud/panelLabelColor", SCENE_MEMBER(hud.panelLabelColor), {0.74, 0.79, 0.9, 1}, {}, "labels on the cards"},
+        {"hud/panelAccentColor", SCENE_MEMBER(hud.panelAccentColor), {1, 0.8, 0.22, 1}, {}, "titles, the new-record label, the break ring"},
+        {"hud/xpBarBackColor", SCENE_MEMBER(hud.xpBarBackColor), {0.25, 0.28, 0.37, 1}, {}, "the empty part of the XP bar"},
+        {"hud/xpBarFillColor", SCENE_MEMBER(hud.xpBarFillColor), {0.35, 0.85, 0.45, 1}, {}, "the filled part of the XP bar"},
+        {"hud/menuButtonColor", SCENE_MEMBER(hud.menuButtonColor), {0.24, 0.5, 0.95, 1}, {}, "buttons that go back or say no"},
+        {"hud/continueButtonColor", SCENE_MEMBER(hud.continueButtonColor), {0.2, 0.72, 0.38, 1}, {}, "buttons that go on playing"},
+        {"hud/leaveButtonColor", SCENE_MEMBER(hud.leaveButtonColor), {0.88, 0.28, 0.3, 1}, {}, "the button that leaves a match"},
+        {"hud/dimColor", SCENE_MEMBER(hud.dimColor), {0, 0, 0, 0.45}, {}, "over the arena behind an open panel"},
+
         {"links/androidURL", SCENE_MEMBER(links.androidURL), "", {}, "the game's store page; empty = none"},
         {"links/androidLarkwellURL", SCENE_MEMBER(links.androidLarkwellURL), "", {}, "the maker's page of games; empty = none"},
         {"links/facebookUrl", SCENE_MEMBER(links.facebookUrl), "", {}, "social page; empty = none"},

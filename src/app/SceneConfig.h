@@ -63,6 +63,8 @@ struct SceneConfig {
         Color scoreBoardRedColor, scoreBoardBlueColor, scoreBoardGreenColor, scoreBoardPurpleColor;
         Color lightModePanelColor, darkModePanelColor, lightModeBattleRoyalePanelColor;
         Color localTextColor, botTextColor;
+        Color panelCardColor, panelTextColor, panelLabelColor, panelAccentColor, xpBarBackColor, xpBarFillColor,
+            menuButtonColor, continueButtonColor, leaveButtonColor, dimColor;
     } hud{};
     struct Links {
         std::string androidURL, androidLarkwellURL, facebookUrl, instagramUrl, youtubeURL, googlePlayStoreUrl,

@@ -3,10 +3,13 @@
 #include "hud/VirtualJoystick.h"
 #include "match/GameManager.h"
 #include "match/MatchListener.h"
+#include "menu/MenuUIManager.h"
+#include "services/AdsManager.h"
 #include "platform/GameObject.h"
 #include "platform/Localization.h"
 #include "platform/Mathf.h"
 #include "platform/PlayerPrefs.h"
+#include "platform/Scene.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Widget.h"
 
@@ -33,6 +36,20 @@ void InGameUIManager::Build(Widget& root, const Look& look, const SafeZone& zone
     battleRoyaleMap_.Build(root, look.map, look.arena, zone);
     notifications_.Build(root, look.notifications);
     closingArenaPanel_.Build(root, look.closing);
+    // The panels open over everything else, behind a dimming layer; a blocker over them catches
+    // touches while one slides in.
+    auto* panels = root.AddChild<Widget>("panels");
+    panels->anchorMin = {0.f, 0.f};
+    panels->anchorMax = {1.f, 1.f};
+    panels->sizeDelta = {0.f, 0.f};
+    exitPanel_.Build(*this, root, *panels, look.exit);
+    breakPanel_.Build(*this, root, *panels, look.breakTime);
+    panels->SetAsLastSibling();
+    panelSlider_.Build(*panels, look.dim);
+    statisticPanel_.Build(*this, *panels, look.statistic);
+    exitPanel_.panel().SetAsLastSibling();
+    breakPanel_.panel().SetAsLastSibling();
+    panelSlider_.BuildBlocker(*panels);
     root.SetActive(false);
 }
 
@@ -60,8 +77,7 @@ void InGameUIManager::Initialize() {
     notifications_.Hide();
     if (root_) controls_.Show();
     isLife = true;
-    statisticPanelShown_ = false;
-    if (pauseButton_) pauseButton_->interactable = true;
+    if (exitPanel_.pauseButton()) exitPanel_.pauseButton()->interactable = true;
     if (IsBreakTimeNotificationShown()) HideBreakTimeNotification();
     if (IsBreakTimePanelShown()) {
         HideBreakTimePanel();
@@ -150,6 +166,8 @@ void InGameUIManager::CheckDarkMode(bool dark) {
     if (!root_) return;
     controls_.ApplyColors(bg, img);
     closingArenaPanel_.SetColor(scoreBoardDefaultColor);
+    exitPanel_.SetPauseColor(scoreBoardDefaultColor);
+    breakPanel_.SetColor(scoreBoardDefaultColor);
     GameManager* gm = GameManager::instance;
     battleRoyaleMap_.SetColors(dark ? darkModePanelColor : lightModeBattleRoyalePanelColor,
                                gm ? (dark ? gm->backgroundDark : gm->backgroundLight) : std::string());
@@ -178,9 +196,95 @@ void InGameUIManager::ShowCustomNotification(NotificationType type, const std::s
     StartCoroutine(notifications_.Show(type, std::move(text), banner));
 }
 
-void InGameUIManager::ShowPlayerStatisticPanel(int32_t, int32_t, float, int32_t, int32_t, int32_t, int32_t) {
-    statisticPanelShown_ = true;
+void InGameUIManager::ShowPlayerStatisticPanel(int32_t lastScore, int32_t totalKills, float timeAlive, int32_t coins,
+                                               int32_t lastMass, int32_t xp, int32_t battleRoyalePos) {
     MatchListener::Get().OnStatisticPanel();
+    GameManager* gm = GameManager::instance;
+    if (!root_ || !gm) return;
+    const GameMode mode = gm->currentGameMode;
+    statisticPanel_.Fill({lastScore, totalKills, coins, lastMass, xp, battleRoyalePos, timeAlive}, mode);
+    PanelAnimationIn(statisticPanel_.panel());
+    if (exitPanel_.shown()) exitPanel_.Hide();
+    CheckLevelBar();
+    // The bar starts from the level before this match's XP is saved.
+    StartCoroutine(XPAnimation(xp));
+    const int32_t savedXP = statisticPanel_.SaveXP(xp, gm->levelXPValues);
+    // Once per match, while the life was not too big and the arena stays open, and never in
+    // tag or battle royale. The coin continue asks the same and a balance of 1000.
+    statisticPanel_.HideContinue();
+    const bool allowed = mode != GameMode::Tag && mode != GameMode::BattleRoyale && isLife && lastMass <= 7499 &&
+                         !gm->isClosingArena;
+    const bool video = allowed && AdsManager::instance && AdsManager::instance->CheckAdmobRewardedVideo();
+    const bool coinsOk = allowed && PlayerPrefs::GetInt("Coin") >= 1000;
+    statisticPanel_.OfferContinue(video, coinsOk);
+    if (video || coinsOk) {
+        currentVideoAdsCoin = coins;
+        currentVideoAdsXP = savedXP;
+    }
+}
+
+void InGameUIManager::CheckLevelBar() {
+    if (GameManager::instance) statisticPanel_.CheckLevelBar(GameManager::instance->GetPlayerLevel(), GameManager::instance->levelXPValues);
+}
+
+Sequence InGameUIManager::XPAnimation(int32_t xp) {
+    GameManager* gm = GameManager::instance;
+    if (!gm) return Sequence{};
+    return statisticPanel_.XPAnimation(xp, gm->GetPlayerLevel(), gm->levelXPValues, scene().time);
+}
+
+void InGameUIManager::ClickPlayerStatisticPanelExitButton(bool videoAds) {
+    GameManager* gm = GameManager::instance;
+    statisticPanel_.Hide();
+    panelSlider_.Out(statisticPanel_.panel());
+    if (gm) gm->currentGameState = GameState::Menu;
+    EndGame();
+    if (MenuUIManager::instance) {
+        MenuUIManager::instance->ShowMenu(true);
+        MenuUIManager::instance->Initialize(!videoAds, false);
+    }
+    if (root_) root_->SetActive(false);
+}
+
+void InGameUIManager::ClickPlayerStatisticPanelVideoAdsButton() {
+    AdsManager* ads = AdsManager::instance;
+    if (ads && ads->CheckAdmobRewardedVideo())
+        ads->ShowAdmobRewardedVideoAds(AdsManager::VideoAdType::Life, currentVideoAdsCoin, nullptr);
+}
+
+void InGameUIManager::ClickPlayerStatisticPanelCoinAdsButton() {
+    if (PlayerPrefs::GetInt("Coin") < 1000) return;
+    PlayerPrefs::SetInt("Coin", PlayerPrefs::GetInt("Coin") - 1000);
+    SuccessVideoAds();
+}
+
+void InGameUIManager::SuccessVideoAds() {
+    statisticPanel_.HideContinue();
+    PlayerPrefs::SetInt("Coin", PlayerPrefs::GetInt("Coin") - currentVideoAdsCoin);
+    PlayerPrefs::SetInt("XP", PlayerPrefs::GetInt("XP") - currentVideoAdsXP);
+    ClickPlayerStatisticPanelExitButton(true);
+    if (GameManager::instance) GameManager::instance->RestartGame();
+}
+
+void InGameUIManager::ClickPauseButton() {
+    GameManager* gm = GameManager::instance;
+    if (gm && gm->isClosingArena) return;
+    PanelAnimationIn(exitPanel_.panel());
+}
+
+void InGameUIManager::ClickExitPanelAnswer(bool answer) {
+    PanelAnimationOut(exitPanel_.panel());
+    GameManager* gm = GameManager::instance;
+    if (answer && gm && gm->playerInGame) gm->playerInGame->TakingDamage(nullptr);
+}
+
+void InGameUIManager::PanelAnimationIn(Widget& panel) { StartCoroutine(panelSlider_.In(panel, scene().time)); }
+void InGameUIManager::PanelAnimationOut(Widget& panel) { panelSlider_.Out(panel); }
+
+void InGameUIManager::Relabel() {
+    statisticPanel_.Relabel();
+    exitPanel_.Relabel();
+    breakPanel_.Relabel();
 }
 
 void InGameUIManager::CloseArena() {
@@ -226,10 +330,37 @@ void InGameUIManager::CheckBattleRoyaleSafeAreaTime() {
     }
 }
 
-void InGameUIManager::ShowBreakTimeNotification(float) {}
-void InGameUIManager::HideBreakTimeNotification() {}
-void InGameUIManager::ShowBreakTimePanel() {}
-void InGameUIManager::HideBreakTimePanel() {}
+void InGameUIManager::ShowBreakTimeNotification(float pTime) {
+    if (root_) breakPanel_.ShowNotification(pTime);
+}
+
+void InGameUIManager::HideBreakTimeNotification() {
+    if (root_) breakPanel_.HideNotification();
+}
+
+void InGameUIManager::ShowBreakTimePanel() {
+    if (!root_) return;
+    HideBreakTimeNotification();
+    if (exitPanel_.shown()) ClickExitPanelAnswer(false);
+    PanelAnimationIn(breakPanel_.panel());
+    controls_.ReleaseStick();
+}
+
+void InGameUIManager::HideBreakTimePanel() {
+    if (root_) PanelAnimationOut(breakPanel_.panel());
+}
+
+void InGameUIManager::ClickBreakTimeContinueButton() {
+    GameManager* gm = GameManager::instance;
+    if (!gm || !gm->playerInGame || !gm->playerInGame->gameObject->activeSelf()) return;
+    if (AdsManager::instance) AdsManager::instance->ShowBreakTimeAds();
+    else SuccessBreakTimeInterstitialAds();
+}
+
+void InGameUIManager::SuccessBreakTimeInterstitialAds() {
+    HideBreakTimePanel();
+    if (GameManager::instance) GameManager::instance->SetBreakTimeOff();
+}
 
 void InGameUIManager::ClickBoostButton() {
     if (GameManager::instance && GameManager::instance->playerInGame) GameManager::instance->playerInGame->Boost();
@@ -245,6 +376,7 @@ void InGameUIManager::CheckPlayerUI() {
     // from them now; the board and the notices follow at their next refresh.
     if (textRevision_ != Localization::Revision()) {
         CheckLocalizationTextFormat();
+        Relabel();
         if (GameManager::instance && GameManager::instance->currentGameMode == GameMode::BattleRoyale) {
             CheckBattleRoyaleAlivePlayers();
             CheckBattleRoyaleSafeAreaTime();
@@ -288,17 +420,17 @@ void InGameUIManager::CheckButtonPositions() {
 }
 
 void InGameUIManager::OnLocalCellDied() {
-    if (pauseButton_) pauseButton_->interactable = false;
+    if (exitPanel_.pauseButton()) exitPanel_.pauseButton()->interactable = false;
     if (IsBreakTimePanelShown()) {
         HideBreakTimePanel();
         if (GameManager::instance) GameManager::instance->SetBreakTimeOff();
     }
 }
 
-bool InGameUIManager::IsBreakTimePanelShown() const { return breakTimePanel_ && breakTimePanel_->activeSelf(); }
+bool InGameUIManager::IsBreakTimePanelShown() const { return breakPanel_.panelShown(); }
 
 bool InGameUIManager::IsBreakTimeNotificationShown() const {
-    return breakTimeNotification_ && breakTimeNotification_->activeSelf();
+    return breakPanel_.notificationShown();
 }
 
 Vector3 InGameUIManager::StickDirection() const { return root_ ? controls_.stick().InputDirection : Vector3::zero(); }
@@ -313,6 +445,9 @@ Canvas* InGameUIManager::canvas() const { return root_ ? root_->canvas() : nullp
 
 void InGameUIManager::Close() {
     EndGame();
-    statisticPanelShown_ = false;
-    if (root_) root_->SetActive(false);
+    if (root_) {
+        statisticPanel_.Hide();
+        panelSlider_.Out(statisticPanel_.panel());
+        root_->SetActive(false);
+    }
 }

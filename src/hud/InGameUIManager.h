@@ -1,5 +1,9 @@
 #pragma once
 #include "hud/BattleRoyaleMap.h"
+#include "hud/BreakPanel.h"
+#include "hud/ExitPanel.h"
+#include "hud/PanelSlider.h"
+#include "hud/StatisticPanel.h"
 #include "hud/ClosingArenaPanel.h"
 #include "hud/ControlsPanel.h"
 #include "hud/NotificationType.h"
@@ -33,6 +37,8 @@ public:
     Color lightModeButtonsBackgroundColor{}, darkModeButtonsBackgroundColor{};
     Color lightModeButtonsImageColor{}, darkModeButtonsImageColor{};
     bool isLife = false;
+    // This match's coins and XP, taken back when the player continues it.
+    int32_t currentVideoAdsCoin = 0, currentVideoAdsXP = 0;
     // Formats of the notices, in the current language (CheckLocalizationTextFormat).
     std::string killNotificationTextFormat, TagModeEndNotificationTextFormat, scoreBoardTagModeTextFormat,
         battleRoyaleAreaShrinkTextFormat, battleRoyaleAreaShrinkingTextFormat, battleRoyaleAlivePlayersTextFormat;
@@ -47,6 +53,10 @@ public:
         Notifications::Look notifications;
         BattleRoyaleMap::Look map;
         ClosingArenaPanel::Look closing;
+        StatisticPanel::Look statistic;
+        ExitPanel::Look exit;
+        BreakPanel::Look breakTime;
+        Color dim{};  // behind an open panel
         std::array<float, 4> arena{};  // world bounds x0, x1, y0, y1, for the mini-map
     };
     // Builds the whole interface under `root`, hidden until a match starts.
@@ -62,10 +72,23 @@ public:
     void ShowCustomNotification(NotificationType type, const std::string& name, TagModeColor winColor);
     void ShowPlayerStatisticPanel(int32_t lastScore, int32_t totalKills, float timeAlive, int32_t coins,
                                   int32_t lastMass, int32_t xp, int32_t battleRoyalePos);
-    void ShowBreakTimeNotification(float seconds);
+    void CheckLevelBar();
+    Sequence XPAnimation(int32_t xp);
+    void ClickPlayerStatisticPanelExitButton(bool videoAds);
+    void ClickPlayerStatisticPanelVideoAdsButton();
+    void ClickPlayerStatisticPanelCoinAdsButton();
+    // The continue: the match's rewards are taken back and it goes on where it stopped.
+    void SuccessVideoAds();
+    void ClickPauseButton();
+    void ClickExitPanelAnswer(bool answer);
+    void ShowBreakTimeNotification(float pTime);
     void HideBreakTimeNotification();
     void ShowBreakTimePanel();
     void HideBreakTimePanel();
+    void ClickBreakTimeContinueButton();
+    void SuccessBreakTimeInterstitialAds();
+    void PanelAnimationIn(Widget& panelTransform);
+    void PanelAnimationOut(Widget& panelTransform);
     void InitScoreBoard();
     void CloseArena();
     void InitBattleRoyaleMap(Vector2 pivotPos);
@@ -93,7 +116,7 @@ public:
     void OnLocalCellDied();
     bool IsBreakTimePanelShown() const;
     bool IsBreakTimeNotificationShown() const;
-    bool IsPlayerStatisticPanelShown() const { return statisticPanelShown_; }
+    bool IsPlayerStatisticPanelShown() const { return statisticPanel_.shown(); }
     // Where the player steers: x right, y 0, z up, length at most 1.
     Vector3 StickDirection() const;
     // Keys or a gamepad stick held (x right, y up); zero releases the stick they took.
@@ -114,6 +137,8 @@ public:
     const Notifications& notifications() const { return notifications_; }
     const BattleRoyaleMap& battleRoyaleMap() const { return battleRoyaleMap_; }
     const ScorePanel& scorePanel() const { return scorePanel_; }
+    const BreakPanel& breakPanel() const { return breakPanel_; }
+    const ExitPanel& exitPanel() const { return exitPanel_; }
 
 private:
     Widget* root_ = nullptr;
@@ -124,10 +149,11 @@ private:
     BattleRoyaleMap battleRoyaleMap_;
     ClosingArenaPanel closingArenaPanel_;
     SequenceHandle closingCountdown_ = 0;
-    // Match panels; null until they are built.
-    Button* pauseButton_ = nullptr;
-    Widget* breakTimePanel_ = nullptr;
-    Widget* breakTimeNotification_ = nullptr;
-    bool statisticPanelShown_ = false;
+    PanelSlider panelSlider_;
+    StatisticPanel statisticPanel_;
+    ExitPanel exitPanel_;
+    BreakPanel breakPanel_;
+    // The end-of-match panel's last life, for the report and the continue.
+    void Relabel();
     uint32_t textRevision_ = 0;  // the language revision the formats were read at
 };

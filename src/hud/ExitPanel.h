@@ -1,0 +1,33 @@
+#pragma once
+#include "platform/Color.h"
+#include <string>
+#include <utility>
+#include <vector>
+
+class Button;
+class Image;
+class InGameUIManager;
+class Text;
+class Widget;
+
+// The pause button and the panel behind it, which asks whether to leave the match; the match
+// goes on behind the panel.
+class ExitPanel {
+public:
+    struct Look {
+        Color cardColor{}, textColor{}, yesColor{}, noColor{};
+        float pauseButtonSize = 110.f;
+    };
+    void Build(InGameUIManager& ui, Widget& hudLayer, Widget& panelLayer, const Look& look);
+    Widget& panel() const;
+    bool shown() const;
+    void Hide();
+    Button* pauseButton() const { return pauseButton_; }
+    void SetPauseColor(Color c);
+    void Relabel();
+
+private:
+    Button* pauseButton_ = nullptr;
+    Image* exitPanel_ = nullptr;
+    std::vector<std::pair<Text*, std::string>> labels_;
+};
