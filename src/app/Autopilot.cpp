@@ -33,6 +33,16 @@ void Autopilot::Update() {
     }
     alive_ = alive;
     if (!alive) return;
+    // A break holds the arena until the player goes on; the autopilot goes on after a look.
+    if (ui_->IsBreakTimePanelShown()) {
+        breakSeen_ += scene().time.unscaledDeltaTime();
+        if (breakSeen_ > 1.f) {
+            breakSeen_ = 0.f;
+            ui_->ClickBreakTimeContinueButton();
+        }
+        return;
+    }
+    breakSeen_ = 0.f;
     // A wandering player turns away from a wall it runs into, as the bots do.
     if (brain_->IsPatrolling()) {
         const GameManager& gm = *GameManager::instance;

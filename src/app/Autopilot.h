@@ -23,4 +23,5 @@ private:
     InGameUIManager* ui_;
     AiController* brain_;
     bool alive_ = false;
+    float breakSeen_ = 0.f;  // seconds the break panel has been up
 };
