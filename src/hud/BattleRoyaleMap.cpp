@@ -1,3 +1,4 @@
+#include "hud/HudText.h"
 #include "hud/BattleRoyaleMap.h"
 #include "match/SafeZone.h"
 #include "platform/ui/Image.h"
@@ -44,14 +45,8 @@ void BattleRoyaleMap::Build(Widget& parent, const Look& look, std::array<float, 
     playersAlivePanel_->pivot = {0.5f, 0.f};
     playersAlivePanel_->sizeDelta = {look.mapSize + 2.f * pad, 60.f};
     playersAlivePanel_->raycastTarget = false;
-    battleRoyaleAlivePlayersText_ = playersAlivePanel_->AddChild<Text>("battleRoyaleAlivePlayersText");
-    battleRoyaleAlivePlayersText_->anchorMin = {0.f, 0.f};
-    battleRoyaleAlivePlayersText_->anchorMax = {1.f, 1.f};
-    battleRoyaleAlivePlayersText_->sizeDelta = {-20.f, 0.f};
-    battleRoyaleAlivePlayersText_->fontSize = look.fontSize;
-    battleRoyaleAlivePlayersText_->color = look.textColor;
-    battleRoyaleAlivePlayersText_->outlineColor = {0.f, 0.f, 0.f, 0.5f};
-    battleRoyaleAlivePlayersText_->outlineWidth = 2.f;
+    battleRoyaleAlivePlayersText_ =
+        HudText::Filling(*playersAlivePanel_, "battleRoyaleAlivePlayersText", look.fontSize, look.textColor, 10.f);
     battleRoyaleAlivePlayersText_->bestFit = true;
     block_->SetActive(false);
 }

@@ -1,3 +1,4 @@
+#include "hud/HudText.h"
 #include "hud/BreakPanel.h"
 #include "hud/InGameUIManager.h"
 #include "hud/PanelSlider.h"
@@ -19,14 +20,8 @@ void BreakPanel::Build(InGameUIManager& ui, Widget& hudLayer, Widget& panelLayer
     breakTimeNotificationFillImage_->fillMethod = Image::FillMethod::Radial360;
     breakTimeNotificationFillImage_->color = look.ringColor;
     breakTimeNotificationFillImage_->raycastTarget = false;
-    breakTimeNotificationValueText_ = breakTimeNotification_->AddChild<Text>("breakTimeNotificationValueText");
-    breakTimeNotificationValueText_->anchorMin = {0.f, 0.f};
-    breakTimeNotificationValueText_->anchorMax = {1.f, 1.f};
-    breakTimeNotificationValueText_->sizeDelta = {0.f, 0.f};
-    breakTimeNotificationValueText_->fontSize = 96;
-    breakTimeNotificationValueText_->color = look.textColor;
-    breakTimeNotificationValueText_->outlineColor = {0.f, 0.f, 0.f, 0.45f};
-    breakTimeNotificationValueText_->outlineWidth = 3.f;
+    breakTimeNotificationValueText_ =
+        HudText::Filling(*breakTimeNotification_, "breakTimeNotificationValueText", 96, look.textColor, 0.f, 3.f);
     breakTimeNotification_->SetActive(false);
 
     breakTimePanel_ = panelLayer.AddChild<Image>("breakTimePanel");
@@ -48,11 +43,7 @@ void BreakPanel::Build(InGameUIManager& ui, Widget& hudLayer, Widget& panelLayer
     go->anchoredPosition = {0.f, 50.f};
     go->sizeDelta = {420.f, 110.f};
     go->color = look.continueColor;
-    auto* t = go->AddChild<Text>("Text");
-    t->anchorMin = {0.f, 0.f};
-    t->anchorMax = {1.f, 1.f};
-    t->sizeDelta = {-20.f, 0.f};
-    t->fontSize = 48;
+    Text* t = HudText::Filling(*go, "Text", 48, {1, 1, 1, 1}, 10.f);
     t->bestFit = true;
     labels_.push_back({t, "Continue"});
     go->onClick = [&ui] { ui.ClickBreakTimeContinueButton(); };

@@ -1,4 +1,5 @@
 #include "hud/ClosingArenaPanel.h"
+#include "hud/HudText.h"
 #include "match/GameManager.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -9,14 +10,8 @@ void ClosingArenaPanel::Build(Widget& parent, const Look& look) {
     closingArenaPanel_->anchoredPosition = {0.f, 180.f};
     closingArenaPanel_->sprite = "button_bg";
     closingArenaPanel_->raycastTarget = false;
-    closingArenaRemainingTimeText_ = closingArenaPanel_->AddChild<Text>("closingArenaRemainingTimeText");
-    closingArenaRemainingTimeText_->anchorMin = {0.f, 0.f};
-    closingArenaRemainingTimeText_->anchorMax = {1.f, 1.f};
-    closingArenaRemainingTimeText_->sizeDelta = {0.f, 0.f};
-    closingArenaRemainingTimeText_->fontSize = look.fontSize;
-    closingArenaRemainingTimeText_->color = look.textColor;
-    closingArenaRemainingTimeText_->outlineColor = {0.f, 0.f, 0.f, 0.45f};
-    closingArenaRemainingTimeText_->outlineWidth = 4.f;
+    closingArenaRemainingTimeText_ =
+        HudText::Filling(*closingArenaPanel_, "closingArenaRemainingTimeText", look.fontSize, look.textColor, 0.f, 4.f);
     closingArenaPanel_->SetActive(false);
 }
 

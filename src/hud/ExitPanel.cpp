@@ -1,3 +1,4 @@
+#include "hud/HudText.h"
 #include "hud/ExitPanel.h"
 #include "hud/InGameUIManager.h"
 #include "hud/PanelSlider.h"
@@ -40,11 +41,7 @@ void ExitPanel::Build(InGameUIManager& ui, Widget& hudLayer, Widget& panelLayer,
         b->anchoredPosition = {a.x, 50.f};
         b->sizeDelta = {300.f, 100.f};
         b->color = a.color;
-        auto* t = b->AddChild<Text>("Text");
-        t->anchorMin = {0.f, 0.f};
-        t->anchorMax = {1.f, 1.f};
-        t->sizeDelta = {0.f, 0.f};
-        t->fontSize = 46;
+        Text* t = HudText::Filling(*b, "Text", 46, {1, 1, 1, 1}, 10.f);
         t->bestFit = true;
         labels_.push_back({t, a.phrase});
         const bool yes = a.yes;

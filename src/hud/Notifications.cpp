@@ -1,4 +1,5 @@
 #include "hud/Notifications.h"
+#include "hud/HudText.h"
 #include "cells/PlayerController.h"
 #include "match/GameManager.h"
 #include "platform/ui/Image.h"
@@ -11,14 +12,8 @@ void Notifications::Build(Widget& parent, const Look& look) {
     customNotification_->anchoredPosition = {0.f, -24.f};
     customNotification_->sizeDelta = look.size;
     customNotification_->raycastTarget = false;
-    customNotificationText_ = customNotification_->AddChild<Text>("customNotificationText");
-    customNotificationText_->anchorMin = {0.f, 0.f};
-    customNotificationText_->anchorMax = {1.f, 1.f};
-    customNotificationText_->sizeDelta = {-24.f, 0.f};
-    customNotificationText_->fontSize = look.fontSize;
-    customNotificationText_->color = look.textColor;
-    customNotificationText_->outlineColor = {0.f, 0.f, 0.f, 0.5f};
-    customNotificationText_->outlineWidth = 2.f;
+    customNotificationText_ =
+        HudText::Filling(*customNotification_, "customNotificationText", look.fontSize, look.textColor, 12.f);
     customNotificationText_->bestFit = true;
     customNotification_->SetActive(false);
 }

@@ -1,4 +1,5 @@
 #include "hud/ScoreBoard.h"
+#include "hud/HudText.h"
 #include "cells/PlayerController.h"
 #include "platform/Localization.h"
 #include "platform/ui/Image.h"
@@ -21,14 +22,8 @@ void ScoreBoard::Build(Widget& parent, const Look& look) {
         bg->sizeDelta = look.barSize;
         bg->anchoredPosition = {0.f, -i * (look.barSize.y + look.barGap)};
         bg->raycastTarget = false;
-        auto* text = bg->AddChild<Text>("scoreBarTexts/" + std::to_string(i));
-        text->anchorMin = {0.f, 0.f};
-        text->anchorMax = {1.f, 1.f};
-        text->sizeDelta = {-28.f, 0.f};
+        Text* text = HudText::Filling(*bg, "scoreBarTexts/" + std::to_string(i), look.fontSize, look.botTextColor, 14.f);
         text->alignment = Text::Align::Left;
-        text->fontSize = look.fontSize;
-        text->outlineColor = {0.f, 0.f, 0.f, 0.55f};
-        text->outlineWidth = 2.f;
         text->bestFit = true;
         bars_.push_back({bg, text});
     }
