@@ -51,7 +51,7 @@ Button* PanelButton(Widget& parent, const std::string& name, Color color, float 
     auto* b = parent.AddChild<Button>(name);
     b->anchorMin = b->anchorMax = {0.5f, 0.f};
     b->pivot = {0.5f, 0.f};
-    b->sizeDelta = {width, 80.f};
+    b->sizeDelta = {width, 70.f};
     b->color = color;
     Text* t = Label(*b, "Text", Text::Align::Center, 40, {1, 1, 1, 1});
     t->anchorMin = {0.f, 0.f};
@@ -170,13 +170,13 @@ void StatisticPanel::Fill(const Result& r, GameMode mode) {
     const float foot = -playerStatisticPanelBackgroundLayout_->sizeDelta.y;
     exitButton_->anchorMin = exitButton_->anchorMax = {0.5f, 1.f};
     exitButton_->pivot = {0.5f, 0.f};
-    exitButton_->anchoredPosition = {0.f, foot + 20.f};
+    exitButton_->anchoredPosition = {0.f, foot + 10.f};
     for (Button* b : {playerStatisticPanelVideoAdsButton_, coinContinueButton_}) {
         b->anchorMin = b->anchorMax = {0.5f, 1.f};
         b->pivot = {0.5f, 0.f};
     }
-    playerStatisticPanelVideoAdsButton_->anchoredPosition = {-200.f, foot + 120.f};
-    coinContinueButton_->anchoredPosition = {200.f, foot + 120.f};
+    playerStatisticPanelVideoAdsButton_->anchoredPosition = {-200.f, foot + 100.f};
+    coinContinueButton_->anchoredPosition = {200.f, foot + 100.f};
 }
 
 int32_t StatisticPanel::SaveXP(int32_t earnedXP, const std::vector<int32_t>& levelXPValues) {
