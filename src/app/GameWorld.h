@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+class AdNetwork;
+class AdOverlay;
 class AdsManager;
 class Camera;
 class FarmManager;
@@ -31,6 +33,9 @@ public:
     std::unique_ptr<RunRecorder> recorder;
     std::unique_ptr<Canvas> canvas;
     std::unique_ptr<EventSystem> events;
+    // The local ads service and the house ads it shows over the canvas.
+    std::unique_ptr<AdNetwork> adNetwork;
+    std::unique_ptr<AdOverlay> adOverlay;
     GameManager* gameManager = nullptr;
     UpdateManager* updateManager = nullptr;
     FarmManager* farmManager = nullptr;
@@ -43,9 +48,10 @@ public:
 
     // Runs the start-up order of the app (after the scene is built).
     void Start();
-    // Steps one frame of the given length.
+    // Steps one frame of the given length; then the ad network hands out its events.
     void Frame(double seconds);
 
 private:
     void LoadCatalogue(const std::string& path);
+    void BuildAds(uint64_t seed);
 };

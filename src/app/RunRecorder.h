@@ -23,6 +23,7 @@ public:
         int foodRefilled = 0, megaFoodRefilled = 0, ghostBonusRefilled = 0;
         int stateEntries[3] = {0, 0, 0};  // wander, chase, flee
         int statisticPanels = 0, killNotifications = 0;
+        int adRewards[4] = {0, 0, 0, 0};  // continue, spin wheel, skin, start bigger
         int stagesReached = -1;  // the highest zone stage begun
         // Seconds from the moment one cell was left alive in battle royale to its death (-1: not seen).
         double lastAliveSeconds = -1.0;
@@ -65,6 +66,9 @@ public:
     void OnBotStateEntered(int state) override;
     void OnKillNotification() override { ++stats_.killNotifications; }
     void OnStatisticPanel() override { ++stats_.statisticPanels; }
+    void OnAdRewarded(int videoAdType) override {
+        if (videoAdType >= 0 && videoAdType < 4) ++stats_.adRewards[videoAdType];
+    }
     void OnSafeAreaStageBegun(int32_t stage) override { stats_.stagesReached = std::max(stats_.stagesReached, stage); }
     void OnBattleRoyaleAlive(int32_t alive) override;
 

@@ -9,6 +9,7 @@
 #include "match/SafeZone.h"
 #include "platform/ui/Text.h"
 #include "menu/MenuUIManager.h"
+#include "platform/AdNetwork.h"
 #include "platform/GameObject.h"
 #include "platform/SpriteRenderer.h"
 #include "platform/TextMesh.h"
@@ -124,6 +125,15 @@ json RunReport::Build(const GameWorld& w, uint64_t seed, int64_t frames, double 
     for (const auto& d : w.recorder->localDeaths())
         deaths.push_back({{"t", d.t}, {"mode", std::string(ToString(d.mode))}, {"position", d.position}});
     r["localDeaths"] = deaths;
+
+    // What the ad network did over the run; the rewards by the feature they paid for.
+    const AdNetwork::Stats& ad = w.adNetwork->stats();
+    auto perFormat = [](const AdNetwork::PerFormat& n) { return json{{"interstitial", n.interstitial}, {"rewarded", n.rewarded}}; };
+    r["ads"] = {{"requests", perFormat(ad.requests)},
+                {"fills", perFormat(ad.fills)},
+                {"shows", perFormat(ad.shows)},
+                {"rewards", {{"Life", s.adRewards[0]}, {"SpinWheel", s.adRewards[1]}, {"Skin", s.adRewards[2]}, {"StartBigger", s.adRewards[3]}}},
+                {"closes", perFormat(ad.closes)}};
 
     // The match interface as it was last shown.
     const InGameUIManager& ui = *w.inGameUI;

@@ -36,6 +36,12 @@ void SceneValue::Read(const JsonReader& root, SceneConfig& config) const {
                    [&](std::array<int32_t, 2>* v) { *v = section.IntPair(key, whole(lo), whole(hi)); },
                    [&](std::vector<int32_t>* v) { *v = section.IntArray(key, whole(lo), whole(hi)); },
                    [&](std::vector<Color>* v) { *v = section.ColorArray(key); },
+                   [&](std::vector<std::string>* v) {
+                       const JsonReader list = section.Child(key);
+                       if (!list.node().is_array()) section.Fail(key, "expected a list of texts");
+                       v->clear();
+                       for (size_t i = 0; i < list.Size(); ++i) v->push_back(list.String(std::to_string(i)));
+                   },
                    [&](std::vector<SafeArea>* v) {
                        // [whole seconds of waiting, scale x, scale y] per stage.
                        const JsonReader list = section.Child(key);

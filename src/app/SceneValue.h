@@ -20,9 +20,9 @@ struct SceneConfig;
 // keeps it, its default, the range its numbers must fall in, and what it does (with its unit).
 // Reading, range checks, error messages and the default all come from that line.
 struct SceneValue {
-    enum class Kind { Int, Float, Bool, Text, Color, Vec2, IntPair, IntArray, ColorArray, StageList };
+    enum class Kind { Int, Float, Bool, Text, Color, Vec2, IntPair, IntArray, ColorArray, StageList, TextArray };
     using Slot = std::variant<int32_t*, float*, bool*, std::string*, Color*, Vector2*, std::array<int32_t, 2>*,
-                              std::vector<int32_t>*, std::vector<Color>*, std::vector<SafeArea>*>;
+                              std::vector<int32_t>*, std::vector<Color>*, std::vector<SafeArea>*, std::vector<std::string>*>;
     struct Range {
         double lo, hi;
     };
@@ -36,7 +36,10 @@ struct SceneValue {
 
     std::string Section() const { return std::string(path.substr(0, path.find('/'))); }
     std::string Key() const { return std::string(path.substr(path.find('/') + 1)); }
-    bool IsNumeric() const { return kind != Kind::Bool && kind != Kind::Text && kind != Kind::Color && kind != Kind::ColorArray; }
+    bool IsNumeric() const {
+        return kind != Kind::Bool && kind != Kind::Text && kind != Kind::Color && kind != Kind::ColorArray &&
+               kind != Kind::TextArray;
+    }
     // "0 to 1000000", or "" for a value without a range.
     std::string RangeText() const;
     // Reads this value from a scene document into `config`; throws DataError naming the file and the place.
@@ -53,6 +56,7 @@ struct SceneValue {
         else if constexpr (std::is_same_v<T, std::array<int32_t, 2>>) return Kind::IntPair;
         else if constexpr (std::is_same_v<T, std::vector<int32_t>>) return Kind::IntArray;
         else if constexpr (std::is_same_v<T, std::vector<SafeArea>>) return Kind::StageList;
+        else if constexpr (std::is_same_v<T, std::vector<std::string>>) return Kind::TextArray;
         else {
             static_assert(std::is_same_v<T, std::vector<::Color>>, "no scene value kind for this member type");
             return Kind::ColorArray;

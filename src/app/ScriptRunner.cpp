@@ -2,6 +2,7 @@
 #include "app/GameWorld.h"
 #include "app/RunReport.h"
 #include "match/GameManager.h"
+#include "platform/AdNetwork.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
 #include "platform/NetworkReachability.h"
@@ -245,10 +246,11 @@ bool ScriptRunner::Execute(const ScriptCommand& c) {
         case K::Clock:
             WallClock::AddOffset(std::chrono::seconds(std::llround(c.seconds * 3600.0)));
             return true;
-        case K::AdsFill:
-        case K::AdsLoad:
+        // The ad network's answers from now on, as the outside world would give them.
+        case K::AdsFill: world_.adNetwork->SetFillRate(static_cast<float>(c.fraction)); return true;
+        case K::AdsLoad: world_.adNetwork->SetLoadDelay(static_cast<float>(c.seconds)); return true;
         case K::AdsWatch:
-            Log::Info("script line " + std::to_string(c.line) + ": ads are not built yet; '" + c.source + "' changes nothing");
+            world_.adNetwork->WatchNext(c.watchedFull ? AdNetwork::Viewer::WatchFull : AdNetwork::Viewer::CloseEarly);
             return true;
     }
     return true;

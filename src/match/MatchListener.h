@@ -39,6 +39,8 @@ public:
     // A cell died in battle royale; `alive` cells are left.
     virtual void OnBattleRoyaleAlive(int32_t alive) {}
     virtual void OnStatisticPanel() {}
+    // A rewarded ad paid its viewer, for a feature: 0 continue, 1 spin wheel, 2 skin, 3 start bigger.
+    virtual void OnAdRewarded(int videoAdType) {}
 
     // The listener of the running scene; never null.
     static MatchListener& Get() { return *current_; }

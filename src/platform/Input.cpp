@@ -4,6 +4,7 @@
 std::array<bool, static_cast<int>(Input::Key::Count)> Input::down_{};
 std::array<bool, static_cast<int>(Input::Key::Count)> Input::pressed_{};
 Vector2 Input::gamepadStick{};
+bool Input::gameBlocked_ = false;
 
 void Input::SetKey(Key k, bool isDown) {
     int i = static_cast<int>(k);
@@ -13,6 +14,7 @@ void Input::SetKey(Key k, bool isDown) {
 
 Vector2 Input::SteeringAxis() {
     Vector2 v{0.f, 0.f};
+    if (gameBlocked_) return v;
     if (GetKey(Key::Left)) v.x -= 1.f;
     if (GetKey(Key::Right)) v.x += 1.f;
     if (GetKey(Key::Up)) v.y += 1.f;

@@ -8,10 +8,17 @@
 // scripted runs, through the same key mapping).
 class Input {
 public:
-    enum class Key { Left, Right, Up, Down, Boost, Bomb, Escape, Confirm, FullScreen, Count };
-    static bool GetKey(Key k) { return down_[static_cast<int>(k)]; }
+    // Escape is the back key (Esc, the gamepad's Back). The gamepad's A, B and Start are keys of
+    // their own: they boost, bomb and pause in play, and confirm or go back on a panel.
+    enum class Key { Left, Right, Up, Down, Boost, Bomb, Escape, Confirm, FullScreen, PadA, PadB, PadStart, Count };
+    static bool GetKey(Key k) { return !gameBlocked_ && down_[static_cast<int>(k)]; }
     // True on the frame the key went down.
-    static bool GetKeyDown(Key k) { return pressed_[static_cast<int>(k)]; }
+    static bool GetKeyDown(Key k) { return !gameBlocked_ && pressed_[static_cast<int>(k)]; }
+    // While a full-screen ad covers the game, the game reads no keys and no stick (as if none were
+    // held); the ad reads its own keys through AdKeyDown.
+    static void SetGameBlocked(bool blocked) { gameBlocked_ = blocked; }
+    static bool gameBlocked() { return gameBlocked_; }
+    static bool AdKeyDown(Key k) { return pressed_[static_cast<int>(k)]; }
     static void SetKey(Key k, bool isDown);
     // Left stick of the gamepad, each axis in [-1, 1], y up.
     static Vector2 gamepadStick;
@@ -30,4 +37,5 @@ public:
 private:
     static std::array<bool, static_cast<int>(Key::Count)> down_;
     static std::array<bool, static_cast<int>(Key::Count)> pressed_;
+    static bool gameBlocked_;
 };

@@ -1,0 +1,253 @@
+#include "platform/AdOverlay.h"
+#include "platform/AdNetwork.h"
+#include "platform/Input.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include <algorithm>
+#include <cmath>
+
+namespace {
+constexpr Color kInterstitialBackground{0.08f, 0.1f, 0.2f, 1.f};
+constexpr Color kRewardedBackground{0.17f, 0.09f, 0.3f, 1.f};
+constexpr Color kGlass{0.f, 0.f, 0.f, 0.55f};
+constexpr Color kGold{1.f, 0.78f, 0.2f, 1.f};
+constexpr Color kGreen{0.3f, 0.82f, 0.38f, 1.f};
+constexpr float kParadeSpacing = 300.f, kParadeSize = 210.f, kParadeSpeed = 140.f, kFloorY = -205.f;
+
+Image* Rect(Widget& parent, const std::string& name, Vector2 at, Vector2 size, Color color, const std::string& sprite = "") {
+    auto* img = parent.AddChild<Image>(name);
+    img->anchoredPosition = at;
+    img->sizeDelta = size;
+    img->color = color;
+    img->sprite = sprite;
+    img->raycastTarget = false;
+    return img;
+}
+
+void Stretch(Widget& w) {
+    w.anchorMin = {0.f, 0.f};
+    w.anchorMax = {1.f, 1.f};
+    w.sizeDelta = {0.f, 0.f};
+    w.anchoredPosition = {0.f, 0.f};
+}
+
+// The trailer's loop through the arena: a figure of eight that stays clear of the walls.
+Vector2 Loop(float t) { return {500.f * std::sin(0.62f * t), 190.f * std::sin(1.24f * t + 0.5f)}; }
+
+std::string Seconds(float left) { return std::to_string(static_cast<int>(std::ceil(std::max(0.f, left) - 1e-4f))); }
+}  // namespace
+
+Text* AdOverlay::MakeText(Widget& parent, const std::string& name, const std::string& text, int size, Vector2 at,
+                          Vector2 box, const std::string& font) {
+    auto* t = parent.AddChild<Text>(name);
+    t->text = text;
+    t->fontSize = size;
+    t->anchoredPosition = at;
+    t->sizeDelta = box;
+    t->font = font;
+    t->outlineColor = {0.f, 0.f, 0.f, 0.45f};
+    t->outlineWidth = size >= 80 ? 5.f : 2.f;
+    return t;
+}
+
+AdOverlay::Cell AdOverlay::MakeCell(Widget& parent, const std::string& name, float size, int index, bool withShadow) {
+    Cell c;
+    if (withShadow) c.shadow = Rect(parent, name + "Shadow", {}, {size * 0.85f, size * 0.85f}, {0.f, 0.f, 0.f, 0.35f});
+    if (c.shadow) c.shadow->circle = true;
+    c.holder = parent.AddChild<Widget>(name);
+    c.holder->sizeDelta = {size, size};
+    const Color body = look_.palette.empty() ? Color{0.3f, 0.7f, 0.95f, 1.f}
+                                             : look_.palette[(static_cast<size_t>(index) * 4 + 1) % look_.palette.size()];
+    c.body = Rect(*c.holder, "body", {}, {}, body, look_.bodySprite);
+    Stretch(*c.body);
+    // The face is drawn as a cell wears it: 0.8 of the body across, a little to the left.
+    c.face = Rect(*c.holder, "face", {}, {}, Color::white(),
+                  look_.faces.empty() ? "Skin0" : look_.faces[static_cast<size_t>(index) % look_.faces.size()]);
+    c.face->anchorMin = {0.069f, 0.1f};
+    c.face->anchorMax = {0.869f, 0.9f};
+    c.face->sizeDelta = {0.f, 0.f};
+    return c;
+}
+
+void AdOverlay::Build(Canvas& canvas, EventSystem& events, AdNetwork& network, const Look& look) {
+    look_ = look;
+    network_ = &network;
+    events_ = &events;
+    auto* root = canvas.AddChild<Image>("AdOverlay");
+    root_ = root;
+    Stretch(*root);
+    root->color = kInterstitialBackground;
+    root->raycastTarget = true;  // the game behind takes no pointer
+
+    // --- the interstitial: a match trailer ---
+    trailer_ = root->AddChild<Widget>("trailer");
+    Stretch(*trailer_);
+    MakeText(*trailer_, "title", "GLEAM.IO", 120, {0.f, 395.f}, {1200.f, 140.f}, look_.titleFont);
+    MakeText(*trailer_, "tagline", "Eat. Grow. Rule the arena!", 46, {0.f, 305.f}, {1200.f, 60.f});
+    arena_ = Rect(*trailer_, "arena", {0.f, -20.f}, {1320.f, 560.f}, Color::white(), look_.floorSprite);
+    for (int i = 0; i < 34; ++i) {
+        // Scattered, the same way every time.
+        const float u = static_cast<float>((i * 7919) % 1000) / 1000.f, v = static_cast<float>((i * 104729) % 997) / 997.f;
+        Pellet p;
+        p.at = {(u - 0.5f) * 1220.f, (v - 0.5f) * 470.f};
+        const Color c = look_.palette.empty() ? Color::white() : look_.palette[static_cast<size_t>(i) % look_.palette.size()];
+        p.image = Rect(*arena_, "food", p.at, {26.f, 26.f}, c, look_.foodSprite);
+        pellets_.push_back(p);
+    }
+    // The chaser, the player's cell and its prey, all on one loop.
+    for (int i = 0; i < 3; ++i) {
+        static const float sizes[3] = {200.f, 120.f, 80.f};
+        trailerCells_.push_back(MakeCell(*arena_, "cell", sizes[i], 5 + i, false));
+    }
+    static const char* modes[4] = {"FFA", "TEAMS", "TAG", "BATTLE ROYALE"};
+    static const float widths[4] = {170.f, 210.f, 170.f, 380.f};
+    float x = -(170.f + 210.f + 170.f + 380.f + 3 * 28.f) * 0.5f;
+    for (int i = 0; i < 4; ++i) {
+        Image* chip = Rect(*trailer_, "mode", {x + widths[i] * 0.5f, -370.f}, {widths[i], 62.f}, {1.f, 1.f, 1.f, 0.14f});
+        MakeText(*chip, "label", modes[i], 32, {}, {widths[i], 62.f});
+        modeChips_.push_back(chip);
+        x += widths[i] + 28.f;
+    }
+    playButton_ = Rect(*trailer_, "playNow", {0.f, -462.f}, {460.f, 90.f}, kGreen);
+    MakeText(*playButton_, "label", "PLAY FREE NOW", 44, {}, {460.f, 90.f}, look_.titleFont);
+
+    // --- the rewarded ad: a parade of skins ---
+    parade_ = root->AddChild<Widget>("parade");
+    Stretch(*parade_);
+    for (int i = 0; i < 3; ++i) {
+        const Color c = look_.palette.empty() ? Color::white() : look_.palette[static_cast<size_t>(i) * 5 % look_.palette.size()];
+        Image* spot = Rect(*parade_, "spotlight", {(i - 1) * 600.f, -70.f}, {720.f, 720.f}, {c.r, c.g, c.b, 0.12f});
+        spot->circle = true;
+    }
+    MakeText(*parade_, "title", "Collect them all!", 104, {0.f, 395.f}, {1400.f, 130.f}, look_.titleFont);
+    MakeText(*parade_, "tagline", "Premium, moving, glasses and special skins wait in the shop", 40, {0.f, 312.f},
+             {1500.f, 56.f});
+    Rect(*parade_, "floor", {0.f, kFloorY - 6.f}, {1920.f, 6.f}, {1.f, 1.f, 1.f, 0.16f});
+    const int paradeCount = 8;
+    for (int i = 0; i < paradeCount; ++i) paradeCells_.push_back(MakeCell(*parade_, "skin", kParadeSize, i, true));
+    rewardText_ = MakeText(*parade_, "rewardText", "", 42, {0.f, -300.f}, {1400.f, 60.f});
+    Image* rewardBar = Rect(*parade_, "rewardBar", {0.f, -372.f}, {900.f, 30.f}, {1.f, 1.f, 1.f, 0.16f});
+    rewardFill_ = Rect(*rewardBar, "fill", {}, {}, kGold);
+    Stretch(*rewardFill_);
+    rewardFill_->fillMethod = Image::FillMethod::Horizontal;
+
+    // --- what every ad shows ---
+    Image* progress = Rect(*root, "progressBar", {0.f, 536.f}, {1920.f, 8.f}, {1.f, 1.f, 1.f, 0.12f});
+    progressFill_ = Rect(*progress, "fill", {}, {}, kGold);
+    Stretch(*progressFill_);
+    progressFill_->fillMethod = Image::FillMethod::Horizontal;
+    Image* badge = Rect(*root, "adBadge", {-900.f, 490.f}, {84.f, 48.f}, kGold);
+    Text* badgeText = MakeText(*badge, "label", "Ad", 32, {}, {84.f, 48.f});
+    badgeText->color = {0.1f, 0.1f, 0.15f, 1.f};
+    badgeText->outlineWidth = 0.f;
+    countdownText_ = MakeText(*root, "countdownText", "", 34, {-540.f, 490.f}, {620.f, 50.f});
+    countdownText_->alignment = Text::Align::Left;
+
+    skipButton_ = root->AddChild<Button>("SkipButton");
+    skipButton_->anchoredPosition = {720.f, 488.f};
+    skipButton_->sizeDelta = {330.f, 72.f};
+    skipButton_->color = kGlass;
+    MakeText(*skipButton_, "label", "Skip \xC2\xB7 no reward", 30, {}, {330.f, 72.f});
+    skipButton_->onClick = [this] { network_->CloseShownAd(); };
+    closeButton_ = root->AddChild<Button>("CloseButton");
+    closeButton_->anchoredPosition = {872.f, 488.f};
+    closeButton_->sizeDelta = {96.f, 96.f};
+    closeButton_->sprite = "button_bg";
+    closeButton_->color = kGlass;
+    MakeText(*closeButton_, "label", "\xC3\x97", 72, {0.f, 4.f}, {96.f, 96.f});
+    closeButton_->onClick = [this] { network_->CloseShownAd(); };
+
+    root->SetActive(false);
+}
+
+void AdOverlay::Show(bool rewarded, float length, float closeAfter) {
+    if (!root_) return;
+    rewarded_ = rewarded;
+    length_ = length;
+    closeAfter_ = closeAfter;
+    static_cast<Image*>(root_)->color = rewarded ? kRewardedBackground : kInterstitialBackground;
+    trailer_->SetActive(!rewarded);
+    parade_->SetActive(rewarded);
+    for (Pellet& p : pellets_) p.eatenAt = -100.f;
+    root_->SetAsLastSibling();  // over every panel built before it
+    root_->SetActive(true);
+    events_->SetModal(root_);
+    Step(0.f, length <= 0.f, false);
+}
+
+void AdOverlay::Hide() {
+    if (!root_) return;
+    root_->SetActive(false);
+    if (events_->modal() == root_) events_->SetModal(nullptr);
+}
+
+void AdOverlay::Step(float elapsed, bool ended, bool closable) {
+    if (!root_ || !root_->activeSelf()) return;
+    progressFill_->fillAmount = length_ > 0.f ? std::min(1.f, elapsed / length_) : 1.f;
+    const bool closeShown = rewarded_ ? ended : closable;
+    closeButton_->SetActive(closeShown);
+    skipButton_->SetActive(rewarded_ && closable && !ended);
+    if (rewarded_) {
+        countdownText_->text = ended ? "Reward earned" : "Reward in " + Seconds(length_ - elapsed) + " s";
+        StepParade(elapsed);
+        rewardFill_->fillAmount = progressFill_->fillAmount;
+        rewardFill_->color = ended ? kGreen : kGold;
+        rewardText_->text = ended ? "Reward earned! Close the ad to collect it" : "Watch to the end to earn your reward";
+    } else {
+        countdownText_->text = closable ? "" : "You can close this ad in " + Seconds(closeAfter_ - elapsed);
+        StepTrailer(elapsed);
+    }
+    // Escape, or a gamepad's back, does what the visible button does.
+    if (closable && Input::AdKeyDown(Input::Key::Escape)) network_->CloseShownAd();
+}
+
+void AdOverlay::StepTrailer(float t) {
+    static const float lags[3] = {-1.7f, 0.f, 1.1f};
+    for (size_t i = 0; i < trailerCells_.size(); ++i) {
+        Cell& c = trailerCells_[i];
+        c.holder->anchoredPosition = Loop(t + lags[i]);
+        // The player's cell grows as it eats.
+        const float grow = i == 1 ? std::min(1.6f, 1.f + 0.07f * t) : 1.f;
+        c.holder->localScale = {grow, grow};
+    }
+    for (Pellet& p : pellets_) {
+        const float since = t - p.eatenAt;
+        for (size_t i = 0; i < 2; ++i) {
+            const Cell& c = trailerCells_[i];
+            const float reach = c.holder->sizeDelta.x * c.holder->localScale.x * 0.45f;
+            if (since > 2.5f && (c.holder->anchoredPosition - p.at).magnitude() < reach) p.eatenAt = t;
+        }
+        const float back = t - p.eatenAt;
+        // Eaten food comes back after a while, popping in.
+        p.image->SetActive(back > 2.5f);
+        const float pop = back > 2.5f ? std::min(1.f, (back - 2.5f) * 4.f) : 0.f;
+        p.image->localScale = {pop, pop};
+    }
+    const int lit = static_cast<int>(t / 1.6f) % static_cast<int>(std::max<size_t>(1, modeChips_.size()));
+    for (size_t i = 0; i < modeChips_.size(); ++i)
+        modeChips_[i]->color = static_cast<int>(i) == lit ? Color{kGold.r, kGold.g, kGold.b, 0.85f} : Color{1.f, 1.f, 1.f, 0.14f};
+    const float pulse = 1.f + 0.05f * std::sin(t * 4.f);
+    playButton_->localScale = {pulse, pulse};
+}
+
+void AdOverlay::StepParade(float t) {
+    const float span = kParadeSpacing * static_cast<float>(paradeCells_.size());
+    for (size_t i = 0; i < paradeCells_.size(); ++i) {
+        Cell& c = paradeCells_[i];
+        // Marching left and coming round again from the right edge.
+        float x = std::fmod(static_cast<float>(i) * kParadeSpacing - kParadeSpeed * t, span);
+        if (x < 0.f) x += span;
+        x -= span * 0.5f - kParadeSpacing * 0.5f;
+        const float hop = std::fabs(std::sin(2.4f * t + static_cast<float>(i) * 0.9f));
+        // Squashed a little as it lands, stretched as it leaves the floor.
+        const float squash = hop < 0.15f ? 0.82f + 1.2f * hop : 1.f;
+        c.holder->localScale = {2.f - squash, squash};
+        c.holder->anchoredPosition = {x, kFloorY + kParadeSize * 0.5f * squash + 140.f * hop};
+        c.shadow->anchoredPosition = {x, kFloorY - 4.f};
+        c.shadow->localScale = {1.f - 0.35f * hop, 0.22f * (1.f - 0.35f * hop)};
+        c.shadow->color.a = 0.35f * (1.f - 0.6f * hop);
+    }
+}
