@@ -14,6 +14,7 @@
 #include "hud/InGameUIManager.h"
 #include "hud/VirtualJoystick.h"
 #include "match/GameManager.h"
+#include "platform/AdNetwork.h"
 #include "platform/Camera.h"
 #include "platform/Input.h"
 #include "platform/Localization.h"
@@ -140,6 +141,8 @@ int GameApp::Run(const RunOptions& o) {
         exitCode = headless.Run(w, flow, [&w, flow] { ApplyKeys(w, flow); });
         frames = headless.frames();
     } else {
+        // In a window a person closes the ads (an autoplaying demo lets them play to their end).
+        if (!o.autoplay) w.adNetwork->defaultViewer = AdNetwork::Viewer::Person;
         // The window opens where the player left it, unless the command line gives its size.
         const std::string windowFile = WindowSettings::DefaultPath();
         Renderer::Placement place;

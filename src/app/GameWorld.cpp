@@ -12,11 +12,14 @@
 #include "match/UpdateManager.h"
 #include "menu/CatalogueLoader.h"
 #include "menu/MenuUIManager.h"
+#include "platform/AdNetwork.h"
+#include "platform/AdOverlay.h"
 #include "platform/Camera.h"
 #include "platform/GameRoot.h"
 #include "platform/Localization.h"
 #include "platform/Random.h"
 #include "services/AdsManager.h"
+#include <algorithm>
 
 GameWorld::GameWorld(const std::string& dataDir, uint64_t seed, const std::function<void(SceneConfig&)>& adjust) {
     config = SceneConfig::Load(dataDir + "/scene.json");
@@ -163,6 +166,7 @@ GameWorld::GameWorld(const std::string& dataDir, uint64_t seed, const std::funct
     inGameUI->Build(*hudRoot, look, gm.safeZone);
 
     LoadCatalogue(dataDir + "/catalogue.json");
+    BuildAds(seed);
     const std::string nickNames = dataDir + "/nicknames.txt";
     if (auto p = NickNameList::Load(nickNames)) throw DataError(nickNames, p->place, p->problem);
     // Only a world that was built whole takes the input: one that failed above never points
@@ -182,4 +186,50 @@ void GameWorld::LoadCatalogue(const std::string& path) {
 
 void GameWorld::Start() { gameManager->Start(); }
 
-void GameWorld::Frame(double seconds) { scene->Frame(seconds); }
+void GameWorld::Frame(double seconds) {
+    scene->Frame(seconds);
+    // Ad events reach the game between frames, never inside a step or a widget's callback.
+    adNetwork->Tick(scene->time.unscaledDeltaTime());
+}
+
+void GameWorld::BuildAds(uint64_t seed) {
+    const auto& n = config.adNetwork;
+    AdNetwork::Settings net;
+    net.initializationDelay = n.initializationDelay;
+    net.loadDelay = n.loadDelay;
+    net.fillRate = n.fillRate;
+    for (const std::string& name : n.adapters)
+        net.adapters.push_back({name, std::find(n.adaptersNotReady.begin(), n.adaptersNotReady.end(), name) ==
+                                          n.adaptersNotReady.end()});
+    net.interstitialLength = n.interstitialLength;
+    net.interstitialCloseAfter = n.interstitialCloseAfter;
+    net.rewardedLength = n.rewardedLength;
+    net.rewardedSkipAfter = n.rewardedSkipAfter;
+    adNetwork = std::make_unique<AdNetwork>(scene->time, net, seed);
+
+    // The house ads show the catalogue's faces, one kind after another.
+    AdOverlay::Look look;
+    const std::vector<SkinItemData>* kinds[] = {&menu->premiumSkinItemDatas, &menu->movingSkinItemDatas,
+                                                &menu->glassesSkinItemDatas, &menu->specialSkinItemDatas,
+                                                &menu->classicSkinItemDatas};
+    for (size_t i = 0; look.faces.size() < 12; ++i) {
+        bool any = false;
+        for (const auto* kind : kinds)
+            if (i < kind->size()) {
+                look.faces.push_back((*kind)[i].skinSprite);
+                any = true;
+            }
+        if (!any) break;
+    }
+    look.palette = config.palette;
+    look.bodySprite = config.cell.circlePlayerSprite;
+    adOverlay = std::make_unique<AdOverlay>();
+    adOverlay->Build(*canvas, *events, *adNetwork, look);
+    adNetwork->SetOverlay(adOverlay.get());
+
+    ads->adNetwork = adNetwork.get();
+    ads->admobInterstitialAndroidAdUnitID = config.ads.interstitialUnit;
+    ads->admobRewardedVideoAndroidAdUnitID = config.ads.rewardedUnit;
+    ads->adsShowRange = config.ads.adsShowRange;
+    ads->isShowLog = config.ads.isShowLog;
+}

@@ -139,6 +139,21 @@ const std::vector<SceneValue>& SceneConfig::Describe() {
         {"links/googlePlayStoreUrl", SCENE_MEMBER(links.googlePlayStoreUrl), "", {}, "store page the rating request opens; empty = none"},
         {"links/privacyURL", SCENE_MEMBER(links.privacyURL), "", {}, "privacy policy; empty = none"},
         {"links/termsURL", SCENE_MEMBER(links.termsURL), "", {}, "terms of use; empty = none"},
+
+        {"ads/admobInterstitialAndroidAdUnitID", SCENE_MEMBER(ads.interstitialUnit), "house-interstitial", {}, "ad unit of the interstitials"},
+        {"ads/admobRewardedVideoAndroidAdUnitID", SCENE_MEMBER(ads.rewardedUnit), "house-rewarded", {}, "ad unit of the rewarded videos"},
+        {"ads/adsShowRange", SCENE_MEMBER(ads.adsShowRange), 3, {{0, 1000}}, "matches under 30 s per end-of-match interstitial"},
+        {"ads/isShowLog", SCENE_MEMBER(ads.isShowLog), false, {}, "write the ad flow to the log"},
+
+        {"adNetwork/initializationDelay", SCENE_MEMBER(adNetwork.initializationDelay), 0.3, {{0, 60}}, "seconds until the ad network is up"},
+        {"adNetwork/loadDelay", SCENE_MEMBER(adNetwork.loadDelay), 1.5, {{0, 600}}, "seconds an ad takes to load"},
+        {"adNetwork/fillRate", SCENE_MEMBER(adNetwork.fillRate), 0.9, {{0, 1}}, "share of loads that get an ad"},
+        {"adNetwork/adapters", SCENE_MEMBER(adNetwork.adapters), json::array({"AppLovin", "UnityAds", "ironSource", "MetaAudienceNetwork"}), {}, "mediation adapters the network reports"},
+        {"adNetwork/adaptersNotReady", SCENE_MEMBER(adNetwork.adaptersNotReady), json::array({"MetaAudienceNetwork"}), {}, "adapters reported as not ready (names from adapters)"},
+        {"adNetwork/interstitialLength", SCENE_MEMBER(adNetwork.interstitialLength), 8, {{0, 600}}, "seconds an interstitial plays"},
+        {"adNetwork/interstitialCloseAfter", SCENE_MEMBER(adNetwork.interstitialCloseAfter), 5, {{0, 600}}, "seconds before an interstitial's close button shows"},
+        {"adNetwork/rewardedLength", SCENE_MEMBER(adNetwork.rewardedLength), 15, {{0, 600}}, "seconds a rewarded video plays; it pays at its end"},
+        {"adNetwork/rewardedSkipAfter", SCENE_MEMBER(adNetwork.rewardedSkipAfter), 5, {{0, 600}}, "seconds before a rewarded video may be skipped, for no reward"},
     };
     return values;
 }
@@ -218,6 +233,11 @@ SceneConfig SceneConfig::Load(const std::string& path) {
             m.Fail("levelXPValues/" + std::to_string(i), "levels must need more XP one after another");
 
     if (c.cell.minMass > c.cell.maxMass) root.Child("cell").Fail("minMass", "must not exceed maxMass");
+
+    const auto& adapters = c.adNetwork.adapters;
+    for (size_t i = 0; i < c.adNetwork.adaptersNotReady.size(); ++i)
+        if (std::find(adapters.begin(), adapters.end(), c.adNetwork.adaptersNotReady[i]) == adapters.end())
+            root.Child("adNetwork").Child("adaptersNotReady").Fail(std::to_string(i), "not among the adapters");
 
     // Each stage shrinks the zone or holds it: a growing zone would swallow the unsafe ground.
     Vector2 last{0.18f, 0.18f};

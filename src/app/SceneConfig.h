@@ -70,6 +70,17 @@ struct SceneConfig {
         std::string androidURL, androidLarkwellURL, facebookUrl, instagramUrl, youtubeURL, googlePlayStoreUrl,
             privacyURL, termsURL;
     } links;
+    struct Ads {
+        std::string interstitialUnit, rewardedUnit;
+        int32_t adsShowRange;
+        bool isShowLog;
+    } ads{};
+    // The local ad network: how it answers, and how long its ads play.
+    struct AdNetworkValues {
+        float initializationDelay, loadDelay, fillRate;
+        std::vector<std::string> adapters, adaptersNotReady;
+        float interstitialLength, interstitialCloseAfter, rewardedLength, rewardedSkipAfter;
+    } adNetwork{};
 
     // The declared defaults of every value.
     SceneConfig();

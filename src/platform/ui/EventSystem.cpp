@@ -9,7 +9,29 @@ PointerEventData* EventSystem::pointer(int id) {
     return &pointers_[id];
 }
 
-Widget* EventSystem::Raycast(Vector2 px) { return canvas_.Raycast(px); }
+namespace {
+bool IsWithin(const Widget* w, const Widget* root) {
+    for (; w; w = w->parent())
+        if (w == root) return true;
+    return false;
+}
+
+// The topmost active raycast target of a subtree under a canvas point, in drawing order.
+void RaycastWithin(Widget* w, Vector2 p, Widget*& best) {
+    if (!w->activeSelf()) return;
+    if (w->raycastTarget && w->canvasRect().Contains(p)) best = w;
+    for (auto& c : w->children()) RaycastWithin(c.get(), p, best);
+}
+}  // namespace
+
+bool EventSystem::ModalShown() const { return modal_ && modal_->activeInHierarchy(); }
+
+Widget* EventSystem::Raycast(Vector2 px) {
+    if (!ModalShown()) return canvas_.Raycast(px);
+    Widget* best = nullptr;
+    RaycastWithin(modal_, canvas_.ScreenToCanvas(px), best);
+    return best;
+}
 
 void EventSystem::SetTextFocus(Widget* field, std::function<void(const std::string&)> insert) {
     textField_ = field;
@@ -23,6 +45,8 @@ void EventSystem::ClearTextFocus(Widget* field) {
 }
 
 Widget* EventSystem::textFocus() const {
+    // A field behind a modal widget takes no typing while it covers the field.
+    if (ModalShown() && !IsWithin(textField_, modal_)) return nullptr;
     return textField_ && insertText_ && textField_->activeInHierarchy() ? textField_ : nullptr;
 }
 
@@ -112,4 +136,25 @@ void EventSystem::PointerUp(int id, Vector2 px) {
     pd->pointerId = id;
     pd->pointerEnter = enter;  // the mouse stays over what it hovers
     pd->position = px;
+}
+
+void EventSystem::SetModal(Widget* root) {
+    modal_ = root;
+    if (!ModalShown()) return;
+    for (PointerEventData& pd : pointers_) {
+        const bool held = pd.pressed && ((pd.pointerPress && !IsWithin(pd.pointerPress, root)) ||
+                                         (pd.pointerDrag && !IsWithin(pd.pointerDrag, root)));
+        if (held) {
+            Send(pd.pointerPress, Widget::Event::Up, pd);
+            if (pd.dragging) Send(pd.pointerDrag, Widget::Event::EndDrag, pd);
+        }
+        if (pd.pointerEnter && !IsWithin(pd.pointerEnter, root)) Send(pd.pointerEnter, Widget::Event::Exit, pd);
+        if (held || (pd.pointerEnter && !IsWithin(pd.pointerEnter, root))) {
+            const int id = pd.pointerId;
+            const Vector2 at = pd.position;
+            pd = PointerEventData{};
+            pd.pointerId = id;
+            pd.position = at;
+        }
+    }
 }

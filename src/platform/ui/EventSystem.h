@@ -20,6 +20,11 @@ public:
     // The widget a pointer at this window pixel would reach: the topmost active raycast target.
     Widget* Raycast(Vector2 screenPx);
     Canvas& canvas() const { return canvas_; }
+    // While this widget is shown, pointers reach only it and its children (a full-screen ad over
+    // the game): what they hold elsewhere is let go at once, as if the fingers lifted, so a held
+    // stick does not stay held behind it. Null gives the whole canvas back.
+    void SetModal(Widget* root);
+    Widget* modal() const { return modal_; }
     float dragThreshold = 10.f;  // pixels before a drag begins
     static EventSystem* current;
 
@@ -36,6 +41,8 @@ public:
 
 private:
     Canvas& canvas_;
+    Widget* modal_ = nullptr;
+    bool ModalShown() const;
     std::array<PointerEventData, 10> pointers_{};
     Widget* textField_ = nullptr;
     std::function<void(const std::string&)> insertText_;
