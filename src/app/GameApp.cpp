@@ -101,7 +101,15 @@ int GameApp::Run(const RunOptions& o) {
             dataDir = DefaultDataDir();
         }
     }
-    if (!PlayerPrefs::Open(dataDir)) Log::Warning("preferences at " + dataDir + " cannot be used; progress will not be kept");
+    if (!PlayerPrefs::Open(dataDir)) {
+        // Two games on one folder would overwrite each other's progress.
+        if (PlayerPrefs::FolderInUse()) {
+            std::cerr << "gleamio: another Gleam.io is using " << dataDir << "; close it or pick another --data-dir"
+                      << std::endl;
+            return 2;
+        }
+        Log::Warning("preferences at " + dataDir + " cannot be used; progress will not be kept");
+    }
     // As the menu's nickname field does: the saved nickname labels the local cell.
     if (o.hasNickname) PlayerPrefs::SetString("PlayerNickname", o.nickname);
     // As the settings panel's language arrows do: the chosen language is used and kept for the next start.
@@ -158,6 +166,7 @@ int GameApp::Run(const RunOptions& o) {
         renderer->SetIcon(GameRoot::IconPath(root));
         if (Application::neverSleep) SDL_DisableScreenSaver();
         auto last = std::chrono::steady_clock::now();
+        auto lastPrefsFlush = last;
         bool dark = PlayerPrefs::GetInt("DarkMode") == 1;
         renderer->SetWorldGrid(w.config.gridSpacing, dark ? w.config.gridColorDark : w.config.gridColorLight);
         // --console: script commands typed on standard input, carried out at frame boundaries.
@@ -204,6 +213,11 @@ int GameApp::Run(const RunOptions& o) {
             }
             if (!hidden) renderer->Present();
             Input::EndFrame();
+            // Preference writes that could not be committed are tried again about once a second.
+            if (now - lastPrefsFlush >= std::chrono::seconds(1)) {
+                PlayerPrefs::Flush();
+                lastPrefsFlush = now;
+            }
             // Hold the frame rate at its target when the display does not (no vsync, fast screens,
             // and no presenting at all while minimised).
             const int fps = Application::targetFrameRate > 0 ? Application::targetFrameRate : hidden ? 60 : 0;

@@ -58,6 +58,8 @@ int HeadlessRun::Run(GameWorld& w, MatchFlow* flow, const std::function<void()>&
         w.Frame(dt);
         Input::EndFrame();
         ++frames_;
+        // Preference writes that could not be committed are tried again once a simulated second.
+        if (frames_ % 60 == 0) PlayerPrefs::Flush();
     };
     int code = 0;
     if (o_.script.empty()) {

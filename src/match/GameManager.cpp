@@ -64,7 +64,9 @@ void GameManager::Initialize() {
 }
 
 void GameManager::SetDefaultPrefs() {
-    // Each only when the key does not exist yet: an existing value, even 0, is kept.
+    // Each only when the key does not exist yet: an existing value, even 0, is kept. One commit for
+    // all of them: a fresh install syncs the disk once, not once per key.
+    PlayerPrefs::Batch batch;
     if (!PlayerPrefs::HasKey("Skin0")) PlayerPrefs::SetInt("Skin0", 1);
     if (!PlayerPrefs::HasKey("Font0")) PlayerPrefs::SetInt("Font0", 1);
     if (!PlayerPrefs::HasKey("UsedSkin")) PlayerPrefs::SetString("UsedSkin", "Skin0");

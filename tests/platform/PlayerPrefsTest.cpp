@@ -3,6 +3,7 @@
 #include "platform/Log.h"
 #include "platform/PlayerPrefs.h"
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
 #include <bit>
@@ -196,24 +197,155 @@ TEST_F(PlayerPrefsTest, KeysWithSqlMetacharactersArePlainKeys) {
     EXPECT_TRUE(DamagedCopies(dir_).empty());
 }
 
-TEST_F(PlayerPrefsTest, AFailedWriteIsLoggedAndChangesNothing) {
+namespace {
+
+// Another program's connection to the store, as a backup tool or a database browser would hold.
+struct OtherProgram {
+    sqlite3* db = nullptr;
+    explicit OtherProgram(const fs::path& file) { sqlite3_open(file.string().c_str(), &db); }
+    ~OtherProgram() { Quit(); }
+    int Run(const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+    void Quit() {
+        if (db && !sqlite3_get_autocommit(db)) Run("ROLLBACK");
+        sqlite3_close(db);
+        db = nullptr;
+    }
+};
+
+// What the file itself holds, read past the game's store.
+std::string OnDisk(const fs::path& file, const std::string& key) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(file.string().c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* s = nullptr;
+    std::string out = "<absent>";
+    if (sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = ?1", -1, &s, nullptr) == SQLITE_OK) {
+        sqlite3_bind_text(s, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+        if (sqlite3_step(s) == SQLITE_ROW) out = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+    }
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+    return out;
+}
+
+} // namespace
+
+TEST_F(PlayerPrefsTest, WritesBlockedByAnotherProgramsLockWaitInMemoryAndAreWrittenWhenItGoes) {
+    enum class Then { NextWrite, Flush, Close };
+    struct Case {
+        const char* name;
+        std::vector<const char*> beforeOpen;  // the other program's statements before the game starts
+        std::vector<const char*> afterOpen;   // and while it runs
+        Then then;                            // what writes the waiting changes once the lock is gone
+    };
+    const Case cases[] = {
+        {"write transaction, the next write", {}, {"BEGIN EXCLUSIVE"}, Then::NextWrite},
+        {"write transaction, a flush", {}, {"BEGIN IMMEDIATE"}, Then::Flush},
+        {"write transaction, closing", {}, {"BEGIN IMMEDIATE"}, Then::Close},
+        {"rollback journal, reserved at start", {"PRAGMA journal_mode=DELETE", "BEGIN IMMEDIATE"}, {}, Then::Flush},
+        {"rollback journal, exclusive locking mode after a read",
+         {"PRAGMA journal_mode=DELETE", "PRAGMA locking_mode=EXCLUSIVE", "SELECT count(*) FROM prefs"}, {}, Then::Flush},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path dir = dir_ / c.name;
+        const fs::path file = dir / PlayerPrefs::kFileName;
+        ASSERT_TRUE(PlayerPrefs::Open(dir.string()));
+        ASSERT_TRUE(PlayerPrefs::SetInt("Coin", 10));
+        PlayerPrefs::Close();
+
+        OtherProgram other(file);
+        for (const char* sql : c.beforeOpen) ASSERT_EQ(other.Run(sql), SQLITE_OK) << sql;
+        Log::Clear();
+        ASSERT_TRUE(PlayerPrefs::Open(dir.string())) << Log::Captured();
+        EXPECT_EQ(PlayerPrefs::GetInt("Coin"), 10);
+        for (const char* sql : c.afterOpen) ASSERT_EQ(other.Run(sql), SQLITE_OK) << sql;
+
+        EXPECT_FALSE(PlayerPrefs::SetInt("Coin", 20));
+        EXPECT_FALSE(PlayerPrefs::SetString("UsedSkin", "Skin1"));
+        EXPECT_TRUE(PlayerPrefs::IsDegraded());
+        EXPECT_EQ(PlayerPrefs::GetInt("Coin"), 20);
+        EXPECT_EQ(PlayerPrefs::GetString("UsedSkin"), "Skin1");
+        EXPECT_TRUE(PlayerPrefs::HasKey("UsedSkin"));
+        EXPECT_EQ(PlayerPrefs::All().size(), 2u);
+        EXPECT_FALSE(PlayerPrefs::Flush());
+        EXPECT_EQ(OnDisk(file, "Coin"), "10");
+        // One line says so, however many writes wait.
+        EXPECT_EQ(Count(Log::Captured(), "\n"), 1u) << Log::Captured();
+        EXPECT_EQ(Count(Log::Captured(), "warning: "), 1u) << Log::Captured();
+
+        other.Quit();
+        switch (c.then) {
+        case Then::NextWrite: EXPECT_TRUE(PlayerPrefs::SetInt("Level", 3)); break;
+        case Then::Flush: EXPECT_TRUE(PlayerPrefs::Flush()); break;
+        case Then::Close: PlayerPrefs::Close(); break;
+        }
+        EXPECT_FALSE(PlayerPrefs::IsDegraded());
+        EXPECT_EQ(OnDisk(file, "Coin"), "20");
+        EXPECT_EQ(OnDisk(file, "UsedSkin"), "Skin1");
+        if (c.then == Then::NextWrite) {
+            EXPECT_EQ(OnDisk(file, "Level"), "3");
+        }
+        EXPECT_EQ(Log::Captured().find("error: "), std::string::npos) << Log::Captured();
+        PlayerPrefs::Close();
+    }
+}
+
+TEST_F(PlayerPrefsTest, AStoreLockedAgainstReadingIsNeverOverwrittenBlindly) {
     ASSERT_TRUE(PlayerPrefs::Open(dir_.string()));
-    PlayerPrefs::SetInt("Coin", 10);
+    ASSERT_TRUE(PlayerPrefs::SetInt("Coin", 250));
+    PlayerPrefs::Close();
+    // In exclusive locking mode a WAL store cannot even be read by anyone else.
+    OtherProgram other(file());
+    ASSERT_EQ(other.Run("PRAGMA locking_mode=EXCLUSIVE"), SQLITE_OK);
+    ASSERT_EQ(other.Run("SELECT count(*) FROM prefs"), SQLITE_OK);
 
-    // Another writer holds the file's write lock, as a second running copy of the game could.
-    sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open(file().string().c_str(), &other), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-    PlayerPrefs::SetInt("Coin", 20);
-    PlayerPrefs::SetString("UsedSkin", "Skin1");
-    EXPECT_EQ(Count(Log::Captured(), "error: "), 1u) << Log::Captured();
-    EXPECT_EQ(PlayerPrefs::GetInt("Coin"), 10);
-    EXPECT_FALSE(PlayerPrefs::HasKey("UsedSkin"));
-    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_close(other);
+    Log::Clear();
+    EXPECT_FALSE(PlayerPrefs::Open(dir_.string()));
+    EXPECT_FALSE(PlayerPrefs::FolderInUse());
+    EXPECT_TRUE(PlayerPrefs::IsDegraded());
+    EXPECT_EQ(PlayerPrefs::GetInt("Coin"), 0);
+    // The session still plays with what it writes...
+    EXPECT_FALSE(PlayerPrefs::SetInt("Coin", 5));
+    EXPECT_EQ(PlayerPrefs::GetInt("Coin"), 5);
+    EXPECT_EQ(Count(Log::Captured(), "\n"), 1u) << Log::Captured();
+    // ...but values made from defaults never replace the saved ones, even once the lock is gone.
+    other.Quit();
+    EXPECT_FALSE(PlayerPrefs::Flush());
+    PlayerPrefs::Close();
+    EXPECT_NE(Log::Captured().find("could not write 1 waiting change"), std::string::npos) << Log::Captured();
+    EXPECT_EQ(OnDisk(file(), "Coin"), "250");
+    EXPECT_TRUE(DamagedCopies(dir_).empty());
+}
 
-    PlayerPrefs::SetInt("Coin", 30);
-    EXPECT_EQ(PlayerPrefs::GetInt("Coin"), 30);
+TEST_F(PlayerPrefsTest, ABatchCommitsItsWritesTogetherWhenItEnds) {
+    ASSERT_TRUE(PlayerPrefs::Open(dir_.string()));
+    OtherProgram other(file());
+    auto rowsOnDisk = [&] {
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(other.db, "SELECT count(*) FROM prefs", -1, &s, nullptr);
+        const int n = sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int(s, 0) : -1;
+        sqlite3_finalize(s);
+        return n;
+    };
+    {
+        PlayerPrefs::Batch batch;
+        EXPECT_FALSE(PlayerPrefs::SetInt("Skin0", 1));
+        EXPECT_FALSE(PlayerPrefs::SetString("UsedSkin", "Skin0"));
+        {
+            PlayerPrefs::Batch inner;  // only the outermost batch commits
+            EXPECT_FALSE(PlayerPrefs::SetInt("ButtonPositions", 1));
+        }
+        EXPECT_FALSE(PlayerPrefs::Flush());
+        EXPECT_TRUE(PlayerPrefs::HasKey("ButtonPositions"));
+        EXPECT_EQ(PlayerPrefs::GetString("UsedSkin"), "Skin0");
+        EXPECT_EQ(rowsOnDisk(), 0);
+        EXPECT_FALSE(PlayerPrefs::IsDegraded());
+    }
+    EXPECT_EQ(rowsOnDisk(), 3);
+    EXPECT_TRUE(PlayerPrefs::Flush());
+    EXPECT_TRUE(PlayerPrefs::SetInt("Coin", 1));
+    EXPECT_EQ(rowsOnDisk(), 4);
+    EXPECT_EQ(Log::Captured(), "");
 }
 
 namespace {
@@ -290,6 +422,129 @@ TEST_F(PlayerPrefsTest, ADamagedFileIsMovedAsideAndTheStoreStartsEmpty) {
         ASSERT_TRUE(PlayerPrefs::Open(dir.string()));
         EXPECT_EQ(PlayerPrefs::GetInt("Coin"), 12);
         EXPECT_EQ(DamagedCopies(dir).size(), 1u);
+        PlayerPrefs::Close();
+    }
+}
+
+namespace {
+
+constexpr const char* kStoreTable =
+    "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value NOT NULL)";
+
+// A store file made by another hand: the table, two saved values, then anything else.
+void MakeStore(const fs::path& dir, const std::string& table, const std::string& extra) {
+    fs::create_directories(dir);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((dir / PlayerPrefs::kFileName).string().c_str(), &db), SQLITE_OK);
+    const std::string sql = table + "; INSERT INTO prefs VALUES ('Coin', 0, 250), ('UsedSkin', 1, 'Skin3'); " + extra;
+    char* err = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err), SQLITE_OK) << (err ? err : "");
+    sqlite3_free(err);
+    sqlite3_close(db);
+}
+
+// Ints and strings written, overwritten and read back after a reopen: what a play session does.
+void ExpectWritesLast(const fs::path& dir) {
+    for (int i = 0; i < 10; ++i) EXPECT_TRUE(PlayerPrefs::SetInt("Key" + std::to_string(i), i)) << i;
+    for (int i = 0; i < 10; ++i) EXPECT_TRUE(PlayerPrefs::SetInt("Key" + std::to_string(i), 100 + i)) << i;
+    EXPECT_TRUE(PlayerPrefs::SetString("Name", "Gleam"));
+    EXPECT_TRUE(PlayerPrefs::SetString("Name", "Gleamer"));
+    EXPECT_FALSE(PlayerPrefs::IsDegraded());
+    PlayerPrefs::Close();
+    ASSERT_TRUE(PlayerPrefs::Open(dir.string()));
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(PlayerPrefs::GetInt("Key" + std::to_string(i), -1), 100 + i) << i;
+    EXPECT_EQ(PlayerPrefs::GetString("Name"), "Gleamer");
+}
+
+} // namespace
+
+TEST_F(PlayerPrefsTest, AFileWithAnyOtherSchemaIsDamage) {
+    struct Case {
+        const char* name;
+        std::string table;
+        std::string extra;
+        bool damaged;
+    };
+    const Case cases[] = {
+        {"text value column", "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value TEXT NOT NULL)",
+         "", true},
+        {"trigger deleting on update", kStoreTable,
+         "CREATE TRIGGER t AFTER UPDATE ON prefs BEGIN DELETE FROM prefs WHERE key <> NEW.key; END;", true},
+        {"check constraint",
+         "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value NOT NULL CHECK (kind < 1 OR length(value) = 5))",
+         "", true},
+        {"raising trigger", kStoreTable, "CREATE TRIGGER t BEFORE INSERT ON prefs BEGIN SELECT RAISE(ABORT, 'no'); END;", true},
+        {"view", kStoreTable, "CREATE VIEW v AS SELECT key FROM prefs;", true},
+        {"index", kStoreTable, "CREATE INDEX i ON prefs (value);", true},
+        {"other table", kStoreTable, "CREATE TABLE notes (x);", true},
+        {"no key index", "CREATE TABLE prefs (key TEXT NOT NULL, kind INTEGER NOT NULL, value NOT NULL)", "", true},
+        // Spacing and letter case are SQLite's to keep as written; the definition is the same.
+        {"same table in other spacing",
+         "create table prefs(\n  key TEXT primary key NOT NULL ,kind INTEGER not null,  value NOT NULL\n)", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path dir = dir_ / c.name;
+        MakeStore(dir, c.table, c.extra);
+        const std::string bytes = ReadAll(dir / PlayerPrefs::kFileName);
+        Log::Clear();
+        ASSERT_TRUE(PlayerPrefs::Open(dir.string()));
+        const auto copies = DamagedCopies(dir);
+        if (c.damaged) {
+            EXPECT_NE(Log::Captured().find("was damaged"), std::string::npos) << Log::Captured();
+            ASSERT_EQ(copies.size(), 1u);
+            EXPECT_EQ(ReadAll(copies[0]), bytes);
+            EXPECT_FALSE(PlayerPrefs::HasKey("Coin"));
+        } else {
+            EXPECT_EQ(Log::Captured(), "");
+            EXPECT_TRUE(copies.empty());
+            EXPECT_EQ(PlayerPrefs::GetInt("Coin"), 250);
+        }
+        ExpectWritesLast(dir);
+        if (!c.damaged) {
+            EXPECT_EQ(PlayerPrefs::GetString("UsedSkin"), "Skin3");
+        }
+        PlayerPrefs::Close();
+    }
+}
+
+TEST_F(PlayerPrefsTest, AFolderOrPipeInPlaceOfAStoreFileIsMovedAside) {
+    struct Case {
+        const char* name;
+        const char* suffix;  // which file: the store or one of its journal files
+        bool pipe;
+        bool keepsValues;    // a journal file holds none of the player's values
+    };
+    const Case cases[] = {
+        {"journal index is a folder", "-shm", false, true},
+        {"write-ahead log is a folder", "-wal", false, true},
+        {"store is a folder", "", false, false},
+        {"store is a pipe", "", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path dir = dir_ / c.name;
+        ASSERT_TRUE(PlayerPrefs::Open(dir.string()));
+        ASSERT_TRUE(PlayerPrefs::SetInt("Coin", 250));
+        PlayerPrefs::Close();
+        const fs::path odd = dir / (std::string(PlayerPrefs::kFileName) + c.suffix);
+        if (!c.keepsValues) fs::remove(odd);
+        if (c.pipe)
+            ASSERT_EQ(mkfifo(odd.c_str(), 0600), 0);
+        else
+            fs::create_directory(odd);
+
+        Log::Clear();
+        ASSERT_TRUE(PlayerPrefs::Open(dir.string()));
+        EXPECT_FALSE(PlayerPrefs::IsDegraded());
+        EXPECT_NE(Log::Captured().find(odd.string()), std::string::npos) << Log::Captured();
+        EXPECT_EQ(PlayerPrefs::GetInt("Coin"), c.keepsValues ? 250 : 0);
+        // Whatever was in the way is kept, under a name of its own.
+        size_t moved = 0;
+        for (const auto& e : fs::directory_iterator(dir)) moved += e.path().filename().string().find(".damaged-") != std::string::npos &&
+                                                                   !fs::is_regular_file(e.symlink_status());
+        EXPECT_EQ(moved, 1u);
+        ExpectWritesLast(dir);
         PlayerPrefs::Close();
     }
 }

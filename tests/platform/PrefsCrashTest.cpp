@@ -22,7 +22,10 @@
 #include <vector>
 
 // A writer process is killed at a random moment while it saves preferences; afterwards every
-// write it had seen return must be in the store, and the file must be sound.
+// write it had seen committed must be in the store, and the file must be sound. In some rounds
+// another program holds the store's write lock for a while: the writes made meanwhile wait in
+// memory, are not confirmed, and are committed together once the lock goes, with the kill often
+// landing in that commit.
 
 namespace fs = std::filesystem;
 
@@ -54,11 +57,13 @@ std::string Shorten(const std::string& text) {
     return '"' + text.substr(0, 24) + (text.size() > 24 ? "...\" (" : "\" (") + std::to_string(text.size()) + " bytes)";
 }
 
-// One record per confirmed write; smaller than PIPE_BUF, so a write(2) of it is atomic.
+// One record per confirmed write, or per write left waiting; smaller than PIPE_BUF, so a
+// write(2) of it is atomic.
 struct Confirmation {
     uint32_t index;
-    uint32_t check;  // ~index: a torn or stray record cannot pass for a confirmation
+    uint32_t check;  // ~index, or ~index ^ kWaitingTag: a torn or stray record passes for neither
 };
+constexpr uint32_t kWaitingTag = 0x5a5a0000u;
 
 void SendAll(int fd, const Confirmation& c) {
     ssize_t n;
@@ -67,18 +72,27 @@ void SendAll(int fd, const Confirmation& c) {
     if (n != static_cast<ssize_t>(sizeof c)) _exit(kWriterFailed);
 }
 
-// The child's whole life: write, confirm, repeat until killed. It never returns into the test
-// framework, and reports any failure only by its exit code.
-[[noreturn]] void RunWriter(const std::string& dir, int fd) {
+// The child's whole life: write, confirm, repeat until killed. A write is confirmed once its last
+// Set reports it committed, which also commits everything that waited before it. It never
+// returns into the test framework, and reports any failure only by its exit code.
+[[noreturn]] void RunWriter(const std::string& dir, int fd, bool locked) {
     prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlive a parent that died mid-round
     try {
         if (!PlayerPrefs::Open(dir) || !Log::Captured().empty()) _exit(kWriterFailed);
+        uint32_t unconfirmed = 0;
         for (uint32_t i = 0; i < kMaxWrites; ++i) {
-            PlayerPrefs::SetInt(IntKey(i), IntValue(i));
-            if (HasText(i)) PlayerPrefs::SetString(TextKey(i), TextValue(i));
-            // A failed write is logged, not thrown: any log line means it did not commit.
-            if (!Log::Captured().empty()) _exit(kWriterFailed);
-            SendAll(fd, Confirmation{i, ~i});
+            bool committed = PlayerPrefs::SetInt(IntKey(i), IntValue(i));
+            if (HasText(i)) committed = PlayerPrefs::SetString(TextKey(i), TextValue(i));
+            // Without a lock in the way nothing may wait or be logged; with one, waiting is expected.
+            if (!locked && (!committed || !Log::Captured().empty())) _exit(kWriterFailed);
+            if (Log::Captured().find("error: ") != std::string::npos) _exit(kWriterFailed);
+            if (!committed) {
+                SendAll(fd, Confirmation{i, ~i ^ kWaitingTag});
+                // A game makes a few writes a second, not thousands: keep what waits to a few hundred.
+                usleep(50);
+                continue;
+            }
+            for (; unconfirmed <= i; ++unconfirmed) SendAll(fd, Confirmation{unconfirmed, ~unconfirmed});
         }
         PlayerPrefs::Close();
     } catch (...) {
@@ -109,6 +123,9 @@ public:
         }
     }
     uint32_t count() const { return count_; }
+    // Writes reported waiting, and one past the last of them.
+    uint32_t waiting() const { return waiting_; }
+    uint32_t waitingEnd() const { return waitingEnd_; }
     bool outOfOrder() const { return outOfOrder_; }
     size_t leftoverBytes() const { return bytes_.size(); }
 
@@ -118,16 +135,22 @@ private:
         for (; bytes_.size() - at >= sizeof(Confirmation); at += sizeof(Confirmation)) {
             Confirmation c;
             std::memcpy(&c, bytes_.data() + at, sizeof c);
-            if (outOfOrder_ || c.index != count_ || c.check != ~c.index)
+            if (!outOfOrder_ && c.check == (~c.index ^ kWaitingTag) && c.index >= count_ && c.index >= waitingEnd_) {
+                ++waiting_;
+                waitingEnd_ = c.index + 1;
+            } else if (outOfOrder_ || c.index != count_ || c.check != ~c.index) {
                 outOfOrder_ = true;
-            else
+            } else {
                 ++count_;
+            }
         }
         bytes_.erase(bytes_.begin(), bytes_.begin() + static_cast<std::ptrdiff_t>(at));
     }
     int fd_;
     std::vector<char> bytes_;
     uint32_t count_ = 0;
+    uint32_t waiting_ = 0;
+    uint32_t waitingEnd_ = 0;
     bool outOfOrder_ = false;
 };
 
@@ -199,16 +222,26 @@ protected:
     // When a round kills its writer: `after` past the moment `stopAt` writes are confirmed (past
     // the fork when stopAt is 0). Counting confirmations instead of time puts the kill as deep
     // into the writes on a loaded machine as on an idle one; the short extra wait lands it
-    // anywhere inside the write that follows.
+    // anywhere inside the write that follows. A round with a lock takes the store's write lock
+    // once `lockAt` writes are confirmed and gives it back once `waitingBeforeRelease` writes were
+    // left waiting; stopAt then counts from the confirmations seen at that moment.
     struct KillPlan {
         uint32_t stopAt;
         Clock::duration after;
+        bool lock = false;
+        uint32_t lockAt = 0;
+        uint32_t waitingBeforeRelease = 0;
     };
 
-    // Starts a writer in dir and kills it as planned. Returns the number of confirmed writes in
-    // confirmed.
-    void KillWriter(const fs::path& dir, const KillPlan& plan, uint32_t& confirmed) {
-        confirmed = 0;
+    // What a round saw of its writer.
+    struct Seen {
+        uint32_t confirmed = 0;
+        uint32_t waitingEnd = 0;  // one past the last write reported waiting
+    };
+
+    // Starts a writer in dir and kills it as planned.
+    void KillWriter(const fs::path& dir, const KillPlan& plan, Seen& seen) {
+        seen = Seen{};
         int fds[2];
         ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0) << std::strerror(errno);
         Log::Clear();  // the writer treats any log line as a failed write
@@ -216,7 +249,7 @@ protected:
         const pid_t pid = fork();
         if (pid == 0) {
             close(fds[0]);
-            RunWriter(dir.string(), fds[1]);
+            RunWriter(dir.string(), fds[1], plan.lock);
         }
         close(fds[1]);
         if (pid < 0) {
@@ -227,9 +260,9 @@ protected:
 
         ConfirmationReader reader(fds[0]);
         bool open = true;
-        // Reads confirmations until the deadline or until the stop condition holds.
-        auto readUntil = [&](Clock::time_point deadline, uint32_t enough) {
-            while (open && reader.count() < enough && !reader.outOfOrder()) {
+        // Reads records until the deadline or until done() holds.
+        auto readUntil = [&](Clock::time_point deadline, auto done) {
+            while (open && !done() && !reader.outOfOrder()) {
                 const auto left = deadline - Clock::now();
                 if (left <= Clock::duration::zero()) return;
                 const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
@@ -238,59 +271,94 @@ protected:
                 if (ppoll(&p, 1, &wait, nullptr) > 0) open = reader.Drain();  // a writer that died gives end-of-file
             }
         };
+        auto confirmedAtLeast = [&](uint32_t n) { return [&reader, n] { return reader.count() >= n; }; };
+        uint32_t stopAt = plan.stopAt;
+        bool lockTaken = false;
+        if (plan.lock) {
+            // Another program's write transaction, as a backup tool or a database browser holds.
+            readUntil(start + kReachLimit, confirmedAtLeast(plan.lockAt));
+            sqlite3* other = nullptr;
+            const std::string file = (dir / PlayerPrefs::kFileName).string();
+            if (sqlite3_open(file.c_str(), &other) == SQLITE_OK) {
+                // The writer commits back to back: try often, or it may keep the lock for long.
+                sqlite3_busy_handler(other, [](void*, int tries) { return tries < 200000 && usleep(20) == 0 ? 1 : 0; }, nullptr);
+                lockTaken = sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+                const uint32_t enough = reader.waiting() + plan.waitingBeforeRelease;
+                if (lockTaken) readUntil(Clock::now() + kReachLimit, [&] { return reader.waiting() >= enough; });
+                sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+            }
+            sqlite3_close(other);
+            stopAt += reader.count();
+        }
         // A writer that stalls for this long is killed where it is; the round still checks the store.
-        readUntil(start + kReachLimit, plan.stopAt);
-        const auto reached = plan.stopAt == 0 ? start : Clock::now();
-        readUntil(reached + plan.after, std::numeric_limits<uint32_t>::max());
+        readUntil(Clock::now() + kReachLimit, confirmedAtLeast(stopAt));
+        const auto reached = stopAt == 0 ? start : Clock::now();
+        readUntil(reached + plan.after, [] { return false; });
         kill(pid, SIGKILL);
         int status = 0;
         const bool reaped = Reap(pid, status);
         if (!reaped) kill(pid, SIGKILL);
-        // Confirmations written before the kill are still in the pipe.
+        // Records written before the kill are still in the pipe.
         reader.Drain();
         close(fds[0]);
-        confirmed = reader.count();
+        seen.confirmed = reader.count();
+        seen.waitingEnd = reader.waitingEnd();
 
         ASSERT_TRUE(reaped) << "the writer did not end";
         const bool killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
-        const bool finished = WIFEXITED(status) && WEXITSTATUS(status) == 0 && confirmed == kMaxWrites;
-        ASSERT_TRUE(killed || finished) << "writer " << DescribeStatus(status) << " after " << confirmed << " writes";
-        ASSERT_FALSE(reader.outOfOrder()) << "a confirmation arrived out of sequence after " << confirmed;
+        const bool finished = WIFEXITED(status) && WEXITSTATUS(status) == 0 && seen.confirmed == kMaxWrites;
+        ASSERT_TRUE(killed || finished) << "writer " << DescribeStatus(status) << " after " << seen.confirmed << " writes";
+        ASSERT_FALSE(reader.outOfOrder()) << "a confirmation arrived out of sequence after " << seen.confirmed;
         ASSERT_EQ(reader.leftoverBytes(), 0u) << "a torn confirmation";
+        if (plan.lock) {
+            ASSERT_TRUE(lockTaken) << "the other program never got the write lock";
+            ASSERT_GE(reader.waiting(), plan.waitingBeforeRelease) << "no write waited for the lock";
+        }
     }
 
-    // Every confirmed write is there with its value; the write in flight at the kill may or may
-    // not have committed; nothing else exists, and the file passes SQLite's own check.
-    void CheckStore(const fs::path& dir, uint32_t confirmed) {
+    // The writes' values in the order they were made: an int per write, and a text every 7th.
+    struct Item {
+        uint32_t write;
+        bool text;
+    };
+
+    // Commits are whole and in order, so what landed is a prefix of the items made: it holds every
+    // confirmed write with its value (the writes in flight at the kill may or may not be in it),
+    // nothing else exists, and the file passes SQLite's own check.
+    void CheckStore(const fs::path& dir, const Seen& seen) {
         Log::Clear();
         ASSERT_TRUE(PlayerPrefs::Open(dir.string())) << Log::Captured();
+        // Beyond the last write the writer reported, a few more were never made at all.
+        const uint32_t madeAtMost = std::max(seen.confirmed, seen.waitingEnd) + 1;
+        std::vector<Item> items;
+        for (uint32_t i = 0; i < madeAtMost + 8; ++i) {
+            items.push_back({i, false});
+            if (HasText(i)) items.push_back({i, true});
+        }
         uint64_t rows = 0;
-        for (uint32_t i = 0; i < confirmed; ++i) {
-            ASSERT_TRUE(PlayerPrefs::HasKey(IntKey(i))) << "confirmed write " << i << " of " << confirmed << " lost";
-            ASSERT_EQ(PlayerPrefs::GetInt(IntKey(i), kAbsentInt), IntValue(i)) << IntKey(i);
-            ++rows;
-            if (HasText(i)) {
-                const std::string text = PlayerPrefs::GetString(TextKey(i), kAbsentText);
-                ASSERT_TRUE(text == TextValue(i)) << TextKey(i) << " holds " << Shorten(text) << ", wrote "
-                                                  << Shorten(TextValue(i));
-                ++rows;
+        bool gap = false;
+        for (const Item& it : items) {
+            const std::string key = it.text ? TextKey(it.write) : IntKey(it.write);
+            const bool there = PlayerPrefs::HasKey(key);
+            if (it.write < seen.confirmed)
+                ASSERT_TRUE(there) << "confirmed write " << it.write << " of " << seen.confirmed << " lost (" << key << ")";
+            if (there && gap) {
+                ADD_FAILURE() << key << " exists after an earlier write that is missing"
+                              << (it.write >= madeAtMost ? ", and it was never made" : "");
+                return;
             }
-        }
-        const uint32_t inFlight = confirmed;
-        const bool intLanded = PlayerPrefs::HasKey(IntKey(inFlight));
-        if (intLanded) {
-            EXPECT_EQ(PlayerPrefs::GetInt(IntKey(inFlight), kAbsentInt), IntValue(inFlight)) << IntKey(inFlight);
+            if (!there) {
+                gap = true;
+                continue;
+            }
             ++rows;
-        }
-        if (HasText(inFlight) && PlayerPrefs::HasKey(TextKey(inFlight))) {
-            EXPECT_TRUE(intLanded) << "the text of write " << inFlight << " committed before its int";
-            const std::string text = PlayerPrefs::GetString(TextKey(inFlight), kAbsentText);
-            EXPECT_TRUE(text == TextValue(inFlight)) << TextKey(inFlight) << " holds " << Shorten(text);
-            ++rows;
-        }
-        for (uint32_t i = inFlight + 1; i <= inFlight + 8; ++i) {
-            EXPECT_FALSE(PlayerPrefs::HasKey(IntKey(i))) << "write " << i << " exists but was never made";
-            EXPECT_FALSE(PlayerPrefs::HasKey(TextKey(i))) << "write " << i << " exists but was never made";
+            if (it.text) {
+                const std::string text = PlayerPrefs::GetString(key, kAbsentText);
+                ASSERT_TRUE(text == TextValue(it.write)) << key << " holds " << Shorten(text) << ", wrote "
+                                                         << Shorten(TextValue(it.write));
+            } else {
+                ASSERT_EQ(PlayerPrefs::GetInt(key, kAbsentInt), IntValue(it.write)) << key;
+            }
         }
         // A store judged damaged would have been moved aside with a warning: none may appear.
         EXPECT_EQ(Log::Captured(), "");
@@ -298,6 +366,7 @@ protected:
 
         for (const auto& e : fs::directory_iterator(dir)) {
             const std::string name = e.path().filename().string();
+            if (name == PlayerPrefs::kLockFileName) continue;
             EXPECT_EQ(name.rfind(PlayerPrefs::kFileName, 0), 0u) << "unexpected file " << name;
             EXPECT_EQ(name.find("damaged"), std::string::npos) << "unexpected file " << name;
         }
@@ -321,14 +390,25 @@ TEST_F(PrefsCrashTest, AKillAtAnyMomentLosesNoConfirmedWrite) {
     std::mt19937 rng(0x9e3779b9u);  // fixed seed: a failing round comes back on every run
     uint64_t total = 0;
     uint32_t most = 0;
-    int rounds = 0, emptyRounds = 0;
+    int rounds = 0, emptyRounds = 0, lockRounds = 0;
     for (int round = 0; round < kRounds; ++round) {
         // Most rounds kill anywhere in the first 200 writes; every fourth stops at the first few
         // confirmations, and every fourth goes by the clock alone, 0.5 to 5 ms after the fork, so
-        // the kill also lands in the open and the very first write.
+        // the kill also lands in the open and the very first write. Every tenth round another
+        // program holds the write lock for a while first; its kill comes within a few writes
+        // after the lock goes, often inside the commit of everything that waited.
         KillPlan plan{};
         std::string when;
-        if (round % 4 == 3) {
+        if (round % 10 == 4) {
+            plan = {rng() % 3, std::chrono::microseconds(rng() % 1001)};
+            plan.lock = true;
+            plan.lockAt = 1 + rng() % 50;
+            plan.waitingBeforeRelease = 1 + rng() % 40;
+            when = "lock after " + std::to_string(plan.lockAt) + " confirmed writes until " +
+                   std::to_string(plan.waitingBeforeRelease) + " wait, kill " +
+                   std::to_string(plan.after / std::chrono::microseconds(1)) + " us after " +
+                   std::to_string(plan.stopAt) + " more are confirmed";
+        } else if (round % 4 == 3) {
             plan = {0, std::chrono::microseconds(500 + rng() % 4501)};
             when = "kill " + std::to_string(plan.after / std::chrono::microseconds(1)) + " us after the fork";
         } else {
@@ -340,19 +420,20 @@ TEST_F(PrefsCrashTest, AKillAtAnyMomentLosesNoConfirmedWrite) {
         SCOPED_TRACE("round " + std::to_string(round) + ", " + when);
 
         TempDir dir(round);
-        uint32_t confirmed = 0;
-        KillWriter(dir.path, plan, confirmed);
+        Seen seen;
+        KillWriter(dir.path, plan, seen);
         if (HasFatalFailure()) return;
-        CheckStore(dir.path, confirmed);
-        if (HasFatalFailure()) return;
+        CheckStore(dir.path, seen);
+        if (HasFatalFailure() || HasFailure()) return;
 
-        total += confirmed;
-        most = std::max(most, confirmed);
-        emptyRounds += confirmed == 0;
+        total += seen.confirmed;
+        most = std::max(most, seen.confirmed);
+        emptyRounds += seen.confirmed == 0;
+        lockRounds += plan.lock;
         ++rounds;
     }
-    std::printf("[          ] %d kills, %llu confirmed writes checked (most in one round %u, %d rounds with none)\n",
-                rounds, static_cast<unsigned long long>(total), most, emptyRounds);
+    std::printf("[          ] %d kills (%d behind a lock), %llu confirmed writes checked (most in one round %u, %d rounds with none)\n",
+                rounds, lockRounds, static_cast<unsigned long long>(total), most, emptyRounds);
     RecordProperty("confirmed_writes", std::to_string(total));
     EXPECT_GE(most, kManyWrites) << "no round got far enough into writing to test much";
 }
