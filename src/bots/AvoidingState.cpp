@@ -16,8 +16,9 @@ void AvoidingState::UpdateState() {
     if (cornerTime > 0.f) cornerTime -= dt;
     else cornerTime = 0.f;
     if (startTime == 0.f && cornerTime == 0.f) {
-        // No fresh direction from a followed object hidden since the last choice.
-        if (!ai->followGO || !ai->followGO->activeInHierarchy()) return;
+        // A threat hidden since the last choice is fled from where it was, until the next check
+        // drops it.
+        if (!ai->followGO) return;
         ComputeFleeDirection();
         ai->Steer(ai->moveVector * -1.f);
     } else if (cornerTime != 0.f) {

@@ -8,6 +8,7 @@
 #include "platform/Rigidbody2D.h"
 #include "platform/SpriteRenderer.h"
 #include <cmath>
+#include <optional>
 
 class AiControllerTest : public GameFixture {
 protected:
@@ -254,23 +255,41 @@ TEST_F(AiControllerTest, DegenerateFleeDirectionHoldsStillWithoutNaN) {
     EXPECT_EQ(a.moveVector, Vector3::zero());
 }
 
-TEST_F(AiControllerTest, AHiddenFollowedObjectIsNotSteeredToAndIsDropped) {
-    Arena();
-    gm().isFreezeAI = false;
-    SetMass(1, 1000);
-    SetMass(2, 300);
-    Put(1, {0.f, 0.f});
-    Put(2, {20.f, 0.f});
-    Think(1);
-    ASSERT_TRUE(ai(1).IsAttacking());
-    cell(2).TakingDamage(nullptr);
-    ai(1).moveVector = Vector3::zero();
-    cell(1).rb->SetVelocity({0.f, 0.f});
-    ai(1).currentState->UpdateState();
-    EXPECT_EQ(ai(1).moveVector, Vector3::zero());
-    ai(1).CheckFollowGO();
-    EXPECT_EQ(ai(1).followGO, nullptr);
-    EXPECT_TRUE(ai(1).IsPatrolling());
+TEST_F(AiControllerTest, AHiddenFollowedObjectIsSteeredByUntilTheCheckDropsIt) {
+    // Prey to the right is chased toward it; a threat to the right is fled from, to the left. Once
+    // it is hidden the bot goes on by where it was, until the next check lets it go.
+    struct Case { int myMass, otherMass; bool attacking; float expectX; } cases[] = {
+        {1000, 300, true, 1.f},
+        {300, 1000, false, -1.f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.attacking ? "chasing" : "fleeing");
+        world.reset();  // a fresh scene, whose singletons claim their instance
+        Arena();
+        gm().isFreezeAI = false;
+        SetMass(1, c.myMass);
+        SetMass(2, c.otherMass);
+        Put(1, {0.f, 0.f});
+        Put(2, {20.f, 0.f});
+        Think(1);
+        ASSERT_EQ(ai(1).followGO, cell(2).gameObject);
+        ASSERT_EQ(ai(1).IsAttacking(), c.attacking);
+        ASSERT_EQ(ai(1).IsAvoiding(), !c.attacking);
+        cell(2).TakingDamage(nullptr);
+        ASSERT_FALSE(cell(2).gameObject->activeSelf());
+        ai(1).moveVector = Vector3::zero();
+        if (!c.attacking) ai(1).avoidingState->startTime = 0.f;  // past the reaction delay
+        std::optional<Vector3> steered;
+        ai(1).steerHook = [&steered](Vector3 v) { steered = v; };
+        ai(1).currentState->UpdateState();
+        ASSERT_TRUE(steered.has_value());
+        EXPECT_NEAR(steered->x, c.expectX, 1e-4f);
+        EXPECT_NEAR(steered->z, 0.f, 1e-4f);
+        ai(1).CheckFollowGO();
+        EXPECT_EQ(ai(1).followGO, nullptr);
+        EXPECT_TRUE(ai(1).IsPatrolling());
+        ai(1).steerHook = nullptr;
+    }
 }
 
 TEST_F(AiControllerTest, WanderKeepsADirectionThenDrawsANewOne) {
