@@ -23,30 +23,42 @@ T* Child(Widget& parent, Vector2 anchorMin, Vector2 anchorMax, Vector2 pivot, Ve
 }
 }  // namespace
 
-TEST(Canvas, ScalesTheReferenceRectangleIntoTheWindowWithBars) {
-    struct Case { int w, h; float scale; Vector2 offset; } cases[] = {
-        {1920, 1080, 1.f, {0.f, 0.f}},        {1280, 720, 2.f / 3.f, {0.f, 0.f}}, {1920, 1200, 1.f, {0.f, 60.f}},
-        {2560, 1080, 1.f, {320.f, 0.f}},      {960, 1080, 0.5f, {0.f, 270.f}},   {800, 800, 800.f / 1920.f, {0.f, 175.f}},
+TEST(Canvas, KeepsTheReferenceHeightOrPortraitWidthAndTakesTheWindowsShape) {
+    // Landscape keeps 1080 units of height, portrait 1920 of width; the other side follows.
+    struct Case { int w, h; float scale; Vector2 size; } cases[] = {
+        {1920, 1080, 1.f, {1920.f, 1080.f}},         {1280, 720, 2.f / 3.f, {1920.f, 1080.f}},
+        {800, 600, 600.f / 1080.f, {1440.f, 1080.f}}, {2560, 1080, 1.f, {2560.f, 1080.f}},
+        {1920, 1200, 1200.f / 1080.f, {1728.f, 1080.f}}, {800, 800, 800.f / 1080.f, {1080.f, 1080.f}},
+        {600, 900, 600.f / 1920.f, {1920.f, 2880.f}}, {1080, 1920, 1080.f / 1920.f, {1920.f, 3413.333f}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
         Canvas canvas;
         canvas.SetScreenSize(c.w, c.h);
         EXPECT_FLOAT_EQ(canvas.scale(), c.scale);
-        EXPECT_NEAR(canvas.offset().x, c.offset.x, 1e-3f);
-        EXPECT_NEAR(canvas.offset().y, c.offset.y, 1e-3f);
-        // The window's top-left corner of the picture is the canvas's top-left (y up on the canvas).
-        Vector2 topLeft = canvas.ScreenToCanvas(c.offset);
+        EXPECT_NEAR(canvas.size().x, c.size.x, 1e-2f);
+        EXPECT_NEAR(canvas.size().y, c.size.y, 1e-2f);
+        // The window's corners are the canvas's corners: no bars anywhere.
+        Vector2 topLeft = canvas.ScreenToCanvas({0.f, 0.f});
         EXPECT_NEAR(topLeft.x, 0.f, 1e-3f);
-        EXPECT_NEAR(topLeft.y, 1080.f, 1e-3f);
-        Vector2 bottomRight = canvas.CanvasToScreen({1920.f, 0.f});
-        EXPECT_NEAR(bottomRight.x, c.w - c.offset.x, 1e-2f);
-        EXPECT_NEAR(bottomRight.y, c.h - c.offset.y, 1e-2f);
+        EXPECT_NEAR(topLeft.y, c.size.y, 1e-2f);
+        Vector2 bottomRight = canvas.CanvasToScreen({c.size.x, 0.f});
+        EXPECT_NEAR(bottomRight.x, static_cast<float>(c.w), 1e-2f);
+        EXPECT_NEAR(bottomRight.y, static_cast<float>(c.h), 1e-2f);
         for (Vector2 p : {Vector2{0.f, 0.f}, Vector2{960.f, 540.f}, Vector2{123.4f, 987.6f}, Vector2{1920.f, 1080.f}}) {
             Vector2 back = canvas.ScreenToCanvas(canvas.CanvasToScreen(p));
             EXPECT_NEAR(back.x, p.x, 1e-2f);
             EXPECT_NEAR(back.y, p.y, 1e-2f);
         }
+        // A control anchored to a corner sits in that window corner, whatever the shape.
+        auto* corner = canvas.AddChild<Image>();
+        corner->anchorMin = corner->anchorMax = corner->pivot = {1.f, 0.f};
+        corner->anchoredPosition = {-40.f, 40.f};
+        corner->sizeDelta = {200.f, 200.f};
+        const Widget::Rect r = corner->canvasRect();
+        const Vector2 px = canvas.CanvasToScreen({r.x + r.w, r.y});
+        EXPECT_NEAR(px.x, c.w - 40.f * c.scale, 0.05f);
+        EXPECT_NEAR(px.y, c.h - 40.f * c.scale, 0.05f);
     }
 }
 
@@ -81,7 +93,7 @@ TEST(Widget, CanvasRectFollowsAnchorsPivotPositionAndSize) {
 
 TEST(Canvas, RaycastPicksTheTopmostActiveTarget) {
     Canvas canvas;
-    canvas.SetScreenSize(1920, 1200);  // 60 pixel bars above and below
+    canvas.SetScreenSize(1920, 1080);
     const Vector2 full0{0.f, 0.f}, full1{1.f, 1.f}, mid{0.5f, 0.5f};
     auto* back = Child<Image>(canvas, full0, full1, mid, {}, {});
     auto* a = Child<Image>(canvas, mid, mid, mid, {}, {400.f, 400.f});
@@ -96,14 +108,14 @@ TEST(Canvas, RaycastPicksTheTopmostActiveTarget) {
     auto* silent = Child<Image>(canvas, mid, mid, mid, {}, {20.f, 20.f});
     silent->raycastTarget = false;
 
-    const Vector2 centre{960.f, 600.f};
+    const Vector2 centre{960.f, 540.f};
     struct Case { Vector2 px; Widget* hit; } cases[] = {
         {centre, b},                      // the later of a and b
-        {{960.f + 150.f, 600.f}, a},      // inside a only
+        {{960.f + 150.f, 540.f}, a},      // inside a only
         {{100.f, 300.f}, back},
-        {{10.f, 1130.f}, inOverlay},      // the lower-left corner of the picture, above the bar
-        {{10.f, 20.f}, nullptr},          // in the bar above the picture
-        {{10.f, 1180.f}, nullptr},        // in the bar below it
+        {{10.f, 1070.f}, inOverlay},      // the lower-left corner of the window
+        {{-10.f, 500.f}, nullptr},        // outside the window
+        {{10.f, 1090.f}, nullptr},        // below it
     };
     for (const auto& c : cases) EXPECT_EQ(canvas.Raycast(c.px), c.hit) << c.px.x << "," << c.px.y;
     a->SetAsLastSibling();

@@ -9,25 +9,31 @@ Canvas::Canvas() : Widget("Canvas") {
 void Canvas::SetScreenSize(int w, int h) {
     screenW_ = std::max(1, w);
     screenH_ = std::max(1, h);
+    // The root rectangle is the whole window, so every anchor lands on a window edge.
+    sizeDelta = size();
 }
 
-float Canvas::scale() const { return std::min(screenW_ / referenceSize.x, screenH_ / referenceSize.y); }
-
-Vector2 Canvas::offset() const {
-    float s = scale();
-    return {(screenW_ - referenceSize.x * s) * 0.5f, (screenH_ - referenceSize.y * s) * 0.5f};
+float Canvas::scale() const {
+    const bool portrait = screenH_ > screenW_;
+    const float s = portrait ? screenW_ / referenceSize.x : screenH_ / referenceSize.y;
+    return s > 0.f ? s : 1.f;
 }
+
+Vector2 Canvas::size() const {
+    const float s = scale();
+    return {screenW_ / s, screenH_ / s};
+}
+
+Vector2 Canvas::offset() const { return {0.f, 0.f}; }
 
 Vector2 Canvas::ScreenToCanvas(Vector2 px) const {
-    float s = scale();
-    Vector2 o = offset();
-    return {(px.x - o.x) / s, referenceSize.y - (px.y - o.y) / s};
+    const float s = scale();
+    return {px.x / s, size().y - px.y / s};
 }
 
 Vector2 Canvas::CanvasToScreen(Vector2 c) const {
-    float s = scale();
-    Vector2 o = offset();
-    return {o.x + c.x * s, o.y + (referenceSize.y - c.y) * s};
+    const float s = scale();
+    return {c.x * s, (size().y - c.y) * s};
 }
 
 bool Canvas::ScreenPointToLocalPointInRectangle(const Widget& w, Vector2 screenPx, Vector2& local) {

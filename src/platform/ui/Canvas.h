@@ -1,16 +1,21 @@
 #pragma once
 #include "platform/ui/Widget.h"
 
-// The root of the UI tree: a 1920 x 1080 reference rectangle scaled to the window, letterboxed.
+// The root of the UI tree, scaled to the window the way phone interfaces scale with the screen: a
+// landscape window keeps the reference height (1080 units), a portrait one the reference width
+// (1920 units), and the canvas grows in the other direction to the window's shape. Anchors then
+// stick to the real window edges and nothing is letterboxed.
 class Canvas : public Widget {
 public:
     Canvas();
     Vector2 referenceSize{1920.f, 1080.f};
-    // Window size in pixels; set by the window or the headless runner.
+    // Window size in pixels; set by the window or the headless runner. The canvas takes the
+    // window's shape at once.
     void SetScreenSize(int w, int h);
     int screenWidth() const { return screenW_; }
     int screenHeight() const { return screenH_; }
     float scale() const;          // pixels per canvas unit
+    Vector2 size() const;         // the canvas in canvas units: the window's shape
     Vector2 offset() const;       // pixel position of the canvas origin (lower-left), y down
     Vector2 ScreenToCanvas(Vector2 screenPx) const;  // window pixels (y down) to canvas units (y up)
     Vector2 CanvasToScreen(Vector2 canvasPt) const;
