@@ -1,32 +1,298 @@
 #include "menu/MenuUIManager.h"
+#include "match/GameManager.h"
+#include "menu/LevelBar.h"
+#include "platform/Camera.h"
+#include "platform/GameObject.h"
+#include "platform/Localization.h"
+#include "platform/Log.h"
+#include "platform/PlayerPrefs.h"
+#include "platform/Scene.h"
 #include "platform/ui/Widget.h"
+#include "services/AdsManager.h"
+#include <algorithm>
 
 MenuUIManager* MenuUIManager::instance = nullptr;
 
 MenuUIManager::MenuUIManager(GameObject* owner) : Component(owner) {
+    isFirstInit = true;
     if (!instance) instance = this;
+    owner->scene->AddUpdate(this);
+    RegisterMethod("LoadingImageAnimation", [this] { LoadingImageAnimation(); });
 }
 
 MenuUIManager::~MenuUIManager() {
     if (instance == this) instance = nullptr;
 }
 
-// The menu screens come later; for now the game goes straight into a match.
-void MenuUIManager::Initialize(bool, bool) {}
-void MenuUIManager::CheckDarkMode(bool) {}
-
-void MenuUIManager::ShowMenu(bool show) {
-    if (menuPanel_) menuPanel_->SetActive(show);
+void MenuUIManager::Build(Widget& root, const Look& look) {
+    root_ = &root;
+    // Drawing order: the screen, what shows while it works, the backdrop, the panels, the blocker.
+    main_.Build(*this, root, look.main);
+    loading_.Build(*this, root, look.loading);
+    slide_.BuildBackdrop(root, look.blackPanelColor);
+    settings_.Build(*this, root, look.settings);
+    loading_.BuildNotice(*this, root, look.loading);
+    slide_.BuildBlocker(root);
+    main_.ShowCenter(false);
+    textRevision_ = Localization::Revision();
 }
 
-// The coin text comes with the menu's panels.
-void MenuUIManager::UpdateCoinText() {}
+// ---------------------------------------------------------------- refresh
+
+void MenuUIManager::Initialize(bool checkLevel, bool levelUpAgain) {
+    GameManager* gm = GameManager::instance;
+    // The arena goes out of view behind the menu.
+    if (gm && gm->mainCamera) {
+        gm->mainCamera->orthographicSize = 0.1f;
+        Transform* cam = gm->mainCamera->transform();
+        cam->SetPosition({2000.f, 0.f, cam->position().z});
+    }
+    CheckLocalizationTextFormat();
+    if (isFirstInit) {
+        // (The shops, the daily bonus cards, the level-up slots and the spin wheel are built here
+        // once they exist.)
+        main_.SetNickname(PlayerPrefs::GetString("PlayerNickname"));
+        const auto& names = Localization::Languages();
+        const auto it = std::find(names.begin(), names.end(), Localization::CurrentLanguage());
+        currentLanguage = it == names.end() ? Languages::English : static_cast<Languages>(it - names.begin());
+    }
+    // No daily bonus panel yet, so it never stays open: the first start loads, later ones show
+    // the controls at once. (A menu that was never built has nothing to show.)
+    if (!root_) {
+    } else if (isFirstInit) {
+        if (!IsLoading()) loadingSequence_ = StartCoroutine(loading_.LoadingAnimation(*this));
+    } else {
+        ChangeCenterGameObjectStatus(true);
+    }
+    UpdateCoinText();
+    UpdateLevelBar();
+    CheckGameModeButtons();
+    if (gm) loading_.SetStartBiggerMass(gm->startBiggerMass);
+    if (!checkLevel || !gm) return;
+    if (!levelUpAgain) gm->CheckLast5ScoreSum();
+    const int32_t gained = gm->GetPlayerLevel() - gm->lastPlayerLevel;
+    if (gained >= 1) {
+        // The level-up panel comes with its own issue; until then a new level shows on the bar.
+    } else if (isShowRateUsPanel) {
+        // The review request comes with the rating issue.
+    } else if (gm->showSpinWheelCount >= gm->showSpinWheelMaxCount) {
+        gm->showSpinWheelCount = 0;
+        // The spin wheel opens here once its panel exists.
+    }
+}
+
+void MenuUIManager::CheckLocalizationTextFormat() {
+    earnCoinTextFormat = Localization::Get("Earn {0}");
+    dailyBonusDayTextFormat = Localization::Get("Day {0}");
+    spinWheelFreeTimeTextFormat = Localization::Get("FREE");
+    levelTextFormat = Localization::Get("LEVEL {0}");
+}
+
+void MenuUIManager::ShowMenu(bool show) {
+    if (!root_) return;
+    // Leaving the menu ends a nickname edit as leaving the field would.
+    if (!show) main_.EndNicknameEdit();
+    root_->SetActive(show);
+}
+
+bool MenuUIManager::IsMenuShown() const { return root_ && root_->activeSelf(); }
+
+void MenuUIManager::UpdateCoinText() { main_.SetCoins(PlayerPrefs::GetInt("Coin")); }
+
+void MenuUIManager::UpdateLevelBar() {
+    GameManager* gm = GameManager::instance;
+    if (!gm) return;
+    main_.SetLevelBar(LevelBar::For(gm->GetPlayerLevel(), PlayerPrefs::GetInt("XP"), gm->levelXPValues));
+}
+
+void MenuUIManager::CheckGameModeButtons() {
+    GameManager* gm = GameManager::instance;
+    if (!gm) return;
+    main_.SetGameMode(static_cast<int>(gm->newGameModeMenu), gameModeButtonActivatedColor, gameModeButtonDeactivatedColor);
+}
+
+void MenuUIManager::ChangeCenterGameObjectStatus(bool status) {
+    main_.ShowCenter(status);
+    // (The spin wheel's free indicator is refreshed here once it exists.)
+}
+
+void MenuUIManager::CheckDarkMode(bool dark) {
+    main_.SetTextStyle(dark ? darkModeTextColor : lightModeTextColor,
+                       dark ? darkModeHeaderTextOutlineValue : lightModeHeaderTextOutlineValue);
+    loading_.SetTextStyle(dark ? darkModeTextColor : lightModeTextColor,
+                          dark ? darkModeLoadingTextOutlineValue : lightModeLoadingTextOutlineValue);
+    if (GameManager* gm = GameManager::instance)
+        main_.SetBackground(dark ? gm->backgroundDark : gm->backgroundLight, dark ? darkModeVeilColor : lightModeVeilColor);
+    const Color panel = dark ? darkModePanelColor : lightModePanelColor;
+    const Color text = dark ? darkModePanelTextColor : lightModePanelTextColor;
+    settings_.SetColors(panel, text);
+    loading_.SetNoticeColors(panel, text);
+}
+
+void MenuUIManager::RefreshTexts() {
+    textRevision_ = Localization::Revision();
+    main_.RefreshTexts();
+    loading_.RefreshTexts();
+    settings_.RefreshTexts();
+}
+
+void MenuUIManager::Update() {
+    // A change of language from anywhere: every text is written again before it is drawn.
+    if (textRevision_ != Localization::Revision()) {
+        CheckLocalizationTextFormat();
+        RefreshTexts();
+    }
+    if (IsMenuShown()) main_.Animate(scene().time.realtimeSinceStartup());
+}
+
+// ---------------------------------------------------------------- play
+
+void MenuUIManager::ClickPlayButton() {
+    if (!root_ || IsConnecting()) return;
+    if (PlayerPrefs::GetInt("FirstPlay") != 1) {
+        // The first press of a new player opens the tutorial, whose closing presses play again.
+        // No tutorial panel exists yet: the first press is marked and goes on to the match.
+        PlayerPrefs::SetInt("FirstPlay", 1);
+    }
+    connectionSequence_ = StartCoroutine(loading_.ConnectionAnimation(*this));
+}
+
+bool MenuUIManager::IsConnecting() const { return connectionSequence_ && scene().sequences.IsRunning(connectionSequence_); }
+
+bool MenuUIManager::IsLoading() const { return loadingSequence_ && scene().sequences.IsRunning(loadingSequence_); }
+
+void MenuUIManager::ClickStartBiggerButton() {
+    AdsManager* ads = AdsManager::instance;
+    if (!ads || !ads->CheckAdmobRewardedVideo()) return;
+    isClickStartBiggerButton = true;
+    ads->ShowAdmobRewardedVideoAds(AdsManager::VideoAdType::StartBigger, 0, nullptr);
+}
+
+// The spin wheel comes with its panel's issue.
+void MenuUIManager::SuccessSpinWheelVideoAds() {}
+
+// The next match starts bigger, even when the reward comes after this one began.
+void MenuUIManager::SuccessStartBiggerVideoAds() {
+    isClickStartBiggerButton = false;
+    if (GameManager::instance) GameManager::instance->isStartBigger = true;
+    loading_.ShowStartBigger(false);
+}
+
+void MenuUIManager::UnSuccessStartBiggerVideoAds() { isClickStartBiggerButton = false; }
+
+void MenuUIManager::ClickGameModeButton(int gameModeIndex) {
+    GameManager* gm = GameManager::instance;
+    if (!gm || gameModeIndex < 0 || gameModeIndex >= static_cast<int>(GameMode::Last)) return;
+    gm->newGameModeMenu = static_cast<GameMode>(gameModeIndex);
+    CheckGameModeButtons();
+}
+
+void MenuUIManager::OnEndNicknameInput() {
+    // Kept as typed: the field's own limit is the only rule.
+    PlayerPrefs::SetString("PlayerNickname", main_.nickname());
+    main_.SetNickname(PlayerPrefs::GetString("PlayerNickname"));
+}
+
+void MenuUIManager::ClickLeaderBoardButton() {
+    // The local leaderboard page and the sign-in come with the game-services issue.
+    Log::Info("leaderboard: the game-services page is not available yet");
+}
+
+// ---------------------------------------------------------------- settings
+
+void MenuUIManager::ClickSettingsButton() {
+    if (!root_) return;
+    settings_.panel()->SetActive(true);
+    SlideIn(settings_.panel());
+    CheckSettingsPanel();
+}
+
+void MenuUIManager::CheckSettingsPanel() {
+    const int language = static_cast<int>(currentLanguage);
+    const std::string flag = language < static_cast<int>(localizationIcons.size()) ? localizationIcons[static_cast<size_t>(language)] : "";
+    settings_.Show(PlayerPrefs::GetInt("ButtonPositions"), PlayerPrefs::GetInt("DarkMode") != 0, language, flag,
+                   activatedButtonColor, deactivatedButtonColor);
+}
+
+void MenuUIManager::ClickButtonPositionsButton(int value) {
+    PlayerPrefs::SetInt("ButtonPositions", value);
+    CheckSettingsPanel();
+}
+
+void MenuUIManager::ClickDarkModeButton() {
+    PlayerPrefs::SetInt("DarkMode", PlayerPrefs::GetInt("DarkMode") == 0 ? 1 : 0);
+    CheckSettingsPanel();
+    if (GameManager::instance) GameManager::instance->CheckDarkMode();
+}
+
+void MenuUIManager::ClickLanguageArrowButton(int value) {
+    const int last = static_cast<int>(Languages::Max) - 1;
+    currentLanguage = static_cast<Languages>(std::clamp(static_cast<int>(currentLanguage) + value, 0, last));
+    CheckSettingsPanel();
+    ChangeCurrentLanguage();
+}
+
+void MenuUIManager::ChangeCurrentLanguage() {
+    Localization::SetLanguage(Localization::Languages()[static_cast<size_t>(currentLanguage)]);
+    CheckLocalizationTextFormat();
+    RefreshTexts();
+}
+
+// ---------------------------------------------------------------- panels
+
+void MenuUIManager::SlideIn(Widget* panel) { Slide(panel, true); }
+
+void MenuUIManager::SlideOut(Widget* panel) { Slide(panel, false); }
+
+void MenuUIManager::Slide(Widget* panel, bool in) {
+    if (!panel) return;
+    // A panel moves one way at a time: a new slide takes over from the one under way.
+    for (auto it = slides_.begin(); it != slides_.end();) {
+        if (it->panel == panel || !scene().sequences.IsRunning(it->sequence)) {
+            if (it->panel == panel) StopCoroutine(it->sequence);
+            it = slides_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    const Time* time = &scene().time;
+    const SequenceHandle h = StartCoroutine(in ? slide_.In(panel, time) : slide_.Out(panel, time));
+    if (scene().sequences.IsRunning(h)) slides_.push_back({panel, h});
+}
+
+void MenuUIManager::ClickExitButton(int exitTypeIndex) {
+    switch (static_cast<ExitType>(exitTypeIndex)) {
+        case ExitType::InternetConnectionNotification:
+            SlideOut(loading_.notice());
+            ChangeCenterGameObjectStatus(true);
+            break;
+        case ExitType::SettingsPanel: SlideOut(settings_.panel()); break;
+        // The shops, the reward panels, the tutorial and the rating panel close here once they exist.
+        default: break;
+    }
+}
+
+bool MenuUIManager::Back() {
+    // A panel on its way takes the press, as the blocker over it does.
+    if (IsPanelSliding()) return true;
+    if (loading_.noticeShown()) {
+        ClickExitButton(static_cast<int>(ExitType::InternetConnectionNotification));
+        return true;
+    }
+    if (settings_.shown()) {
+        ClickExitButton(static_cast<int>(ExitType::SettingsPanel));
+        return true;
+    }
+    return false;
+}
 
 bool MenuUIManager::IsRateUsPanelShown() const { return rateUsPanel_ && rateUsPanel_->activeSelf(); }
 
 void MenuUIManager::HideRateUsPanel() {
     if (rateUsPanel_) rateUsPanel_->SetActive(false);
 }
+
+// ---------------------------------------------------------------- catalogue
 
 const FontItemData* MenuUIManager::FindFont(const std::string& fontName) const {
     for (const auto& f : fontItemDatas)

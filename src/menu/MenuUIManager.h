@@ -1,36 +1,140 @@
 #pragma once
 #include "menu/FontItemData.h"
+#include "menu/LoadingPanel.h"
+#include "menu/MainPanel.h"
+#include "menu/PanelSlide.h"
+#include "menu/SettingsPanel.h"
 #include "menu/SkinItemData.h"
+#include "platform/Color.h"
 #include "platform/Component.h"
+#include <cstdint>
+#include <string>
 #include <vector>
 
 class Widget;
 
 // The main menu (a scene singleton) and holder of the skin and font catalogue: a facade that keeps
-// the operations the match calls, over one class per panel as the panels come. Its widgets are
-// its own; the match asks by intention.
+// the operations the match and the other panels call, over one class per panel (the main screen,
+// the loading and connecting work with the no-connection notice, settings, the panel slides).
+// Its widgets are its own; the rest of the game asks by intention.
+// The end-of-match panel brings the player back with ShowMenu(true) and Initialize(checkLevel, false).
 class MenuUIManager : public Component {
 public:
     explicit MenuUIManager(GameObject* owner);
     ~MenuUIManager() override;
     static MenuUIManager* instance;
 
+    // The argument of ClickExitButton: which panel a close button closes.
+    enum class ExitType : int32_t {
+        InternetConnectionNotification = 0, SkinsPanel = 1, FreeCoinPanel = 2, SettingsPanel = 3, EarnCoinPanel = 4,
+        FontsPanel = 5, TutorialPanel = 6, RateUsPanel = 7, LevelUpPanel = 8, SpinWheelPanel = 9
+    };
+    // The interface languages, in the order of the settings panel's arrows; the names are the
+    // localization's language names. Max counts them and is never chosen.
+    enum class Languages : int32_t {
+        English = 0, Chinese, Spanish, German, Korean, French, Russian, Japanese, Italian, Turkish, Portuguese, Max
+    };
+
     std::vector<SkinItemData> classicSkinItemDatas, movingSkinItemDatas, premiumSkinItemDatas,
         glassesSkinItemDatas, specialSkinItemDatas;
     std::vector<FontItemData> fontItemDatas;
     bool isShowRateUsPanel = false;
+    bool isFirstInit = true;                // until the loading sequence of the first start ends
+    bool playTutorial = false;              // the first tutorial is open; closing it starts the match
+    Languages currentLanguage = Languages::English;
+    bool isClickStartBiggerButton = false;  // the start-bigger ad is on screen
+    // Formats in the current language (CheckLocalizationTextFormat).
+    std::string earnCoinTextFormat, spinWheelFreeTimeTextFormat, levelTextFormat, dailyBonusDayTextFormat;
 
-    void Initialize(bool checkLevel, bool levelUpAgain);
-    void CheckDarkMode(bool pDarkMode);
+    // --- Scene values ---
+    Color gameModeButtonActivatedColor{}, gameModeButtonDeactivatedColor{};
+    Color activatedButtonColor{}, deactivatedButtonColor{};
+    Color lightModeTextColor{}, darkModeTextColor{};
+    float lightModeHeaderTextOutlineValue = 0.f, darkModeHeaderTextOutlineValue = 0.f;
+    float lightModeLoadingTextOutlineValue = 0.f, darkModeLoadingTextOutlineValue = 0.f;
+    Color lightModePanelColor{}, darkModePanelColor{}, lightModePanelTextColor{}, darkModePanelTextColor{};
+    Color lightModeVeilColor{}, darkModeVeilColor{};
+    std::vector<std::string> localizationIcons;  // flag sprites by Languages value
+
+    struct Look {
+        MainPanel::Look main;
+        LoadingPanel::Look loading;
+        SettingsPanel::Look settings;
+        Color blackPanelColor{0.f, 0.f, 0.f, 0.6f};
+    };
+    // Builds the whole menu under `root`, shown, its central controls hidden until it has loaded.
+    void Build(Widget& root, const Look& look);
+
+    // --- Called by the match and the other panels ---
+    void Initialize(bool checkLevel = false, bool levelUpAgain = false);
     void ShowMenu(bool show);
+    bool IsMenuShown() const;
     void UpdateCoinText();
+    void UpdateLevelBar();
+    void CheckDarkMode(bool pDarkMode);
+    void CheckLocalizationTextFormat();
     bool IsRateUsPanelShown() const;
     void HideRateUsPanel();
+    // Callbacks of the rewarded ads the menu asks for.
+    void SuccessSpinWheelVideoAds();
+    void SuccessStartBiggerVideoAds();
+    void UnSuccessStartBiggerVideoAds();
     // The record whose name matches, or nullptr.
     const FontItemData* FindFont(const std::string& fontName) const;
     const SkinItemData* FindSkin(const std::string& skinName) const;
 
+    // --- Bound to the menu's controls ---
+    void ClickPlayButton();
+    void ClickSettingsButton();
+    void ClickGameModeButton(int gameModeIndex);
+    void ClickButtonPositionsButton(int value);
+    void ClickDarkModeButton();
+    void ClickLanguageArrowButton(int value);
+    void ClickLeaderBoardButton();
+    void ClickStartBiggerButton();
+    void ClickExitButton(int exitTypeIndex);
+    void OnEndNicknameInput();
+
+    // --- For the menu's own panels ---
+    void ChangeCenterGameObjectStatus(bool status);
+    // Slides an activated panel up from below the screen, or back down and out.
+    void SlideIn(Widget* panel);
+    void SlideOut(Widget* panel);
+    void LoadingImageAnimation() { loading_.LoadingImageAnimation(); }
+
+    // --- Intentions, for the app and tests ---
+    // The back button (Esc, a phone's back): closes the open panel. False when none is open.
+    bool Back();
+    bool IsConnecting() const;
+    bool IsLoading() const;
+    bool IsInternetConnectionNotificationShown() const { return loading_.noticeShown(); }
+    bool IsSettingsPanelShown() const { return settings_.shown(); }
+    bool IsStartBiggerOffered() const { return loading_.startBiggerShown(); }
+    bool IsPanelSliding() const { return slide_.blocking(); }
+    bool IsBlackPanelShown() const { return slide_.backdropShown(); }
+    float SpinnerAngle() const { return loading_.spinnerAngle(); }
+    float DarkModeKnobX() const { return settings_.knobX(); }
+
+    void Update() override;
+
 private:
+    void CheckGameModeButtons();
+    void CheckSettingsPanel();
+    void ChangeCurrentLanguage();
+    void RefreshTexts();
+    void Slide(Widget* panel, bool in);
+
+    Widget* root_ = nullptr;
     Widget* rateUsPanel_ = nullptr;
-    Widget* menuPanel_ = nullptr;
+    MainPanel main_;
+    LoadingPanel loading_;
+    SettingsPanel settings_;
+    PanelSlide slide_;
+    SequenceHandle loadingSequence_ = 0, connectionSequence_ = 0;
+    struct Sliding {
+        Widget* panel;
+        SequenceHandle sequence;
+    };
+    std::vector<Sliding> slides_;
+    uint32_t textRevision_ = 0;  // the language revision the texts were written in
 };

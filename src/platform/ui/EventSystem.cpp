@@ -33,15 +33,41 @@ Widget* EventSystem::Raycast(Vector2 px) {
     return best;
 }
 
-void EventSystem::SetTextFocus(Widget* field, std::function<void(const std::string&)> insert) {
+void EventSystem::SetTextFocus(Widget* field, std::function<void(const std::string&)> insert, TextEditing editing) {
+    if (textField_ && textField_ != field) TakeTextFocusAway();
     textField_ = field;
     insertText_ = field ? std::move(insert) : nullptr;
+    editing_ = field ? std::move(editing) : TextEditing{};
 }
 
 void EventSystem::ClearTextFocus(Widget* field) {
     if (field != textField_) return;
     textField_ = nullptr;
     insertText_ = nullptr;
+    editing_ = {};
+}
+
+void EventSystem::TakeTextFocusAway() {
+    // The field hears of it after the focus is gone, so whatever it does then starts clean.
+    std::function<void()> lost = std::move(editing_.lost);
+    ClearTextFocus(textField_);
+    if (lost) lost();
+}
+
+bool EventSystem::ComposeText(const std::string& utf8, int cursor) {
+    if (!textFocus()) return false;
+    if (editing_.compose) editing_.compose(utf8, cursor);
+    return true;
+}
+
+bool EventSystem::PressTextKey(TextKey key, bool shift) {
+    if (!textFocus()) return false;
+    if (editing_.key) editing_.key(key, shift);
+    return true;
+}
+
+std::string EventSystem::SelectedText() const {
+    return textFocus() && editing_.selection ? editing_.selection() : std::string();
 }
 
 Widget* EventSystem::textFocus() const {
@@ -83,6 +109,12 @@ void EventSystem::PointerDown(int id, Vector2 px) {
     pd->pressed = true;
     pd->position = pd->pressPosition = px;
     Widget* hit = Raycast(px);
+    if (textField_) {
+        // A press outside the field with the focus ends its editing, before the press lands.
+        bool inside = false;
+        for (Widget* w = hit; w && !inside; w = w->parent()) inside = w == textField_;
+        if (!inside) TakeTextFocusAway();
+    }
     if (hit != pd->pointerEnter) {
         Send(pd->pointerEnter, Widget::Event::Exit, *pd);
         pd->pointerEnter = hit;

@@ -30,20 +30,34 @@ public:
 
     // Text input. A text field takes the focus when the player starts editing it and gives it back
     // when editing ends (at the latest before it is destroyed); while it is shown, typed UTF-8 text
-    // goes to `insert`.
-    void SetTextFocus(Widget* field, std::function<void(const std::string&)> insert);
+    // goes to `insert`. A press anywhere outside the field, or another field taking the focus,
+    // takes it away and tells the field through `editing.lost`.
+    enum class TextKey { Backspace, Delete, Left, Right, Home, End, Submit, Cancel, SelectAll, Cut };
+    struct TextEditing {
+        std::function<void(const std::string& text, int cursor)> compose;  // the IME's unfinished text
+        std::function<void(TextKey key, bool shift)> key;                  // an editing key
+        std::function<std::string()> selection;                           // the selected text, to copy
+        std::function<void()> lost;                                        // the focus was taken away
+    };
+    void SetTextFocus(Widget* field, std::function<void(const std::string&)> insert, TextEditing editing = {});
     // Ends the focus of this field (no effect when another field has it).
     void ClearTextFocus(Widget* field);
     // The field with the focus, or nullptr when none has it or it is hidden.
     Widget* textFocus() const;
     // Hands text to the focused field; false when no field takes it.
     bool TypeText(const std::string& utf8);
+    // The IME's composition, an editing key, the selection: false (or "") without a focused field.
+    bool ComposeText(const std::string& utf8, int cursor);
+    bool PressTextKey(TextKey key, bool shift);
+    std::string SelectedText() const;
 
 private:
+    void TakeTextFocusAway();
     Canvas& canvas_;
     Widget* modal_ = nullptr;
     bool ModalShown() const;
     std::array<PointerEventData, 10> pointers_{};
     Widget* textField_ = nullptr;
     std::function<void(const std::string&)> insertText_;
+    TextEditing editing_;
 };

@@ -1,0 +1,180 @@
+#include "menu/MainPanel.h"
+#include "menu/LevelBar.h"
+#include "menu/MenuUIManager.h"
+#include "menu/MenuWidgets.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
+#include <cmath>
+
+namespace {
+// Cells around the edges of the screen, clear of the title and the controls: x, y, size, face.
+struct Showcase {
+    float x, y, size;
+    const char* face;
+};
+constexpr Showcase kShowcase[] = {
+    {-735.f, 215.f, 250.f, "Skin1"},         {-560.f, -330.f, 165.f, "SkinGlasses2"}, {-850.f, -95.f, 105.f, "Skin4"},
+    {745.f, 235.f, 215.f, "Skin6"},          {600.f, -345.f, 180.f, "Skin2"},         {860.f, -60.f, 110.f, "SkinGlasses5"},
+    {-290.f, 470.f, 90.f, "Skin3"},          {445.f, 420.f, 120.f, "Skin7"},          {-250.f, -470.f, 70.f, "Skin0"},
+    {270.f, -475.f, 85.f, "SkinGlasses1"},
+};
+constexpr const char* kModePhrases[MainPanel::kModes] = {"FFA", "TEAMS", "TAG", "BATTLE ROYALE"};
+}  // namespace
+
+void MainPanel::Build(MenuUIManager& menu, Widget& parent, const Look& look) {
+    // The floor of the arena, square so its grid stays square, larger than any window.
+    menuBackground_ = MenuWidgets::Picture(parent, "menuBackground", "", {2560.f, 2560.f}, {0.f, 0.f});
+    veil_ = MenuWidgets::Picture(parent, "menuVeil", "menu_veil", {2400.f, 1700.f}, {0.f, 0.f});
+    size_t colour = 3;
+    for (const Showcase& s : kShowcase) {
+        const Color c = look.cellColors.empty() ? Color{0.3f, 0.7f, 1.f, 1.f} : look.cellColors[colour % look.cellColors.size()];
+        colour += 7;
+        Image* body = MenuWidgets::Picture(parent, "menuCell", "cell_circle", {s.size, s.size}, {s.x, s.y}, c);
+        MenuWidgets::Picture(*body, "Face", s.face, {s.size * 0.8f, s.size * 0.8f}, {-s.size * 0.03f, 0.f});
+        cells_.push_back({body, s.x, s.y, s.x * 0.013f + s.y * 0.007f, 6.f + s.size * 0.04f});
+    }
+
+    // The title stands on its own shadow.
+    headerShadow_ = MenuWidgets::Label(parent, "headerShadow", {1300.f, 240.f}, {0.f, 316.f}, look.headerFontSize, look.textOutlineColor);
+    headerText_ = MenuWidgets::Label(parent, "headerText", {1300.f, 240.f}, {0.f, 330.f}, look.headerFontSize, {1, 1, 1, 1});
+    for (Text* t : {headerShadow_, headerText_}) {
+        t->text = "Gleam.io";
+        t->font = look.headerFont;
+        t->outlineColor = look.textOutlineColor;
+    }
+
+    // The coin balance, top right.
+    auto* coins = MenuWidgets::Picture(parent, "coinPanel", "menu_pill", {300.f, 90.f}, {-190.f, -80.f}, look.pillColor);
+    coins->anchorMin = coins->anchorMax = {1.f, 1.f};
+    MenuWidgets::Picture(*coins, "coinIcon", "icon_coin", {76.f, 76.f}, {-103.f, 0.f});
+    coinText_ = MenuWidgets::Label(*coins, "coinText", {180.f, 70.f}, {30.f, 0.f}, 46, look.buttonTextColor);
+
+    // The level badge and its bar, top left.
+    auto* level = parent.AddChild<Widget>("levelPanel");
+    MenuWidgets::Place(*level, {0.f, 1.f}, {560.f, 120.f}, {320.f, -80.f});
+    auto* barBack = MenuWidgets::Picture(*level, "xpBar", "menu_bar", {420.f, 56.f}, {60.f, 0.f}, look.pillColor);
+    xpSlider_ = barBack->AddChild<Slider>("xpSlider");
+    xpSlider_->anchorMin = {0.f, 0.f};
+    xpSlider_->anchorMax = {1.f, 1.f};
+    xpSlider_->sizeDelta = {-76.f, -18.f};
+    xpSlider_->anchoredPosition = {26.f, 0.f};
+    xpSlider_->color = {0.f, 0.f, 0.f, 0.25f};
+    xpSlider_->fillRect()->color = look.xpFillColor;
+    levelXPText_ = MenuWidgets::Label(*barBack, "levelXPText", {330.f, 44.f}, {26.f, 0.f}, 28, look.buttonTextColor);
+    levelXPText_->outlineColor = {0.f, 0.f, 0.f, 0.45f};
+    levelXPText_->outlineWidth = 2.f;
+    auto* badge = MenuWidgets::Picture(*level, "levelBadge", "menu_badge", {118.f, 118.f}, {-200.f, 0.f});
+    levelText_ = MenuWidgets::Label(*badge, "levelText", {90.f, 70.f}, {0.f, 2.f}, 48, look.buttonTextColor);
+    levelText_->outlineColor = look.textOutlineColor;
+    levelText_->outlineWidth = 3.f;
+
+    // The central controls.
+    auto* center = parent.AddChild<Widget>("centerGameObjects/0");
+    MenuWidgets::Place(*center, {0.5f, 0.5f}, {1300.f, 760.f}, {0.f, -60.f});
+    centerGameObjects_.push_back(center);
+    nickNameInput_ = center->AddChild<InputField>("nickNameInput");
+    MenuWidgets::Place(*nickNameInput_, {0.5f, 0.5f}, {700.f, 104.f}, {0.f, 190.f});
+    nickNameInput_->sprite = "menu_field";
+    nickNameInput_->color = look.fieldColor;
+    nickNameInput_->characterLimit = look.nicknameCharacterLimit;
+    nickNameInput_->caretColor = look.fieldTextColor;
+    for (Text* t : {nickNameInput_->textComponent(), nickNameInput_->placeholder()}) {
+        t->fontSize = 46;
+        t->alignment = Text::Align::Center;
+    }
+    nickNameInput_->textComponent()->color = look.fieldTextColor;
+    phrases_.Add(nickNameInput_->placeholder(), "Your nickname");
+    nickNameInput_->onEndEdit = [&menu](const std::string&) { menu.OnEndNicknameInput(); };
+
+    gameModeText_ = MenuWidgets::Label(*center, "gameModeText", {900.f, 60.f}, {0.f, 78.f}, 42, {1, 1, 1, 1});
+    gameModeText_->outlineColor = look.textOutlineColor;
+    phrases_.Add(gameModeText_, "GAME MODE");
+    for (int i = 0; i < kModes; ++i) {
+        const float x = (static_cast<float>(i) - 1.5f) * 292.f;
+        Button* b = MenuWidgets::MakeButton(*center, "gameModeButtons/" + std::to_string(i), "menu_button", {1, 1, 1, 1},
+                                            {270.f, 100.f}, {x, -10.f}, 34, look.buttonTextColor,
+                                            [&menu, i] { menu.ClickGameModeButton(i); });
+        phrases_.Add(MenuWidgets::LabelOf(*b), kModePhrases[i]);
+        gameModeButtons_[static_cast<size_t>(i)] = b;
+    }
+    Button* play = MenuWidgets::MakeButton(*center, "PlayButton", "menu_play", look.playButtonColor, {540.f, 166.f},
+                                           {0.f, -200.f}, 80, look.buttonTextColor, [&menu] { menu.ClickPlayButton(); });
+    Text* playLabel = MenuWidgets::LabelOf(*play);
+    playLabel->sizeDelta = {-200.f, -20.f};
+    playLabel->anchoredPosition = {34.f, 6.f};
+    playLabel->outlineColor = {0.f, 0.25f, 0.05f, 0.45f};
+    playLabel->outlineWidth = 4.f;
+    phrases_.Add(playLabel, "PLAY");
+    MenuWidgets::Picture(*play, "playIcon", "icon_play", {74.f, 74.f}, {-170.f, 6.f});
+
+    // Settings and the leaderboard, bottom left.
+    auto* side = parent.AddChild<Widget>("centerGameObjects/1");
+    MenuWidgets::Place(*side, {0.f, 0.f}, {300.f, 140.f}, {190.f, 110.f});
+    centerGameObjects_.push_back(side);
+    Button* settings = MenuWidgets::MakeButton(*side, "SettingsButton", "menu_round", look.sideButtonColor, {128.f, 128.f},
+                                               {-72.f, 0.f}, 0, {}, [&menu] { menu.ClickSettingsButton(); });
+    MenuWidgets::Picture(*settings, "icon", "icon_settings", {78.f, 78.f}, {0.f, 4.f});
+    Button* board = MenuWidgets::MakeButton(*side, "LeaderBoardButton", "menu_round", look.sideButtonColor, {128.f, 128.f},
+                                            {72.f, 0.f}, 0, {}, [&menu] { menu.ClickLeaderBoardButton(); });
+    MenuWidgets::Picture(*board, "icon", "icon_leaderboard", {78.f, 78.f}, {0.f, 4.f});
+}
+
+void MainPanel::SetCoins(int32_t coins) {
+    if (coinText_) coinText_->text = std::to_string(coins);
+}
+
+void MainPanel::SetLevelBar(const LevelBar& bar) {
+    if (!levelText_) return;
+    levelText_->text = bar.levelText;
+    levelXPText_->text = bar.levelXPText;
+    // The range first, so the value is kept inside the new one.
+    xpSlider_->SetMinValue(bar.minValue);
+    xpSlider_->SetMaxValue(bar.maxValue);
+    xpSlider_->SetValue(bar.value);
+}
+
+void MainPanel::SetGameMode(int chosen, Color active, Color inactive) {
+    for (int i = 0; i < kModes; ++i)
+        if (Button* b = gameModeButtons_[static_cast<size_t>(i)]) b->color = i == chosen ? active : inactive;
+}
+
+void MainPanel::SetNickname(const std::string& name) {
+    if (nickNameInput_) nickNameInput_->SetText(name);
+}
+
+std::string MainPanel::nickname() const { return nickNameInput_ ? nickNameInput_->text() : std::string(); }
+
+void MainPanel::EndNicknameEdit() {
+    if (nickNameInput_) nickNameInput_->DeactivateInputField();
+}
+
+void MainPanel::ShowCenter(bool show) {
+    for (Widget* w : centerGameObjects_) w->SetActive(show);
+}
+
+bool MainPanel::centerShown() const { return !centerGameObjects_.empty() && centerGameObjects_.front()->activeSelf(); }
+
+void MainPanel::SetTextStyle(Color color, float outline) {
+    for (Text* t : {headerText_, gameModeText_}) {
+        if (!t) continue;
+        t->color = color;
+        t->outlineWidth = outline;
+    }
+    if (headerShadow_) headerShadow_->outlineWidth = outline;
+}
+
+void MainPanel::SetBackground(const std::string& sprite, Color veil) {
+    if (menuBackground_) menuBackground_->sprite = sprite;
+    if (veil_) veil_->color = veil;
+}
+
+void MainPanel::Animate(double seconds) {
+    for (const Drifter& d : cells_) {
+        const double a = seconds * 0.9 + d.phase;
+        d.cell->anchoredPosition = {d.x + static_cast<float>(std::cos(a * 0.7)) * d.amplitude * 0.6f,
+                                    d.y + static_cast<float>(std::sin(a)) * d.amplitude};
+    }
+}

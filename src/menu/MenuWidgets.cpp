@@ -1,0 +1,58 @@
+#include "menu/MenuWidgets.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
+#include <algorithm>
+
+void MenuWidgets::Place(Widget& w, Vector2 anchor, Vector2 size, Vector2 position) {
+    w.anchorMin = w.anchorMax = anchor;
+    w.pivot = {0.5f, 0.5f};
+    w.sizeDelta = size;
+    w.anchoredPosition = position;
+}
+
+Text* MenuWidgets::Label(Widget& parent, const std::string& name, Vector2 size, Vector2 position, int fontSize, Color color) {
+    auto* t = parent.AddChild<Text>(name);
+    Place(*t, {0.5f, 0.5f}, size, position);
+    t->fontSize = fontSize;
+    t->color = color;
+    t->bestFit = true;
+    t->minFontSize = std::max(12, fontSize / 2);
+    return t;
+}
+
+Image* MenuWidgets::Picture(Widget& parent, const std::string& name, const std::string& sprite, Vector2 size,
+                            Vector2 position, Color color) {
+    auto* img = parent.AddChild<Image>(name);
+    Place(*img, {0.5f, 0.5f}, size, position);
+    img->sprite = sprite;
+    img->color = color;
+    img->raycastTarget = false;
+    return img;
+}
+
+Button* MenuWidgets::MakeButton(Widget& parent, const std::string& name, const std::string& sprite, Color color,
+                                Vector2 size, Vector2 position, int fontSize, Color textColor,
+                                std::function<void()> onClick) {
+    auto* b = parent.AddChild<Button>(name);
+    Place(*b, {0.5f, 0.5f}, size, position);
+    b->sprite = sprite;
+    b->color = color;
+    b->onClick = std::move(onClick);
+    if (fontSize > 0) {
+        auto* t = b->AddChild<Text>("Text");
+        t->anchorMin = {0.f, 0.f};
+        t->anchorMax = {1.f, 1.f};
+        // The art's lower lip: the label sits on the face above it.
+        t->sizeDelta = {-size.y * 0.4f, -size.y * 0.1f};
+        t->anchoredPosition = {0.f, size.y * 0.04f};
+        t->fontSize = fontSize;
+        t->color = textColor;
+        t->outlineColor = {0.f, 0.f, 0.f, 0.22f};
+        t->outlineWidth = 2.f;
+        t->bestFit = true;
+        t->minFontSize = std::max(12, fontSize / 2);
+    }
+    return b;
+}
+
+Text* MenuWidgets::LabelOf(Button& b) { return dynamic_cast<Text*>(b.Find("Text")); }

@@ -1,0 +1,36 @@
+#pragma once
+#include "platform/Color.h"
+#include "platform/Sequence.h"
+#include "platform/Vector2.h"
+
+class Image;
+class Time;
+class Widget;
+
+// How the menu's panels come and go: a panel rests below the screen, slides up to the centre and
+// back down, easing out within a second. A dark backdrop behind it marks that a panel is open,
+// and an invisible blocker over everything takes every press while one moves, so no second panel
+// can be opened halfway.
+class PanelSlide {
+public:
+    static constexpr Vector2 kShown{0.f, 0.f};
+    static constexpr Vector2 kHidden{0.f, -1080.f};
+
+    // The backdrop goes under the panels, the blocker over everything: build them in that order.
+    void BuildBackdrop(Widget& parent, Color color);
+    void BuildBlocker(Widget& parent);
+    // The caller activates the panel first; the backdrop stays shown after the panel arrives.
+    Sequence In(Widget* panel, const Time* time);
+    // Down and out: the backdrop goes at once, the panel is deactivated when it is down.
+    Sequence Out(Widget* panel, const Time* time);
+
+    void ShowBackdrop(bool show);
+    bool backdropShown() const;
+    bool blocking() const;
+    void SetBackdropColor(Color c);
+
+private:
+    Sequence Move(Widget* panel, const Time* time, Vector2 target, bool out);
+    Image* blackPanel_ = nullptr;
+    Image* ignoreRaycastPanel_ = nullptr;
+};

@@ -1,0 +1,87 @@
+#include "menu/SettingsPanel.h"
+#include "menu/MenuUIManager.h"
+#include "menu/MenuWidgets.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+
+namespace {
+// Each language by its own name, in the order of the language list.
+constexpr const char* kNativeNames[] = {"English", "中文", "Español", "Deutsch", "한국어", "Français",
+                                        "Русский", "日本語", "Italiano", "Türkçe", "Português"};
+
+Text* RowLabel(Widget& panel, const char* name, float y, PhraseLabels& phrases, const char* phrase) {
+    Text* t = MenuWidgets::Label(panel, name, {380.f, 70.f}, {-230.f, y}, 40, {});
+    t->alignment = Text::Align::Left;
+    phrases.Add(t, phrase);
+    return t;
+}
+}  // namespace
+
+void SettingsPanel::Build(MenuUIManager& menu, Widget& parent, const Look& look) {
+    settingsPanel_ = MenuWidgets::Picture(parent, "settingsPanel", "menu_panel", {1000.f, 700.f}, {0.f, -1080.f});
+    settingsPanel_->raycastTarget = true;
+    Widget& p = *settingsPanel_;
+    Text* title = MenuWidgets::Label(p, "title", {700.f, 100.f}, {0.f, 270.f}, 64, {});
+    phrases_.Add(title, "SETTINGS");
+    Button* close = MenuWidgets::MakeButton(p, "ExitButton", "menu_round", look.closeButtonColor, {96.f, 96.f},
+                                            {430.f, 280.f}, 0, {}, [&menu] {
+                                                menu.ClickExitButton(static_cast<int>(MenuUIManager::ExitType::SettingsPanel));
+                                            });
+    MenuWidgets::Picture(*close, "icon", "icon_close", {50.f, 50.f}, {0.f, 3.f});
+
+    panelTexts_.push_back(title);
+    panelTexts_.push_back(RowLabel(p, "buttonPositionsText", 120.f, phrases_, "Button Layout"));
+    buttonPositionLeftButton_ = MenuWidgets::MakeButton(p, "buttonPositionLeftButton", "menu_button", {1, 1, 1, 1},
+                                                        {220.f, 88.f}, {145.f, 120.f}, 34, look.buttonTextColor,
+                                                        [&menu] { menu.ClickButtonPositionsButton(-1); });
+    phrases_.Add(MenuWidgets::LabelOf(*buttonPositionLeftButton_), "LEFT");
+    buttonPositionRightButton_ = MenuWidgets::MakeButton(p, "buttonPositionRightButton", "menu_button", {1, 1, 1, 1},
+                                                         {220.f, 88.f}, {375.f, 120.f}, 34, look.buttonTextColor,
+                                                         [&menu] { menu.ClickButtonPositionsButton(1); });
+    phrases_.Add(MenuWidgets::LabelOf(*buttonPositionRightButton_), "RIGHT");
+
+    panelTexts_.push_back(RowLabel(p, "darkModeText", -20.f, phrases_, "Dark Mode"));
+    // The switch: a track with a knob at its left end (off) or right end (on).
+    Button* toggle = MenuWidgets::MakeButton(p, "DarkModeButton", "", {0, 0, 0, 0}, {300.f, 100.f}, {260.f, -20.f}, 0,
+                                             {}, [&menu] { menu.ClickDarkModeButton(); });
+    darkModeToggleBackground_ = MenuWidgets::Picture(*toggle, "darkModeToggleBackground", "menu_toggle", {300.f, 100.f}, {});
+    darkModeToggle_ = MenuWidgets::Picture(*darkModeToggleBackground_, "darkModeToggle", "menu_knob", {92.f, 92.f},
+                                           {kKnobOff, 0.f}, look.knobColor);
+    darkModeToggle_->anchorMin = darkModeToggle_->anchorMax = {1.f, 0.5f};
+
+    panelTexts_.push_back(RowLabel(p, "languageText", -170.f, phrases_, "Language"));
+    Button* less = MenuWidgets::MakeButton(p, "LanguageArrowButton/-1", "menu_round", look.arrowColor, {84.f, 84.f},
+                                           {60.f, -170.f}, 0, {}, [&menu] { menu.ClickLanguageArrowButton(-1); });
+    MenuWidgets::Picture(*less, "icon", "icon_arrow_left", {44.f, 44.f}, {-2.f, 3.f});
+    Button* more = MenuWidgets::MakeButton(p, "LanguageArrowButton/1", "menu_round", look.arrowColor, {84.f, 84.f},
+                                           {420.f, -170.f}, 0, {}, [&menu] { menu.ClickLanguageArrowButton(1); });
+    MenuWidgets::Picture(*more, "icon", "icon_arrow_right", {44.f, 44.f}, {2.f, 3.f});
+    flagImage_ = MenuWidgets::Picture(p, "flagImage", "", {120.f, 80.f}, {240.f, -150.f});
+    languageText_ = MenuWidgets::Label(p, "languageName", {250.f, 44.f}, {240.f, -220.f}, 30, {});
+    panelTexts_.push_back(languageText_);
+    settingsPanel_->SetActive(false);
+}
+
+Widget* SettingsPanel::panel() const { return settingsPanel_; }
+
+bool SettingsPanel::shown() const { return settingsPanel_ && settingsPanel_->activeSelf(); }
+
+void SettingsPanel::Show(int buttonPositions, bool darkMode, int language, const std::string& flagSprite, Color activated,
+                         Color deactivated) {
+    if (!settingsPanel_) return;
+    buttonPositionLeftButton_->color = buttonPositions == -1 ? activated : deactivated;
+    buttonPositionRightButton_->color = buttonPositions == 1 ? activated : deactivated;
+    darkModeToggleBackground_->color = darkMode ? activated : deactivated;
+    darkModeToggle_->anchoredPosition.x = darkMode ? kKnobOn : kKnobOff;
+    flagImage_->sprite = flagSprite;
+    const int n = static_cast<int>(sizeof kNativeNames / sizeof kNativeNames[0]);
+    languageText_->text = language >= 0 && language < n ? kNativeNames[language] : "";
+}
+
+void SettingsPanel::SetColors(Color panel, Color text) {
+    if (settingsPanel_) settingsPanel_->color = panel;
+    for (Text* t : panelTexts_) t->color = text;
+}
+
+float SettingsPanel::knobX() const { return darkModeToggle_ ? darkModeToggle_->anchoredPosition.x : 0.f; }
