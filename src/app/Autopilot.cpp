@@ -10,6 +10,9 @@
 #include "platform/PlayerPrefs.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/Widget.h"
+#include "platform/ui/WidgetFinder.h"
+#include "menu/MenuUIManager.h"
 
 Autopilot::Autopilot(GameObject* owner, PlayerController* cell, InGameUIManager* ui)
     : Component(owner), cell_(cell), ui_(ui) {
@@ -32,7 +35,11 @@ void Autopilot::Update() {
         LiftFinger();
     }
     alive_ = alive;
-    if (!alive) return;
+    if (!alive) {
+        BetweenMatches();
+        return;
+    }
+    panelSeen_ = menuSeen_ = 0.f;
     // A break holds the arena until the player goes on; the autopilot goes on after a look.
     if (ui_->IsBreakTimePanelShown()) {
         breakSeen_ += scene().time.unscaledDeltaTime();
@@ -86,4 +93,39 @@ void Autopilot::LiftFinger() {
     Canvas* canvas = ui_->canvas();
     if (es && canvas) es->PointerUp(kFinger, canvas->CanvasToScreen(FingerAnchor()));
     else ui_->SetKeySteering({0.f, 0.f});
+}
+
+void Autopilot::BetweenMatches() {
+    const float dt = scene().time.unscaledDeltaTime();
+    if (ui_->IsPlayerStatisticPanelShown()) {
+        menuSeen_ = 0.f;
+        panelSeen_ += dt;
+        if (panelSeen_ > kPanelLook && Tap("PlayerStatisticPanelExitButton/0")) panelSeen_ = 0.f;
+        return;
+    }
+    panelSeen_ = 0.f;
+    const GameManager* gm = GameManager::instance;
+    const MenuUIManager* menu = MenuUIManager::instance;
+    if (!gm || !menu || gm->currentGameState != GameState::Menu || !menu->IsMenuShown() || menu->IsConnecting()) {
+        menuSeen_ = 0.f;
+        return;
+    }
+    // Play shows once the menu has loaded; the no-connection notice over it is closed first.
+    menuSeen_ += dt;
+    if (menuSeen_ > kMenuLook &&
+        ((menu->IsInternetConnectionNotificationShown() && Tap("internetConnectionNotification/ExitButton")) || Tap("PlayButton")))
+        menuSeen_ = 0.f;
+}
+
+bool Autopilot::Tap(const char* widgetName) {
+    EventSystem* es = EventSystem::current;
+    if (!es) return false;
+    std::string why;
+    Widget* w = WidgetFinder::Clickable(*es, es->canvas(), widgetName, why);
+    if (!w) return false;
+    const Widget::Rect r = w->canvasRect();
+    const Vector2 at = es->canvas().CanvasToScreen({r.x + r.w * 0.5f, r.y + r.h * 0.5f});
+    es->PointerDown(kTapFinger, at);
+    es->PointerUp(kTapFinger, at);
+    return true;
 }

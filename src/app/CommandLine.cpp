@@ -11,7 +11,7 @@ int ParseCommandLine(int argc, char** argv, RunOptions& o) {
     app.add_option("--seconds", o.seconds, "Simulated seconds to run (headless), or seconds before quitting")
         ->check(CLI::Range(0.0, 1e7));
     app.add_option("--frames", o.frames, "Frames to run (headless)")->check(CLI::Range(int64_t{0}, int64_t{1000000000}));
-    app.add_option("--mode", mode, "Game mode")->check(CLI::IsMember({"FFA", "Teams", "Tag", "BattleRoyale"}));
+    auto* modeOption = app.add_option("--mode", mode, "Game mode of a headless run, which then starts in a match")->check(CLI::IsMember({"FFA", "Teams", "Tag", "BattleRoyale"}));
     app.add_flag("--autoplay", o.autoplay, "A bot brain steers the local cell through the stick");
     app.add_option("--report", o.report, "Write a JSON summary of the run to FILE, or - for standard output");
     app.add_option("--screenshot", o.screenshot, "Save a PNG of the last frame to FILE");
@@ -41,6 +41,7 @@ int ParseCommandLine(int argc, char** argv, RunOptions& o) {
         return 2;
     }
     ParseGameMode(mode, o.mode);
+    o.modeGiven = modeOption->count() > 0;
     o.hasNickname = nick->count() > 0;
     o.sizeGiven = width->count() + height->count() > 0;
     if (script->count() > 0 && o.script.empty()) {

@@ -3,7 +3,6 @@
 #include "app/DataError.h"
 #include "app/GameWorld.h"
 #include "app/HeadlessRun.h"
-#include "app/MatchFlow.h"
 #include "app/RunReport.h"
 #include "app/ScriptConsole.h"
 #include "app/ScriptRunner.h"
@@ -73,12 +72,11 @@ void WriteReport(const std::string& where, const nlohmann::json& report) {
 }
 
 // Desktop keys on the in-match buttons: they do what a press of the button does.
-void ApplyKeys(GameWorld& w, MatchFlow* flow) {
+void ApplyKeys(GameWorld& w) {
     InGameUIManager* ui = w.inGameUI;
     ui->SetKeySteering(Input::SteeringAxis());
     if (Input::GetKeyDown(Input::Key::Boost)) ui->PressBoostButton();
     if (Input::GetKeyDown(Input::Key::Bomb)) ui->PressBombButton();
-    if (flow && flow->waiting() && Input::GetKeyDown(Input::Key::Confirm)) flow->RequestNext();
 }
 }
 
@@ -132,21 +130,22 @@ int GameApp::Run(const RunOptions& o) {
     }
     GameWorld& w = *world;
     w.gameManager->isNetworkReachable = [] { return NetworkReachability::IsReachable(); };
-    auto* flowGo = w.scene->CreateObject("MatchFlow");
-    MatchFlow* flow = flowGo->AddComponent<MatchFlow>(o.autoplay, 3.f);
     w.Start();
-    w.gameManager->newGameModeMenu = o.mode;
-    w.gameManager->StartGame();
+    // A game opens to the menu; a headless run given a mode (and a simulation) starts in a match.
+    if (o.simulate || (o.headless && o.modeGiven)) {
+        w.gameManager->newGameModeMenu = o.mode;
+        w.gameManager->StartGame();
+    }
     if (o.simulate) w.gameManager->playerInGame->gameObject->SetActive(false);  // bots only
     else if (o.autoplay)
-        flowGo->AddComponent<Autopilot>(w.gameManager->playerInGame, w.inGameUI);
+        w.scene->CreateObject("Autopilot")->AddComponent<Autopilot>(w.gameManager->playerInGame, w.inGameUI);
 
     auto wallStart = std::chrono::steady_clock::now();
     int64_t frames = 0;
     int exitCode = 0;
     std::unique_ptr<Renderer> renderer;
     if (o.headless) {
-        exitCode = headless.Run(w, flow, [&w, flow] { ApplyKeys(w, flow); });
+        exitCode = headless.Run(w, [&w] { ApplyKeys(w); });
         frames = headless.frames();
     } else {
         // In a window a person closes the ads (an autoplaying demo lets them play to their end).
@@ -188,13 +187,8 @@ int GameApp::Run(const RunOptions& o) {
                     exitCode = 1;
                     break;
                 }
-                if (script->TakePress() && flow->waiting()) flow->RequestNext();
             }
-            if (flow->waiting()) {
-                PointerEventData* pd = w.events->pointer(0);
-                if (pd && pd->pressed) flow->RequestNext();
-            }
-            ApplyKeys(w, flow);
+            ApplyKeys(w);
             auto now = std::chrono::steady_clock::now();
             double dt = std::chrono::duration<double>(now - last).count();
             last = now;

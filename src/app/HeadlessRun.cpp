@@ -1,6 +1,5 @@
 #include "app/HeadlessRun.h"
 #include "app/GameWorld.h"
-#include "app/MatchFlow.h"
 #include "app/ScriptConsole.h"
 #include "app/ScriptRunner.h"
 #include "platform/Camera.h"
@@ -47,7 +46,7 @@ bool HeadlessRun::Screenshot(GameWorld& w, std::unique_ptr<Renderer>& renderer, 
     return false;
 }
 
-int HeadlessRun::Run(GameWorld& w, MatchFlow* flow, const std::function<void()>& applyKeys) {
+int HeadlessRun::Run(GameWorld& w, const std::function<void()>& applyKeys) {
     const double dt = 1.0 / 60.0;
     // A headless run plays as in a window of the asked size: the interface maps fingers and the
     // camera frames the arena for that shape.
@@ -86,8 +85,6 @@ int HeadlessRun::Run(GameWorld& w, MatchFlow* flow, const std::function<void()>&
                 if (console && console->Take(runner, true)) continue;
                 break;
             }
-            // A finger on the screen leaves the result of a match, as a click does in a window.
-            if (runner.TakePress() && flow && flow->waiting()) flow->RequestNext();
             frame();
             runner.AfterFrame(dt);
         }

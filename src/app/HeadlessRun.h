@@ -8,7 +8,6 @@
 #include <vector>
 
 class GameWorld;
-class MatchFlow;
 class Renderer;
 
 // The game without a window, on the manual clock of 1/60 s frames: a set number of frames, or a
@@ -23,7 +22,7 @@ public:
     // Runs the frames. `applyKeys` does the desktop keys' work of a frame, as in a window.
     // Returns the exit code: 0, 1 when a check or command of the script failed, 2 when lines from
     // standard input were not commands.
-    int Run(GameWorld& world, MatchFlow* flow, const std::function<void()>& applyKeys);
+    int Run(GameWorld& world, const std::function<void()>& applyKeys);
     int64_t frames() const { return frames_; }
 
     // Draws the world and the interface into a picture of width x height, as --screenshot does,

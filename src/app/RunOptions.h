@@ -10,6 +10,7 @@ struct RunOptions {
     double seconds = -1.0;   // < 0: not given
     int64_t frames = -1;     // < 0: not given
     GameMode mode = GameMode::FFA;
+    bool modeGiven = false;  // --mode: a headless run starts straight in a match of that mode
     bool autoplay = false;
     std::string report;      // file path, "-" for standard output, "" for none
     std::string screenshot;  // PNG path or ""

@@ -66,6 +66,18 @@ struct SceneConfig {
         Color panelCardColor, panelTextColor, panelLabelColor, panelAccentColor, xpBarBackColor, xpBarFillColor,
             menuButtonColor, continueButtonColor, leaveButtonColor, dimColor;
     } hud{};
+    struct Menu {
+        Color gameModeButtonActivatedColor, gameModeButtonDeactivatedColor, activatedButtonColor, deactivatedButtonColor;
+        Color lightModeTextColor, darkModeTextColor, textOutlineColor;
+        float lightModeHeaderTextOutlineValue, darkModeHeaderTextOutlineValue, lightModeLoadingTextOutlineValue,
+            darkModeLoadingTextOutlineValue;
+        std::string headerFont, flagSpritePrefix;
+        int32_t headerFontSize, nicknameCharacterLimit;
+        Color playButtonColor, sideButtonColor, startBiggerColor, closeButtonColor, buttonTextColor, pillColor,
+            xpFillColor, fieldColor, fieldTextColor, blackPanelColor;
+        Color lightModePanelColor, darkModePanelColor, lightModePanelTextColor, darkModePanelTextColor;
+        Color lightModeVeilColor, darkModeVeilColor;
+    } menu{};
     struct Links {
         std::string androidURL, androidLarkwellURL, facebookUrl, instagramUrl, youtubeURL, googlePlayStoreUrl,
             privacyURL, termsURL;

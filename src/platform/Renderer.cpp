@@ -10,6 +10,7 @@
 #include "platform/WorldPainter.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/InputField.h"
 #include <SDL.h>
 #include <SDL_image.h>
 #include <algorithm>
@@ -79,6 +80,20 @@ bool OnSomeDisplay(const Renderer::Placement& p) {
     }
     return false;
 }
+
+// The IME's candidate window goes next to the caret, in window units.
+void PlaceImeAt(SDL_Window* window, const InputField::PixelRect& caret, int outW, int outH) {
+    static SDL_Rect last{-1, -1, -1, -1};
+    int ww = 1, wh = 1;
+    SDL_GetWindowSize(window, &ww, &wh);
+    const float kx = static_cast<float>(ww) / static_cast<float>(std::max(outW, 1));
+    const float ky = static_cast<float>(wh) / static_cast<float>(std::max(outH, 1));
+    SDL_Rect r{static_cast<int>(caret.x * kx), static_cast<int>(caret.y * ky), std::max(1, static_cast<int>(caret.w * kx)),
+               std::max(1, static_cast<int>(caret.h * ky))};
+    if (r.x == last.x && r.y == last.y && r.w == last.w && r.h == last.h) return;
+    last = r;
+    SDL_SetTextInputRect(&r);
+}
 }  // namespace
 
 std::unique_ptr<Renderer> Renderer::CreateWindowed(const std::string& title, const Placement& where) {
@@ -87,6 +102,8 @@ std::unique_ptr<Renderer> Renderer::CreateWindowed(const std::string& title, con
     // A mouse is pointer 0 and each finger its own pointer: no made-up touches from the mouse
     // (and the pump skips the mouse events SDL makes up from touches).
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    // The input method draws its own composition window where the platform allows it.
+    SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         Log::Error(std::string("no window can be opened: ") + SDL_GetError());
         return nullptr;
@@ -193,6 +210,12 @@ void Renderer::Draw(Scene& scene, Camera* cam, Canvas* ui) {
     }
     if (ui) {
         ui->SetScreenSize(w, h);
+        // Text fields place their caret and selection by the widths the fonts draw.
+        InputField::PixelRect caret;
+        const bool editing = InputField::PrepareAll(
+            *ui, [this](const std::string& t, const std::string& font, int px) { return fonts_->Get(t, font, px).w; },
+            scene.time.realtimeSinceStartup(), &caret);
+        if (editing && window_) PlaceImeAt(window_, caret, w, h);
         ui_->Draw(*ui);
     }
     batch_->Flush();
@@ -273,6 +296,53 @@ int Renderer::PointerIdForFinger(int64_t fingerId, bool allocate) {
 namespace {
 bool KeyFor(const SDL_KeyboardEvent& k, Input::Key& out) { return Input::FromSdl(k.keysym.scancode, k.keysym.sym, out); }
 
+// The platform's text input (and its IME) runs only while a text field has the focus, so the
+// game's keys never go to an input method.
+void SyncTextInput(EventSystem* es) {
+    const bool want = es && es->textFocus();
+    if (want != (SDL_IsTextInputActive() == SDL_TRUE)) {
+        if (want) SDL_StartTextInput();
+        else SDL_StopTextInput();
+    }
+}
+
+// Editing keys of the focused text field; true when the key was the field's.
+bool EditKey(EventSystem& es, const SDL_KeyboardEvent& k) {
+    using K = EventSystem::TextKey;
+    const bool shift = (k.keysym.mod & KMOD_SHIFT) != 0;
+    const bool ctrl = (k.keysym.mod & (KMOD_CTRL | KMOD_GUI)) != 0;
+    switch (k.keysym.sym) {
+        case SDLK_BACKSPACE: return es.PressTextKey(K::Backspace, shift);
+        case SDLK_DELETE: return es.PressTextKey(K::Delete, shift);
+        case SDLK_LEFT: return es.PressTextKey(K::Left, shift);
+        case SDLK_RIGHT: return es.PressTextKey(K::Right, shift);
+        case SDLK_HOME: return es.PressTextKey(K::Home, shift);
+        case SDLK_END: return es.PressTextKey(K::End, shift);
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return es.PressTextKey(K::Submit, shift);
+        case SDLK_ESCAPE: return es.PressTextKey(K::Cancel, shift);
+        default: break;
+    }
+    if (!ctrl) return false;
+    switch (k.keysym.sym) {
+        case SDLK_a: return es.PressTextKey(K::SelectAll, shift);
+        case SDLK_c:
+        case SDLK_x: {
+            const std::string sel = es.SelectedText();
+            if (!sel.empty()) SDL_SetClipboardText(sel.c_str());
+            if (k.keysym.sym == SDLK_x) es.PressTextKey(K::Cut, shift);
+            return true;
+        }
+        case SDLK_v:
+            if (char* clip = SDL_GetClipboardText()) {
+                es.TypeText(clip);
+                SDL_free(clip);
+            }
+            return true;
+        default: return false;
+    }
+}
+
 float Axis(Sint16 v) { return std::clamp(static_cast<float>(v) / 32767.f, -1.f, 1.f); }
 }  // namespace
 
@@ -284,10 +354,17 @@ bool Renderer::PumpEvents(EventSystem* es) {
     SDL_GetWindowSize(window_, &ww, &wh);
     // Mouse positions come in window units; the UI works in output pixels (they differ on HiDPI).
     const float mx = static_cast<float>(ow) / std::max(ww, 1), my = static_cast<float>(oh) / std::max(wh, 1);
+    SyncTextInput(es);
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
             case SDL_QUIT: keepRunning = false; break;
+            case SDL_TEXTINPUT:
+                if (es) es->TypeText(e.text.text);
+                break;
+            case SDL_TEXTEDITING:
+                if (es) es->ComposeText(e.edit.text, e.edit.start);
+                break;
             case SDL_WINDOWEVENT:
                 // Keys released while another window had focus would otherwise stay held.
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) Input::Reset();
@@ -320,6 +397,13 @@ bool Renderer::PumpEvents(EventSystem* es) {
             }
             case SDL_KEYDOWN:
             case SDL_KEYUP: {
+                // While a text field is edited, its keys are its own (repeats too); releases still
+                // reach the game, so no key stays held.
+                if (e.type == SDL_KEYDOWN && es && es->textFocus()) {
+                    EditKey(*es, e.key);
+                    SyncTextInput(es);
+                    break;
+                }
                 Input::Key k;
                 if (!KeyFor(e.key, k)) break;
                 bool down = e.type == SDL_KEYDOWN;
@@ -348,6 +432,8 @@ bool Renderer::PumpEvents(EventSystem* es) {
             }
             default: break;
         }
+        // A press may have given or taken the text focus: the IME follows at once.
+        if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_FINGERDOWN) SyncTextInput(es);
     }
     return keepRunning;
 }

@@ -1,6 +1,5 @@
 #include "support/GameFixture.h"
 #include "app/Autopilot.h"
-#include "app/MatchFlow.h"
 #include "arena/FarmManager.h"
 #include "platform/Rigidbody2D.h"
 #include <cmath>
@@ -13,7 +12,6 @@ TEST_P(SoakTest, TwentyMinutesOfPlayKeepTheWorldSound) {
     const GameMode mode = GetParam();
     Build(static_cast<uint64_t>(11 + static_cast<int>(mode)));
     GameObject* driver = world->scene->CreateObject("Driver");
-    driver->AddComponent<MatchFlow>(true, 3.f);
     StartMatch(mode);
     driver->AddComponent<Autopilot>(gm().playerInGame, world->inGameUI);
     Frames(2);
