@@ -1,3 +1,4 @@
+#include "support/JsonText.h"
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -54,12 +55,12 @@ TEST_F(CommandLineTest, BadValuesGiveUsageAndExitTwo) {
 TEST_F(CommandLineTest, DamagedDataStopsStartUpNamingFilePlaceAndProblem) {
     struct Case { const char* file; std::function<void(std::string&)> damage; const char* expect; } cases[] = {
         {"scene.json", [](std::string& t) { t = t.substr(0, t.size() / 2); }, "scene.json: line"},
-        {"scene.json", [](std::string& t) { t.replace(t.find("\"minMass\": 10"), 13, "\"minMass\": \"ten\""); }, "/cell/minMass: expected a whole number"},
-        {"scene.json", [](std::string& t) { t.replace(t.find("\"areaRangeX\": [-220, 220]"), 25, "\"areaRangeX\": [220, -220]"); }, "/arena/areaRangeX"},
+        {"scene.json", [](std::string& t) { ReplaceJsonValue(t, "minMass", "\"ten\""); }, "/cell/minMass: expected a whole number"},
+        {"scene.json", [](std::string& t) { ReplaceJsonValue(t, "areaRangeX", "[220, -220]"); }, "/arena/areaRangeX"},
         {"catalogue.json", [](std::string& t) { t = "{ \"classicSkins\": [] }"; }, "catalogue.json"},
         // Numbers too large for a double are the same data error, not a crash.
-        {"scene.json", [](std::string& t) { t.replace(t.find("\"minMass\": 10"), 13, "\"minMass\": 1e999"); }, "number overflow parsing '1e999'"},
-        {"catalogue.json", [](std::string& t) { t.replace(t.find("\"skinPrice\": 400"), 16, "\"skinPrice\": 1e400"); }, "number overflow parsing '1e400'"},
+        {"scene.json", [](std::string& t) { ReplaceJsonValue(t, "minMass", "1e999"); }, "number overflow parsing '1e999'"},
+        {"catalogue.json", [](std::string& t) { ReplaceJsonValue(t, "skinPrice", "1e400"); }, "number overflow parsing '1e400'"},
     };
     for (const Case& c : cases) {
         fs::path file = tmp / "data" / c.file;

@@ -1,10 +1,12 @@
 #include "app/DataError.h"
 #include "app/SceneConfig.h"
+#include "support/JsonText.h"
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <random>
 #include <set>
 #include <sstream>
@@ -146,38 +148,45 @@ TEST_F(SceneConfigTest, TheDeclaredDefaultsMakeAValidScene) {
 
 // A bad value stops the load with the file, the place and what was expected, ranges included.
 TEST_F(SceneConfigTest, BadValuesNameThePlaceAndTheExpectedRange) {
+    // Each case puts one bad value into the shipped file by its key, whatever value ships there.
     const std::string shipped = ReadText(ShippedScenePath());
-    struct Case { const char* find; const char* replace; const char* expect; } cases[] = {
-        {"\"minMass\": 10,", "\"minMass\": \"ten\",", ": /cell/minMass: expected a whole number from 0 to 1000000"},
-        {"\"minMass\": 10,", "\"minMass\": 2000000,", ": /cell/minMass: expected a whole number from 0 to 1000000"},
-        {"\"minMass\": 10,", "\"minMass\": 10.5,", ": /cell/minMass: expected a whole number from 0 to 1000000"},
-        {"\"minMass\": 10,", "\"minMass\": 18446744073709551615,", ": /cell/minMass: expected a whole number from 0 to 1000000"},
-        {"\"minMass\": 10,", "\"minMass\": 1e999,", ": line @, column 21: number overflow parsing '1e999'"},
-        {"\"minMass\": 10,", "\"minMass\": 5000,", ": /cell/minMass: must not exceed maxMass"},
-        {"\"deathBurstCount\": 28,", "\"deathBurstCounts\": 28,", ": /cell/deathBurstCount: missing"},
-        {"\"eatingTolerance\": 0.8,", "\"eatingTolerance\": -1,", ": /match/eatingTolerance: expected a number from 0.0001 to 10"},
-        {"\"playerCount\": 20,", "\"playerCount\": true,", ": /match/playerCount: expected a whole number from 1 to 5000"},
-        {"\"ffaModeLeaderboardIDAndroid\": \"leaderboard_ffa\",", "\"ffaModeLeaderboardIDAndroid\": 7,", ": /match/ffaModeLeaderboardIDAndroid: expected a text"},
-        {"[0, 1000, 4600,", "[0, 4600, 1000,", ": /match/levelXPValues/2: levels must need more XP one after another"},
-        {"[0, 1000, 4600,", "[0, 1000, -4600,", ": /match/levelXPValues/2: expected a whole number from 0 to 1000000000"},
-        {"\"areaRangeX\": [-220, 220]", "\"areaRangeX\": [-3000000000, 220]", ": /arena/areaRangeX: expected [lower, upper], whole numbers from -100000 to 100000"},
-        {"\"areaRangeX\": [-220, 220]", "\"areaRangeX\": [220, -220]", ": /arena/areaRangeX: lower bound must be below the upper bound"},
-        {"\"areaRangeX\": [-220, 220]", "\"areaRangeX\": [-10, 10]", ": /arena/areaRangeX: arena too narrow for item margins"},
-        {"\"defaultPlayerSize\": [0.5, 0.5]", "\"defaultPlayerSize\": [0.5, 1e300]", ": /cell/defaultPlayerSize: expected [x, y], numbers from 0.01 to 100"},
-        {"\"shieldColor\": [1.0, 1.0, 1.0, 0.55]", "\"shieldColor\": [1.0, 2.0, 1.0]", ": /cell/shieldColor: colour parts must be numbers from 0 to 1"},
-        {"\"Probe\": 10", "\"Probe\": 32", ": /physics/layers/Probe: expected a whole number from 0 to 31"},
-        {"[\"Probe\", \"UnSafeArea\"]", "[\"Probe\", \"Nowhere\"]", ": /physics/collide/8: unknown layer 'Nowhere'"},
+    const nlohmann::json values = nlohmann::json::parse(shipped, nullptr, true, true);
+    const std::string aboveMaxMass = std::to_string(values["cell"]["maxMass"].get<int>() + 1);
+    struct Case { std::string key, value, expect; } cases[] = {
+        {"minMass", "\"ten\"", ": /cell/minMass: expected a whole number from 0 to 1000000"},
+        {"minMass", "2000000", ": /cell/minMass: expected a whole number from 0 to 1000000"},
+        {"minMass", "10.5", ": /cell/minMass: expected a whole number from 0 to 1000000"},
+        {"minMass", "18446744073709551615", ": /cell/minMass: expected a whole number from 0 to 1000000"},
+        {"minMass", "1e999", ": line @, column 21: number overflow parsing '1e999'"},
+        {"minMass", aboveMaxMass, ": /cell/minMass: must not exceed maxMass"},
+        {"eatingTolerance", "-1", ": /match/eatingTolerance: expected a number from 0.0001 to 10"},
+        {"playerCount", "true", ": /match/playerCount: expected a whole number from 1 to 5000"},
+        {"ffaModeLeaderboardIDAndroid", "7", ": /match/ffaModeLeaderboardIDAndroid: expected a text"},
+        {"levelXPValues", "[0, 4600, 1000]", ": /match/levelXPValues/2: levels must need more XP one after another"},
+        {"levelXPValues", "[0, 1000, -4600]", ": /match/levelXPValues/2: expected a whole number from 0 to 1000000000"},
+        {"areaRangeX", "[-3000000000, 220]", ": /arena/areaRangeX: expected [lower, upper], whole numbers from -100000 to 100000"},
+        {"areaRangeX", "[220, -220]", ": /arena/areaRangeX: lower bound must be below the upper bound"},
+        {"areaRangeX", "[-10, 10]", ": /arena/areaRangeX: arena too narrow for item margins"},
+        {"defaultPlayerSize", "[0.5, 1e300]", ": /cell/defaultPlayerSize: expected [x, y], numbers from 0.01 to 100"},
+        {"shieldColor", "[1.0, 2.0, 1.0]", ": /cell/shieldColor: colour parts must be numbers from 0 to 1"},
+        {"Probe", "32", ": /physics/layers/Probe: expected a whole number from 0 to 31"},
+        {"collide", "[[\"Player\", \"Player\"], [\"Probe\", \"Nowhere\"]]", ": /physics/collide/1: unknown layer 'Nowhere'"},
     };
     for (const Case& c : cases) {
         std::string text = shipped;
-        size_t at = text.find(c.find);
-        ASSERT_NE(at, std::string::npos) << c.find;
-        text.replace(at, std::string(c.find).size(), c.replace);
+        const size_t at = ReplaceJsonValue(text, c.key, c.value);
+        ASSERT_NE(at, std::string::npos) << c.key;
         const std::string path = Write(text);
         std::string expect = path + c.expect;
         if (auto hole = expect.find('@'); hole != std::string::npos)
             expect.replace(hole, 1, std::to_string(1 + std::count(text.begin(), text.begin() + at, '\n')));
-        EXPECT_EQ(LoadProblem(path), expect) << c.replace;
+        EXPECT_EQ(LoadProblem(path), expect) << c.key << ": " << c.value;
     }
+    // A key the loader needs, missing under a misspelt name.
+    std::string text = shipped;
+    const size_t at = text.find("\"deathBurstCount\"");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, 17, "\"deathBurstCounts\"");
+    EXPECT_EQ(LoadProblem(Write(text)), (dir / "scene.json").string() + ": /cell/deathBurstCount: missing");
     EXPECT_EQ(LoadProblem(Write(shipped)), "");
 }

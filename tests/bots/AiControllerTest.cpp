@@ -5,6 +5,7 @@
 #include "bots/AvoidingState.h"
 #include "bots/PatrolState.h"
 #include "platform/Collider2D.h"
+#include "platform/Random.h"
 #include "platform/Rigidbody2D.h"
 #include "platform/SpriteRenderer.h"
 #include <cmath>
@@ -368,6 +369,7 @@ TEST_F(GameModeTest, TheCoinFlipPicksWhichHalfIsBlue) {
 }
 
 TEST_F(GameModeTest, TagGivesEveryColourFiveCellsOfTwenty) {
+    scene["match"]["playerCount"] = 20;
     Build();
     StartMatch(GameMode::Tag);
     int counts[4] = {};
@@ -387,7 +389,11 @@ TEST_F(GameModeTest, TagWithARosterThatDoesNotSplitStillColoursEveryCell) {
 
 TEST_F(GameModeTest, BattleRoyaleSkillsMassesAndJoinCount) {
     PlayerPrefs::SetInt("PlayerSkill", static_cast<int>(SkillLevel::Professional));
+    scene["match"]["playerCount"] = 20;
     Build();
+    // The share below is a count of draws: a stream of its own keeps it from moving when some
+    // unrelated draw of start-up comes or goes.
+    Random::InitState(45);
     StartMatch(GameMode::BattleRoyale);
     int pros = 0;
     for (size_t i = 1; i < gm().playerList.size(); ++i) {

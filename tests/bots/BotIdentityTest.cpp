@@ -133,7 +133,7 @@ TEST_F(BotIdentityTest, SkillFollowsThePlayersSkillAndMassStaysBelowTheBound) {
 }
 
 TEST_F(BotIdentityTest, BotsFromIndexFifteenKeepTheFontTheyGotAtLoading) {
-    ASSERT_GE(scene["match"]["playerCount"].get<int>(), 20);
+    scene["match"]["playerCount"] = 20;
     Build(5);
     gm().InitNickNameFonts();
     std::vector<std::string> before;

@@ -397,8 +397,12 @@ TEST_F(CombatTest, GhostFormRunsOutWithBlinkingAndBonusesFollowTheShield) {
 }
 
 TEST_F(CombatTest, UnsafeZoneTakesThirtyPercentThenKills) {
+    scene["cell"]["maxUnSafeAreaCount"] = 3;
     Arena(GameMode::BattleRoyale);
     gm().isFreezeAI = true;  // the bot holds its place
+    // Far from the walls and from the other cells, wherever they spawned.
+    for (int i = 0; i < 4; ++i) Put(i, {-150.f + 100.f * i, 150.f});
+    Put(1, {0.f, 0.f});
     SetMass(1, 1000);
     // A test stand-in for the unsafe region around the cell.
     GameObject* zone = world->scene->CreateObject("UnSafeArea");

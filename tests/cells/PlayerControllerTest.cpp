@@ -61,6 +61,9 @@ TEST_F(PlayerControllerTest, HeldStickReachesACruisingSpeedThatFallsWithMass) {
     auto cruise = [&](int mass) {
         local().currentMass = mass;
         local().CheckInfo();
+        // From the middle of the arena, so no wall is in reach wherever the cell spawned.
+        local().transform()->SetPosition({-30.f, 0.f, 0.f});
+        local().rb->PushPose();
         local().rb->SetVelocity({0.f, 0.f});
         for (int i = 0; i < 120; ++i) {  // the stick pushes on every fixed step
             local().Move({1.f, 0.f, 0.f});
@@ -328,6 +331,7 @@ TEST_F(PlayerControllerTest, TouchingFoodEatsItAndTheCellGrows) {
 }
 
 TEST_F(PlayerControllerTest, NegativeGainsStopAtZeroAndMaxScoreHolds) {
+    scene["cell"]["maxMass"] = 4000;
     LonelyMatch();
     local().EatFood(500);
     int best = local().maxScore;

@@ -8,6 +8,7 @@
 class GameManagerTest : public GameFixture {};
 
 TEST_F(GameManagerTest, StartUpSpawnsTheRosterInactiveWithTheLocalCellFirst) {
+    scene["match"]["playerCount"] = 20;
     Build();
     ASSERT_EQ(gm().playerList.size(), 20u);
     EXPECT_EQ(gm().playerInGame, gm().playerList[0]);
@@ -38,8 +39,9 @@ TEST_F(GameManagerTest, RosterOfOneHoldsOnlyTheLocalCell) {
 }
 
 TEST_F(GameManagerTest, ServerIsRejoinedUntilTheJoinCountRunsOut) {
+    scene["match"]["joinSameServerMaxCount"] = 3;
     Build();
-    // Matches 1 to 4 share a server, match 5 gets a new one (joinSameServerMaxCount = 3).
+    // Matches 1 to 4 share a server, match 5 gets a new one.
     const int expectServers[] = {1, 1, 1, 1, 2, 2};
     for (int m = 0; m < 6; ++m) {
         StartMatch(GameMode::FFA);
@@ -62,6 +64,7 @@ TEST_F(GameManagerTest, TagRejoinsAreNotCountedAndAModeChangeRerolls) {
 }
 
 TEST_F(GameManagerTest, BattleRoyaleAlwaysGetsANewServerNextTime) {
+    scene["match"]["playerCount"] = 20;
     Build();
     StartMatch(GameMode::BattleRoyale);
     EXPECT_EQ(gm().joinSameServerCount, gm().joinSameServerMaxCount);
@@ -72,6 +75,11 @@ TEST_F(GameManagerTest, BattleRoyaleAlwaysGetsANewServerNextTime) {
 }
 
 TEST_F(GameManagerTest, ContinueRejoinsTheSameServerAndRestoresTheCell) {
+    // Alone with nothing to eat, so the restored numbers stay as they were set.
+    scene["match"]["playerCount"] = 1;
+    scene["farm"]["foodCount"] = 0;
+    scene["farm"]["megaFoodCount"] = 0;
+    scene["farm"]["ghostBonusCount"] = 0;
     Build();
     StartMatch(GameMode::FFA);
     StartMatch(GameMode::FFA);  // one counted join
@@ -132,6 +140,8 @@ TEST_F(GameManagerTest, SpinWheelCountGrowsOnlyForLivesOverElevenSeconds) {
 }
 
 TEST_F(GameManagerTest, AfterDeathTheCameraZoomsInToAboutHalfAndThePanelOpens) {
+    // Alone, so the one death is the one the test deals.
+    scene["match"]["playerCount"] = 1;
     Build();
     StartMatch(GameMode::FFA);
     Seconds(5);

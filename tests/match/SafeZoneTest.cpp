@@ -13,6 +13,8 @@ protected:
     // A battle royale of `players` cells with the given stages ([seconds, x, y]) and shrink speed.
     void Royale(nlohmann::json stages, float speed = 0.01f, int players = 8) {
         scene["match"]["playerCount"] = players;
+        scene["arena"]["areaRangeX"] = {-220, 220};  // square: the zone's frame spans the arena on both axes
+        scene["arena"]["areaRangeY"] = {-220, 220};
         scene["farm"]["foodCount"] = 0;
         scene["farm"]["megaFoodCount"] = 0;
         scene["farm"]["ghostBonusCount"] = 0;
