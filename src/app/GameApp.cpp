@@ -1,11 +1,13 @@
 #include "app/GameApp.h"
 #include "app/Autopilot.h"
 #include "app/DataError.h"
+#include "app/DesktopControls.h"
 #include "app/GameWorld.h"
 #include "app/HeadlessRun.h"
 #include "app/RunReport.h"
 #include "app/ScriptConsole.h"
 #include "app/ScriptRunner.h"
+#include "app/WindowPause.h"
 #include "app/WindowSettings.h"
 #include "cells/PlayerController.h"
 #include "platform/GameObject.h"
@@ -69,14 +71,6 @@ void WriteReport(const std::string& where, const nlohmann::json& report) {
     std::ofstream out(where);
     out << report.dump(2) << '\n';
     if (!out) Log::Error("cannot write the report to " + where);
-}
-
-// Desktop keys on the in-match buttons: they do what a press of the button does.
-void ApplyKeys(GameWorld& w) {
-    InGameUIManager* ui = w.inGameUI;
-    ui->SetKeySteering(Input::SteeringAxis());
-    if (Input::GetKeyDown(Input::Key::Boost)) ui->PressBoostButton();
-    if (Input::GetKeyDown(Input::Key::Bomb)) ui->PressBombButton();
 }
 }
 
@@ -144,8 +138,9 @@ int GameApp::Run(const RunOptions& o) {
     int64_t frames = 0;
     int exitCode = 0;
     std::unique_ptr<Renderer> renderer;
+    DesktopControls controls(w);
     if (o.headless) {
-        exitCode = headless.Run(w, [&w] { ApplyKeys(w); });
+        exitCode = headless.Run(w, [&controls] { controls.Apply(); });
         frames = headless.frames();
     } else {
         // In a window a person closes the ads (an autoplaying demo lets them play to their end).
@@ -156,12 +151,18 @@ int GameApp::Run(const RunOptions& o) {
         place.w = o.width;
         place.h = o.height;
         if (!o.sizeGiven) place = WindowSettings::Load(windowFile, place);
-        renderer = Renderer::CreateWindowed("Gleam.io", place);
+        bool noDisplay = false;
+        renderer = Renderer::CreateWindowed("Gleam.io", place, &noDisplay);
         if (!renderer) {
-            std::cerr << "gleamio: no window can be opened here; try --headless" << std::endl;
+            if (noDisplay) std::cerr << "gleamio: no display: set DISPLAY or run with --headless" << std::endl;
+            else std::cerr << "gleamio: no window can be opened here; try --headless" << std::endl;
             PlayerPrefs::Close();
-            return 1;
+            return noDisplay ? 2 : 1;
         }
+        // Sent to the background as a phone app is, the match pauses (see WindowPause); a console
+        // run takes its commands in another window, so only minimising pauses it.
+        WindowPause pause(!o.console);
+        renderer->onWindowEvent = [&pause](Renderer::WindowEvent e) { pause.OnWindowEvent(e); };
         renderer->SetIcon(GameRoot::IconPath(root));
         if (Application::neverSleep) SDL_DisableScreenSaver();
         auto last = std::chrono::steady_clock::now();
@@ -188,17 +189,20 @@ int GameApp::Run(const RunOptions& o) {
                     break;
                 }
             }
-            ApplyKeys(w);
+            controls.Apply();
             auto now = std::chrono::steady_clock::now();
             double dt = std::chrono::duration<double>(now - last).count();
             last = now;
             w.camera->aspect = static_cast<float>(renderer->width()) / static_cast<float>(std::max(1, renderer->height()));
-            w.Frame(dt);
+            // Paused, the frames have no length either, so the clocks of real time (an ad's
+            // countdown) stand still as well, as in a suspended phone app.
+            pause.Apply(w.scene->time);
+            w.Frame(pause.paused() ? 0.0 : dt);
             if (script) script->AfterFrame(dt);
             ++frames;
             const bool lastFrame = o.seconds >= 0 && w.scene->time.realtimeSinceStartup() >= o.seconds;
-            // A minimised window keeps playing but draws nothing nobody can see.
-            const bool hidden = renderer->minimized();
+            // A minimised window draws nothing nobody can see.
+            const bool hidden = renderer->minimized() || pause.hidden();
             if (!hidden || lastFrame) renderer->Draw(*w.scene, w.camera, w.canvas.get());
             if (lastFrame) {
                 if (!o.screenshot.empty()) renderer->SaveScreenshot(o.screenshot);
@@ -212,9 +216,14 @@ int GameApp::Run(const RunOptions& o) {
                 PlayerPrefs::Flush();
                 lastPrefsFlush = now;
             }
-            // Hold the frame rate at its target when the display does not (no vsync, fast screens,
-            // and no presenting at all while minimised).
-            const int fps = Application::targetFrameRate > 0 ? Application::targetFrameRate : hidden ? 60 : 0;
+            // Minimised, the loop sleeps until something happens to the window (or a tenth of a
+            // second passes, for the console and the preference retries).
+            if (hidden) {
+                renderer->WaitForEvents(100);
+                continue;
+            }
+            // Hold the frame rate at its target when the display does not (no vsync, fast screens).
+            const int fps = Application::targetFrameRate;
             if (fps > 0) {
                 auto frameEnd = now + std::chrono::duration<double>(1.0 / fps);
                 auto left = frameEnd - std::chrono::steady_clock::now();

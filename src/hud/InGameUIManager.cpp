@@ -429,6 +429,36 @@ void InGameUIManager::OnLocalCellDied() {
 
 bool InGameUIManager::IsBreakTimePanelShown() const { return breakPanel_.panelShown(); }
 
+bool InGameUIManager::IsPanelShown() const {
+    return root_ && root_->activeSelf() && (exitPanel_.shown() || IsBreakTimePanelShown() || IsPlayerStatisticPanelShown());
+}
+
+bool InGameUIManager::Back() {
+    if (!root_ || !root_->activeSelf()) return false;
+    if (exitPanel_.shown()) {
+        ClickExitPanelAnswer(false);
+        return true;
+    }
+    if (IsPlayerStatisticPanelShown()) {
+        ClickPlayerStatisticPanelExitButton(false);
+        return true;
+    }
+    // The break panel has no way out but its continue; a dead cell has nothing to pause.
+    if (IsBreakTimePanelShown()) return false;
+    Button* pause = exitPanel_.pauseButton();
+    if (!pause || !pause->interactable || !pause->activeInHierarchy()) return false;
+    GameManager* gm = GameManager::instance;
+    if (gm && gm->isClosingArena) return false;
+    ClickPauseButton();
+    return true;
+}
+
+bool InGameUIManager::Confirm() {
+    if (!root_ || !root_->activeSelf() || !IsPlayerStatisticPanelShown()) return false;
+    ClickPlayerStatisticPanelExitButton(false);
+    return true;
+}
+
 bool InGameUIManager::IsBreakTimeNotificationShown() const {
     return breakPanel_.notificationShown();
 }

@@ -117,6 +117,15 @@ public:
     bool IsBreakTimePanelShown() const;
     bool IsBreakTimeNotificationShown() const;
     bool IsPlayerStatisticPanelShown() const { return statisticPanel_.shown(); }
+    // An exit, break or end-of-match panel is open over the match.
+    bool IsPanelShown() const;
+    // The back key (Esc, a gamepad's Back), as a phone's back button: an open panel is closed as
+    // its exit button would close it (the exit panel answers no); in play it opens the exit panel.
+    // False when it does nothing (no match, the break panel, after death before the result).
+    bool Back();
+    // Confirm (Enter, a gamepad's A) with no button chosen: the end-of-match panel goes on to the
+    // menu as its exit button does. False where a panel has no answer that is safe to assume.
+    bool Confirm();
     // Where the player steers: x right, y 0, z up, length at most 1.
     Vector3 StickDirection() const;
     // Keys or a gamepad stick held (x right, y up); zero releases the stick they took.

@@ -96,7 +96,17 @@ void PlaceImeAt(SDL_Window* window, const InputField::PixelRect& caret, int outW
 }
 }  // namespace
 
-std::unique_ptr<Renderer> Renderer::CreateWindowed(const std::string& title, const Placement& where) {
+namespace {
+// Video drivers that open a window nobody sees.
+bool ShowsNothing(const char* driver) {
+    for (const char* name : {"offscreen", "dummy", "evdev"})
+        if (SDL_strcasecmp(driver, name) == 0) return true;
+    return false;
+}
+}  // namespace
+
+std::unique_ptr<Renderer> Renderer::CreateWindowed(const std::string& title, const Placement& where, bool* noDisplay) {
+    if (noDisplay) *noDisplay = false;
     const int w = where.w, h = where.h;
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     // A mouse is pointer 0 and each finger its own pointer: no made-up touches from the mouse
@@ -109,6 +119,17 @@ std::unique_ptr<Renderer> Renderer::CreateWindowed(const std::string& title, con
         return nullptr;
     }
     uint32_t subsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
+    // Without a display SDL falls back to a driver that draws for nobody, and the game would play
+    // on unseen: such a driver counts only when it was named (the hint reads SDL_VIDEODRIVER too).
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    Log::Info(std::string("video driver: ") + (driver ? driver : "?"));
+    if (driver && ShowsNothing(driver) && !(asked && *asked)) {
+        Log::Error(std::string("no display: SDL found only its '") + driver + "' video driver");
+        if (noDisplay) *noDisplay = true;
+        SDL_QuitSubSystem(subsystems);
+        return nullptr;
+    }
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) subsystems |= SDL_INIT_GAMECONTROLLER;
     else Log::Info(std::string("gamepads unavailable: ") + SDL_GetError());
 
@@ -248,6 +269,10 @@ bool Renderer::SaveScreenshot(const std::string& pngPath) {
 
 void Renderer::Present() { SDL_RenderPresent(sdl_); }
 
+void Renderer::WaitForEvents(int ms) {
+    if (window_) SDL_WaitEventTimeout(nullptr, std::max(ms, 0));
+}
+
 bool Renderer::fullScreen() const {
     return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
 }
@@ -274,8 +299,9 @@ void Renderer::CloseController(int32_t instanceId) {
         controllers_.erase(controllers_.begin() + static_cast<long>(i));
         // A pad pulled out mid-steer must not keep steering.
         Input::gamepadStick = {};
-        Input::SetKey(Input::Key::Boost, false);
-        Input::SetKey(Input::Key::Bomb, false);
+        for (Input::Key k : {Input::Key::PadA, Input::Key::PadB, Input::Key::PadStart, Input::Key::Escape, Input::Key::Left,
+                             Input::Key::Right, Input::Key::Up, Input::Key::Down})
+            Input::SetKey(k, false);
         return;
     }
 }
@@ -368,6 +394,19 @@ bool Renderer::PumpEvents(EventSystem* es) {
             case SDL_WINDOWEVENT:
                 // Keys released while another window had focus would otherwise stay held.
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) Input::Reset();
+                if (onWindowEvent) {
+                    switch (e.window.event) {
+                        case SDL_WINDOWEVENT_SHOWN: onWindowEvent(WindowEvent::Shown); break;
+                        case SDL_WINDOWEVENT_HIDDEN: onWindowEvent(WindowEvent::Hidden); break;
+                        case SDL_WINDOWEVENT_MINIMIZED: onWindowEvent(WindowEvent::Minimized); break;
+                        // Un-minimised into a maximised window, some desktops say only "maximised".
+                        case SDL_WINDOWEVENT_RESTORED:
+                        case SDL_WINDOWEVENT_MAXIMIZED: onWindowEvent(WindowEvent::Restored); break;
+                        case SDL_WINDOWEVENT_FOCUS_GAINED: onWindowEvent(WindowEvent::FocusGained); break;
+                        case SDL_WINDOWEVENT_FOCUS_LOST: onWindowEvent(WindowEvent::FocusLost); break;
+                        default: break;
+                    }
+                }
                 if (e.window.event == SDL_WINDOWEVENT_MOVED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
                     e.window.event == SDL_WINDOWEVENT_RESTORED)
                     RememberNormalPlacement();
@@ -423,9 +462,15 @@ bool Renderer::PumpEvents(EventSystem* es) {
             case SDL_CONTROLLERBUTTONUP: {
                 bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
                 switch (e.cbutton.button) {
-                    case SDL_CONTROLLER_BUTTON_A: Input::SetKey(Input::Key::Boost, down); break;
-                    case SDL_CONTROLLER_BUTTON_B: Input::SetKey(Input::Key::Bomb, down); break;
-                    case SDL_CONTROLLER_BUTTON_START: Input::SetKey(Input::Key::Escape, down); break;
+                    case SDL_CONTROLLER_BUTTON_A: Input::SetKey(Input::Key::PadA, down); break;
+                    case SDL_CONTROLLER_BUTTON_B: Input::SetKey(Input::Key::PadB, down); break;
+                    case SDL_CONTROLLER_BUTTON_START: Input::SetKey(Input::Key::PadStart, down); break;
+                    case SDL_CONTROLLER_BUTTON_BACK: Input::SetKey(Input::Key::Escape, down); break;
+                    // The pad's cross steers as the arrow keys do, and moves between buttons on a panel.
+                    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: Input::SetKey(Input::Key::Left, down); break;
+                    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: Input::SetKey(Input::Key::Right, down); break;
+                    case SDL_CONTROLLER_BUTTON_DPAD_UP: Input::SetKey(Input::Key::Up, down); break;
+                    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: Input::SetKey(Input::Key::Down, down); break;
                     default: break;
                 }
                 break;

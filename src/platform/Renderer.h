@@ -2,6 +2,7 @@
 #include "platform/Color.h"
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,8 +35,11 @@ public:
     };
     // A resizable window with an accelerated renderer (vsync when offered), else a software one.
     // A position off every display is replaced by a centred window. Null when no window can be
-    // opened (the reason is logged).
-    static std::unique_ptr<Renderer> CreateWindowed(const std::string& title, const Placement& where);
+    // opened (the reason is logged). SDL's offscreen and dummy video drivers show nobody a window:
+    // they are taken only when asked for by name (SDL_VIDEODRIVER, as tests do), else the window
+    // is refused and `noDisplay` set.
+    static std::unique_ptr<Renderer> CreateWindowed(const std::string& title, const Placement& where,
+                                                    bool* noDisplay = nullptr);
     static std::unique_ptr<Renderer> CreateWindowed(const std::string& title, int w, int h);
     // A w x h picture in memory.
     static std::unique_ptr<Renderer> CreateOffscreen(int w, int h);
@@ -52,6 +56,11 @@ public:
     // Window events: pointer, touch, keys, gamepad, resize. False once the window is asked to
     // close. Offscreen there is nothing to pump and it returns true.
     bool PumpEvents(EventSystem* es);
+    // What the pump saw happen to the window, in order, as the events came.
+    enum class WindowEvent { Shown, Hidden, Minimized, Restored, FocusGained, FocusLost };
+    std::function<void(WindowEvent)> onWindowEvent;
+    // Sleeps until an event comes or `ms` milliseconds pass, without taking the event.
+    void WaitForEvents(int ms);
     void Present();
     // A grid of lines on the arena floor, spacing in world units; spacing <= 0 turns it off.
     void SetWorldGrid(float spacing, Color color);

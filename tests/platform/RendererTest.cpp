@@ -562,17 +562,29 @@ TEST(RendererWindow, PumpTurnsEventsIntoInput) {
     a.caxis.axis = SDL_CONTROLLER_AXIS_LEFTX;
     a.caxis.value = 16384;
     push(a);
-    SDL_Event b{};
-    b.type = SDL_CONTROLLERBUTTONDOWN;
-    b.cbutton.button = SDL_CONTROLLER_BUTTON_A;
-    push(b);
-    b.cbutton.button = SDL_CONTROLLER_BUTTON_B;
-    push(b);
     EXPECT_TRUE(r->PumpEvents(&es));
     EXPECT_FLOAT_EQ(Input::gamepadStick.y, 1.f);
     EXPECT_NEAR(Input::gamepadStick.x, 0.5f, 1e-3f);
-    EXPECT_TRUE(Input::GetKey(Input::Key::Boost));
-    EXPECT_TRUE(Input::GetKey(Input::Key::Bomb));
+    // The pad's buttons: A, B and Start are keys of their own (what they do depends on whether a
+    // panel is open), Back is the back key, the cross steers as the arrows do.
+    struct PadCase { SDL_GameControllerButton button; Input::Key k; } pads[] = {
+        {SDL_CONTROLLER_BUTTON_A, Input::Key::PadA},          {SDL_CONTROLLER_BUTTON_B, Input::Key::PadB},
+        {SDL_CONTROLLER_BUTTON_START, Input::Key::PadStart},  {SDL_CONTROLLER_BUTTON_BACK, Input::Key::Escape},
+        {SDL_CONTROLLER_BUTTON_DPAD_LEFT, Input::Key::Left},  {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, Input::Key::Right},
+        {SDL_CONTROLLER_BUTTON_DPAD_UP, Input::Key::Up},      {SDL_CONTROLLER_BUTTON_DPAD_DOWN, Input::Key::Down},
+    };
+    for (const auto& p : pads) {
+        SDL_Event b{};
+        b.type = SDL_CONTROLLERBUTTONDOWN;
+        b.cbutton.button = static_cast<Uint8>(p.button);
+        push(b);
+        b.type = SDL_CONTROLLERBUTTONUP;
+        push(b);  // released within the same frame: the press is still seen
+        EXPECT_TRUE(r->PumpEvents(&es));
+        EXPECT_TRUE(Input::GetKeyDown(p.k)) << SDL_GameControllerGetStringForButton(p.button);
+        EXPECT_FALSE(Input::GetKey(p.k)) << SDL_GameControllerGetStringForButton(p.button);
+        Input::EndFrame();
+    }
 
     SDL_Event q{};
     q.type = SDL_QUIT;

@@ -1,0 +1,60 @@
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <random>
+#include <string>
+#include <sys/wait.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+// Runs the game program in a window with the given environment changes; returns its exit code
+// and what it printed. `timeout` ends a run that would never stop by itself.
+int RunWindowed(const std::string& env, const fs::path& tmp, std::string& out) {
+    const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + env + " XDG_CONFIG_HOME='" +
+                            (tmp / "config").string() + "' timeout 60 '" + GLEAMIO_BINARY + "' --data-dir '" +
+                            (tmp / "prefs").string() + "' --width 640 --height 360 --seconds 1 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return -1;
+    std::array<char, 4096> buf{};
+    out.clear();
+    size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
+    const int status = pclose(p);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+class NoDisplayTest : public ::testing::Test {
+protected:
+    fs::path tmp;
+    void SetUp() override {
+        std::random_device rd;
+        tmp = fs::temp_directory_path() / ("gleamio-nodisplay-" + std::to_string(rd()));
+        fs::create_directories(tmp);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(tmp, ec);
+    }
+};
+}  // namespace
+
+TEST_F(NoDisplayTest, AWindowGameWithoutADisplayStopsAndSaysWhy) {
+    std::string out;
+    const int code = RunWindowed("", tmp, out);
+    // A console framebuffer is a real display: then the window opens and this is no test of it.
+    if (out.find("video driver: kmsdrm") != std::string::npos) GTEST_SKIP() << out;
+    EXPECT_EQ(code, 2) << out;
+    EXPECT_NE(out.find("no display: set DISPLAY or run with --headless"), std::string::npos) << out;
+    EXPECT_EQ(out.find("renderer:"), std::string::npos) << "a window was opened for nobody:\n" << out;
+}
+
+TEST_F(NoDisplayTest, ADriverThatShowsNothingIsTakenWhenNamed) {
+    // As the tests that play in a window without a display do.
+    std::string out;
+    const int code = RunWindowed("SDL_VIDEODRIVER=dummy", tmp, out);
+    EXPECT_EQ(code, 0) << out;
+    EXPECT_NE(out.find("video driver: dummy"), std::string::npos) << out;
+    EXPECT_EQ(out.find("no display"), std::string::npos) << out;
+}
