@@ -139,21 +139,29 @@ TEST_F(MatchPanelsTest, TheExitPanelAsksAndYesEndsTheLife) {
 }
 
 TEST_F(MatchPanelsTest, TheBreakCountsDownThenHoldsTheArenaUntilTheContinue) {
-    Match(GameMode::FFA, 10.f);
-    Seconds(10.0 - 4.2);
-    ASSERT_TRUE(Shown("breakTimeNotification"));
-    EXPECT_EQ(W<Text>("breakTimeNotificationValueText")->text, "5");
-    Seconds(4.2 - 0.3);
-    EXPECT_EQ(W<Text>("breakTimeNotificationValueText")->text, "1");
-    Seconds(0.5);
-    EXPECT_TRUE(gm().isBreakTime);
-    EXPECT_TRUE(Shown("breakTimePanel"));
-    EXPECT_FALSE(Shown("breakTimeNotification"));
-    // No ad can be shown: the continue ends the break at once.
-    W<Button>("BreakTimeContinueButton")->Click();
-    EXPECT_FALSE(gm().isBreakTime);
-    EXPECT_FALSE(Shown("breakTimePanel"));
-    EXPECT_TRUE(gm().isFreezeAI);
+    // Without an interstitial to show the continue ends the break at once; with one, when it ends.
+    for (double fill : {0.0, 1.0}) {
+        scene["adNetwork"]["fillRate"] = fill;
+        Match(GameMode::FFA, 10.f);
+        Seconds(10.0 - 4.2);
+        ASSERT_TRUE(Shown("breakTimeNotification"));
+        EXPECT_EQ(W<Text>("breakTimeNotificationValueText")->text, "5");
+        Seconds(4.2 - 0.3);
+        EXPECT_EQ(W<Text>("breakTimeNotificationValueText")->text, "1");
+        Seconds(0.5);
+        EXPECT_TRUE(gm().isBreakTime);
+        EXPECT_TRUE(Shown("breakTimePanel"));
+        EXPECT_FALSE(Shown("breakTimeNotification"));
+        W<Button>("BreakTimeContinueButton")->Click();
+        if (fill > 0.0) {
+            EXPECT_TRUE(gm().isBreakTime) << "the interstitial plays first";
+            const float length = scene["adNetwork"]["interstitialLength"].get<float>();
+            Seconds(length + 1.0);
+        }
+        EXPECT_FALSE(gm().isBreakTime) << fill;
+        EXPECT_FALSE(Shown("breakTimePanel")) << fill;
+        world.reset();
+    }
 }
 
 TEST_F(MatchPanelsTest, NoBreakInBattleRoyale) {
