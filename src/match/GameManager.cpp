@@ -226,7 +226,10 @@ void GameManager::Update() {
 }
 
 void GameManager::CheckBattleRoyaleClosingArena() {
-    if (alivePlayersCount <= 1) StartCoroutine(CloseBattleRoyaleArena());
+    // One closing at a time: while the clock stands still (an ad on screen) one started every
+    // frame would pile up, and the first to end does all that the others would.
+    if (alivePlayersCount <= 1 && !scene().sequences.IsRunning(battleRoyaleClosing_))
+        battleRoyaleClosing_ = StartCoroutine(CloseBattleRoyaleArena());
 }
 
 Sequence GameManager::CloseBattleRoyaleArena() {

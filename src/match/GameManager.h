@@ -152,6 +152,7 @@ private:
     Sequence RestartingGame();
     void CheckBattleRoyaleClosingArena();
     uint32_t matchSerial_ = 0;  // grows at every match start
+    SequenceHandle battleRoyaleClosing_ = 0;
     Sequence CloseBattleRoyaleArena();
     void RerollBot(PlayerController* bot, int32_t maxValue);
     void CheckSkillPlayCount();
