@@ -39,6 +39,6 @@ void MatchFrame(benchmark::State& state, GameMode mode) {
 }
 
 static void BM_MatchFrame_FFA(benchmark::State& s) { MatchFrame(s, GameMode::FFA); }
-BENCHMARK(BM_MatchFrame_FFA)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MatchFrame_FFA)->Unit(benchmark::kMicrosecond)->Iterations(6000);  // 100 s of play
 
 BENCHMARK_MAIN();

@@ -85,8 +85,20 @@ void AiController::Initialize() {
     currentState = patrolState.get();
     CancelInvoke("GetClosestObject");
     CancelInvoke("CheckFollowGO");
-    InvokeRepeating("GetClosestObject", 0.25f, 0.25f);
-    InvokeRepeating("CheckFollowGO", 0.15f, 0.15f);
+    // Each bot starts its two thinking timers at its own point of their periods, so a full roster
+    // spreads its searches evenly over the frames instead of searching all in one.
+    const float phase = SearchPhase();
+    InvokeRepeating("GetClosestObject", 0.25f * (1.f - phase), 0.25f);
+    InvokeRepeating("CheckFollowGO", 0.15f * (1.f - phase), 0.15f);
+}
+
+float AiController::SearchPhase() const {
+    // The fractional parts of i / golden ratio: any number of bots, taken in index order, is
+    // spread about evenly over [0, 1), whatever the frame rate. Bot 0 keeps the whole period.
+    // Taken from the index, not from Random, so that every draw of a seeded run stays in place.
+    const int32_t i = playerController ? std::max<int32_t>(playerController->playerIndex, 0) : 0;
+    const double p = std::fmod(static_cast<double>(i) * 0.6180339887498949, 1.0);
+    return static_cast<float>(p);
 }
 
 void AiController::OnDeath() {

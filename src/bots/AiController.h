@@ -72,6 +72,8 @@ private:
     bool IsPrey(const PlayerController* t) const;
     void Flee(float delayLo, float delayHi);
     float Delay(int lo, int hi) const;
+    // Where in the search periods this bot's first searches fall, in [0, 1).
+    float SearchPhase() const;
     float SearchRadius() const;
     void GetClosestWhileFleeing();
     void GetClosestWhileSeeking();

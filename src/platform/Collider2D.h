@@ -7,10 +7,14 @@
 class b2Body;
 class b2Fixture;
 class b2Shape;
+class PhysicsWorld;
 class Rigidbody2D;
 
-// A collider. It sits on the Rigidbody2D of its own object, or on a static body of its own.
+// A collider. It sits on the Rigidbody2D of its own object, or on a static body of its own; a
+// trigger without a Rigidbody2D that stays where it is put (an arena item) rests in the physics
+// world's item grid instead of being a Box2D body, with the same contact reports.
 // Its shape follows the world scale of scaleSource (its own transform unless told otherwise).
+// Its layer is read when it is made, shown or placed.
 class Collider2D : public Component {
 public:
     Collider2D(GameObject* owner, bool trigger);
@@ -33,6 +37,8 @@ public:
     uint32_t id() const { return id_; }
     Rigidbody2D* attachedRigidbody() const { return rb_; }
     bool hasOwnBody() const { return ownBody_ != nullptr; }
+    // Whether it rests in the item grid (a trigger without a body that does not follow its transform).
+    bool isGridItem() const { return itemSlot_ >= 0; }
     // Moves a static collider's body to its transform now (after game code placed the object).
     void SyncPose();
     // Re-reads the world scale and resizes the shapes in place (no end and begin of contacts).
@@ -56,11 +62,21 @@ protected:
     std::vector<b2Shape*> shapeTemplates_;  // made once; a collider switched on again reuses them
 
 private:
+    friend class PhysicsWorld;
     void CreateFixtures();
     void DestroyFixtures();
+    void MakeOwnBody();
+    // A grid item that is asked to follow its transform becomes a Box2D body (at its first step).
+    void LeaveGrid();
+    void PlaceInGrid();
     b2Body* targetBody() const;
     bool enabled_ = true;
+    bool hasShapes_ = false;  // a grid item's shapes are made (it is enabled)
+    bool probes_ = false;     // on a dynamic body: it touches grid items
+    bool probing_ = false;    // live, with shapes: in the physics world's list of probing colliders
     uint32_t id_;
+    int32_t itemSlot_ = -1;
+    int32_t itemPairs_ = 0;   // touching pairs with grid items (kept by PhysicsWorld)
     Rigidbody2D* rb_ = nullptr;
     b2Body* ownBody_ = nullptr;
     Vector2 builtScale_{1.f, 1.f};

@@ -14,7 +14,8 @@ Collider2D::Collider2D(GameObject* owner, bool trigger) : Component(owner), isTr
 }
 
 Collider2D::~Collider2D() {
-    // Bodies and fixtures die with the world; the templates are ours.
+    // Bodies and fixtures die with the world; a grid item gives its slot back; the templates are ours.
+    if (itemSlot_ >= 0) gameObject->scene->physics.DropItem(this);
     for (b2Shape* t : shapeTemplates_) delete t;
 }
 
@@ -30,20 +31,51 @@ Vector2 Collider2D::currentScale() const {
 void Collider2D::Attach() {
     PhysicsWorld& pw = gameObject->scene->physics;
     rb_ = gameObject->GetComponent<Rigidbody2D>();
-    if (!rb_) {
-        b2BodyDef bd;
-        bd.type = b2_staticBody;
-        Vector3 p = gameObject->transform.position();
-        bd.position.Set(pw.toPhysics(p.x), pw.toPhysics(p.y));
-        bd.angle = gameObject->transform.rotation().zAngle() * 0.0174532925f;
-        bd.enabled = gameObject->activeInHierarchy();
-        ownBody_ = pw.world()->CreateBody(&bd);
+    if (!rb_ && isTrigger) {
+        // Most likely an arena item: it rests in the item grid (until its first step shows that
+        // it follows its transform, see PhysicsWorld::Step).
+        pw.AddItem(this);
+        if (enabled_) CreateFixtures();
+        return;
     }
+    if (!rb_) MakeOwnBody();
+    probes_ = rb_ && rb_->bodyType() == BodyType::Dynamic;
     pw.Register(this);
     if (enabled_) CreateFixtures();
 }
 
+void Collider2D::MakeOwnBody() {
+    PhysicsWorld& pw = gameObject->scene->physics;
+    b2BodyDef bd;
+    bd.type = b2_staticBody;
+    Vector3 p = gameObject->transform.position();
+    bd.position.Set(pw.toPhysics(p.x), pw.toPhysics(p.y));
+    bd.angle = gameObject->transform.rotation().zAngle() * 0.0174532925f;
+    bd.enabled = gameObject->activeInHierarchy();
+    ownBody_ = pw.world()->CreateBody(&bd);
+}
+
+void Collider2D::LeaveGrid() {
+    PhysicsWorld& pw = gameObject->scene->physics;
+    pw.DropItem(this);
+    hasShapes_ = false;
+    MakeOwnBody();
+    pw.Register(this);
+    if (enabled_) CreateFixtures();
+}
+
+void Collider2D::PlaceInGrid() { gameObject->scene->physics.PlaceItem(this); }
+
 void Collider2D::CreateFixtures() {
+    if (itemSlot_ >= 0) {
+        if (hasShapes_) return;
+        builtScale_ = currentScale();
+        if (shapeTemplates_.empty()) MakeShapes(builtScale_, shapeTemplates_);
+        else ResizeShapes(builtScale_, shapeTemplates_);
+        hasShapes_ = true;
+        if (gameObject->activeInHierarchy()) PlaceInGrid();
+        return;
+    }
     b2Body* body = targetBody();
     if (!body || !fixtures_.empty()) return;
     builtScale_ = currentScale();
@@ -62,15 +94,25 @@ void Collider2D::CreateFixtures() {
         fixtures_.push_back(body->CreateFixture(&fd));
         fixtureShapes_.push_back(fixtures_.back()->GetShape());
     }
+    gameObject->scene->physics.NoteBodyLayer(gameObject->layer);
     if (rb_) rb_->RestoreMass();
+    gameObject->scene->physics.UpdateProber(this);
 }
 
 void Collider2D::DestroyFixtures() {
+    PhysicsWorld& pw = gameObject->scene->physics;
+    if (itemSlot_ >= 0) {
+        hasShapes_ = false;
+        pw.LiftItem(this);  // ends its contacts, reported as exits
+        return;
+    }
     b2Body* body = targetBody();
     if (!body) return;
     for (b2Fixture* f : fixtures_) body->DestroyFixture(f);  // ends its contacts, reported as exits
     fixtures_.clear();
     fixtureShapes_.clear();
+    pw.UpdateProber(this);
+    if (itemPairs_ > 0) pw.EndItemPairs(this);
     if (rb_) rb_->RestoreMass();
 }
 
@@ -84,6 +126,11 @@ void Collider2D::SetEnabled(bool e) {
 bool Collider2D::isLive() const { return enabled_ && gameObject->activeInHierarchy(); }
 
 void Collider2D::SyncPose() {
+    if (itemSlot_ >= 0) {
+        // A hidden item takes its pose when it is shown.
+        if (gameObject->scene->physics.ItemPlaced(this)) PlaceInGrid();
+        return;
+    }
     if (!ownBody_) return;
     PhysicsWorld& pw = gameObject->scene->physics;
     Vector3 p = gameObject->transform.position();
@@ -95,6 +142,15 @@ void Collider2D::SyncPose() {
 }
 
 void Collider2D::SyncScale() {
+    if (itemSlot_ >= 0) {
+        if (!hasShapes_) return;
+        Vector2 s = currentScale();
+        if (s == builtScale_) return;
+        builtScale_ = s;
+        ResizeShapes(s, shapeTemplates_);
+        if (gameObject->scene->physics.ItemPlaced(this)) PlaceInGrid();
+        return;
+    }
     if (fixtures_.empty()) return;
     Vector2 s = currentScale();
     if (s == builtScale_) return;
@@ -110,6 +166,13 @@ bool Collider2D::TestCircle(Vector2 center, float radius) const {
     c.m_radius = pw.toPhysics(radius);
     b2Transform tc;
     tc.Set(b2Vec2(pw.toPhysics(center.x), pw.toPhysics(center.y)), 0.f);
+    if (itemSlot_ >= 0) {
+        if (!hasShapes_) return false;
+        const b2Transform xf = pw.ItemPose(this);
+        for (const b2Shape* s : shapeTemplates_)
+            if (b2TestOverlap(s, 0, &c, 0, xf, tc)) return true;
+        return false;
+    }
     const b2Body* body = targetBody();
     for (const b2Fixture* f : fixtures_)
         if (b2TestOverlap(f->GetShape(), 0, &c, 0, body->GetTransform(), tc)) return true;
@@ -117,14 +180,27 @@ bool Collider2D::TestCircle(Vector2 center, float radius) const {
 }
 
 void Collider2D::OnEnable() {
+    if (itemSlot_ >= 0) {
+        if (hasShapes_) PlaceInGrid();
+        return;
+    }
     if (ownBody_) {
         SyncPose();
         ownBody_->SetEnabled(true);
+        gameObject->scene->physics.NoteBodyLayer(gameObject->layer);
     }
+    gameObject->scene->physics.UpdateProber(this);
 }
 
 void Collider2D::OnDisable() {
+    PhysicsWorld& pw = gameObject->scene->physics;
+    if (itemSlot_ >= 0) {
+        pw.LiftItem(this);  // ends its contacts, reported as exits
+        return;
+    }
     if (ownBody_) ownBody_->SetEnabled(false);
+    pw.UpdateProber(this);
+    if (itemPairs_ > 0) pw.EndItemPairs(this);
 }
 
 CircleCollider2D::CircleCollider2D(GameObject* owner, float r, bool trigger, Transform* src)

@@ -21,6 +21,7 @@ public:
         const auto& m = w_.settings_.collisionMatrix;
         unsigned la = static_cast<unsigned>(a->gameObject->layer) & 31u;
         unsigned lb = static_cast<unsigned>(b->gameObject->layer) & 31u;
+        w_.bodyLayers_ |= (1u << la) | (1u << lb);  // a layer changed since its collider was made
         return ((m[la] >> lb) & 1u) && ((m[lb] >> la) & 1u);
     }
 private:
@@ -54,6 +55,9 @@ void PhysicsWorld::Shutdown() {
     world_->SetContactListener(nullptr);
     world_->SetContactFilter(nullptr);
     events_.clear();
+    // The objects go next, in no particular order: no pair may point at one that went first.
+    pairs_.clear();
+    nextPairs_.clear();
 }
 
 void PhysicsWorld::SetCollision(int a, int b, bool collide) {
@@ -66,9 +70,205 @@ void PhysicsWorld::SetCollision(int a, int b, bool collide) {
     // Existing pairs are filtered again and touching ones found anew at the next step.
     for (b2Body* body = world_->GetBodyList(); body; body = body->GetNext())
         for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) f->Refilter();
+    for (Prober& p : probers_) p.stale = true;
 }
 
-void PhysicsWorld::Register(Collider2D* c) { colliders_.push_back(c); }
+void PhysicsWorld::Register(Collider2D* c) {
+    colliders_.push_back(c);
+    NoteBodyLayer(c->gameObject->layer);
+}
+
+void PhysicsWorld::UpdateProber(Collider2D* c) {
+    if (!c->probes_) return;
+    const bool live = c->isLive() && !c->fixtureShapes_.empty();
+    auto at = std::lower_bound(probers_.begin(), probers_.end(), c->id(),
+                               [](const Prober& p, uint32_t id) { return p.collider->id() < id; });
+    if (!live) {
+        if (c->probing_) probers_.erase(at);
+        c->probing_ = false;
+        return;
+    }
+    const Prober p{c, c->rb_->body(), c->fixtureShapes_.data(), static_cast<uint32_t>(c->fixtureShapes_.size()),
+                   static_cast<uint32_t>(c->gameObject->layer) & 31u};
+    if (c->probing_) *at = p;
+    else probers_.insert(at, p);
+    if (shapeBoxes_.size() < p.shapeCount) shapeBoxes_.resize(p.shapeCount);
+    c->probing_ = true;
+}
+
+// ---------------------------------------------------------------- the item grid
+
+void PhysicsWorld::AddItem(Collider2D* c) {
+    c->itemSlot_ = items_.Add(c);
+    fresh_.push_back(c);
+}
+
+void PhysicsWorld::DropItem(Collider2D* c) {
+    if (c->itemSlot_ < 0) return;
+    LiftItem(c);
+    items_.Release(c->itemSlot_);
+    c->itemSlot_ = -1;
+    fresh_.erase(std::remove(fresh_.begin(), fresh_.end(), c), fresh_.end());
+}
+
+bool PhysicsWorld::ItemPlaced(const Collider2D* c) const { return c->itemSlot_ >= 0 && items_.placed(c->itemSlot_); }
+
+static b2Transform PoseOf(const PhysicsWorld& pw, const Collider2D* c) {
+    const Transform& t = c->gameObject->transform;
+    const Vector3 p = t.position();
+    return b2Transform(b2Vec2(pw.toPhysics(p.x), pw.toPhysics(p.y)), b2Rot(t.rotation().zAngle() * 0.0174532925f));
+}
+
+b2Transform PhysicsWorld::ItemPose(const Collider2D* c) const {
+    // A hidden item is where its transform is; a shown one where it was last placed.
+    return ItemPlaced(c) ? items_.item(c->itemSlot_).xf : PoseOf(*this, c);
+}
+
+void PhysicsWorld::PlaceItem(Collider2D* c) {
+    if (c->itemSlot_ < 0 || !c->hasShapes_) return;
+    const b2Transform xf = PoseOf(*this, c);
+    b2AABB box;
+    bool first = true;
+    for (const b2Shape* s : c->shapeTemplates_) {
+        b2AABB b;
+        s->ComputeAABB(&b, xf, 0);
+        if (first) box = b;
+        else box.Combine(b);
+        first = false;
+    }
+    if (first) box.lowerBound = box.upperBound = xf.p;
+    items_.Place(c->itemSlot_, c->gameObject->layer, xf, box);
+}
+
+void PhysicsWorld::LiftItem(Collider2D* c) {
+    if (!ItemPlaced(c)) return;
+    if (c->itemPairs_ > 0) EndItemPairs(c);
+    items_.Lift(c->itemSlot_);
+}
+
+void PhysicsWorld::EndItemPairs(Collider2D* c) {
+    size_t w = 0;
+    for (size_t i = 0; i < pairs_.size(); ++i) {
+        const Pair p = pairs_[i];
+        if (p.body == c || p.item == c) {
+            --p.body->itemPairs_;
+            --p.item->itemPairs_;
+            Queue(EventKind::TriggerExit, p.body, p.item);
+        } else {
+            pairs_[w++] = p;
+        }
+    }
+    pairs_.resize(w);
+}
+
+void PhysicsWorld::AdoptFresh() {
+    // Triggers that were told to follow their transform after they were made move with it: they
+    // become Box2D bodies before their first step.
+    for (Collider2D* c : fresh_)
+        if (c->itemSlot_ >= 0 && c->followTransform) c->LeaveGrid();
+    fresh_.clear();
+}
+
+uint32_t PhysicsWorld::ItemMaskFor(unsigned layer) const {
+    const auto& m = settings_.collisionMatrix;
+    uint32_t candidates = m[layer] & items_.usedLayers(), mask = 0;
+    while (candidates) {
+        const unsigned j = static_cast<unsigned>(__builtin_ctz(candidates));
+        candidates &= candidates - 1;
+        if ((m[j] >> layer) & 1u) mask |= 1u << j;
+    }
+    return mask;
+}
+
+void PhysicsWorld::ProbeItems() {
+    // The grid's side of Box2D's sensor contacts, at the same moment in the step (the poses the
+    // step starts from) and with Box2D's own exact shape test. A pair is one body collider and one
+    // item, however many shapes either has.
+    constexpr float kMargin = 0.5f;  // metres around a body within which it keeps the items it may touch
+    nextPairs_.clear();
+    if (items_.layers() != 0) {
+        std::array<uint32_t, 32> masks;
+        for (unsigned l = 0; l < 32; ++l) masks[l] = ItemMaskFor(l);
+        for (Prober& pr : probers_) {
+            const uint32_t mask = masks[pr.layer];
+            if (!mask) continue;
+            const b2Transform& xf = pr.body->GetTransform();
+            b2AABB* boxes = shapeBoxes_.data();
+            const uint32_t n = pr.shapeCount;
+            b2AABB all;
+            for (uint32_t k = 0; k < n; ++k) {
+                pr.shapes[k]->ComputeAABB(&boxes[k], xf, 0);
+                if (k == 0) all = boxes[0];
+                else all.Combine(boxes[k]);
+            }
+            if (pr.stale || mask != pr.mask || !pr.fat.Contains(all) || items_.PlacedSince(pr.fat, pr.seen)) {
+                // Look again, in a box a margin wider than the body.
+                pr.fat.lowerBound = all.lowerBound - b2Vec2(kMargin, kMargin);
+                pr.fat.upperBound = all.upperBound + b2Vec2(kMargin, kMargin);
+                pr.mask = mask;
+                pr.seen = items_.placements();
+                pr.stale = pr.crowded = false;
+                pr.nearCount = 0;
+                items_.Query(mask, pr.fat, [&](int32_t slot, const ItemGrid::Item& it) {
+                    if (pr.nearCount < kNearItems) pr.near[pr.nearCount++] = {slot, it.box};
+                    else pr.crowded = true;
+                });
+            }
+            touched_.clear();
+            auto test = [&](const ItemGrid::Item& it) {
+                for (uint32_t k = 0; k < n; ++k) {
+                    if (!b2TestOverlap(it.box, boxes[k])) continue;
+                    for (const b2Shape* s : it.collider->shapeTemplates_) {
+                        if (b2TestOverlap(s, 0, pr.shapes[k], 0, it.xf, xf)) {
+                            touched_.push_back(it.collider);
+                            return;
+                        }
+                    }
+                }
+            };
+            if (pr.crowded) {
+                items_.Query(mask, all, [&](int32_t, const ItemGrid::Item& it) { test(it); });
+            } else {
+                for (int32_t i = 0; i < pr.nearCount; ++i) {
+                    // Anything placed in the fat box since made the body look again, so an item
+                    // away from where it was seen is away from the body too: only the bounds it was
+                    // seen with are read. An item lifted since stays in the list, out of the grid;
+                    // one moved away is tested where it is.
+                    if (!b2TestOverlap(pr.near[i].box, all)) continue;
+                    const ItemGrid::Item& it = items_.item(pr.near[i].slot);
+                    if (it.cell >= 0 && ((mask >> it.layer) & 1u)) test(it);
+                }
+            }
+            if (touched_.empty()) continue;
+            Collider2D* b = pr.collider;
+            std::sort(touched_.begin(), touched_.end(), [](Collider2D* x, Collider2D* y) { return x->id() < y->id(); });
+            for (Collider2D* item : touched_)
+                nextPairs_.push_back({(static_cast<uint64_t>(b->id()) << 32) | item->id(), b, item});
+        }
+    }
+    if (pairs_.empty() && nextPairs_.empty()) return;
+    auto byKey = [](const Pair& x, const Pair& y) { return x.key < y.key; };
+    if (!std::is_sorted(nextPairs_.begin(), nextPairs_.end(), byKey)) std::sort(nextPairs_.begin(), nextPairs_.end(), byKey);
+    // Pairs only in the old list have parted, pairs only in the new one have met.
+    size_t i = 0, j = 0;
+    while (i < pairs_.size() || j < nextPairs_.size()) {
+        if (j == nextPairs_.size() || (i < pairs_.size() && pairs_[i].key < nextPairs_[j].key)) {
+            const Pair& p = pairs_[i++];
+            --p.body->itemPairs_;
+            --p.item->itemPairs_;
+            Queue(EventKind::TriggerExit, p.body, p.item);
+        } else if (i == pairs_.size() || nextPairs_[j].key < pairs_[i].key) {
+            const Pair& p = nextPairs_[j++];
+            ++p.body->itemPairs_;
+            ++p.item->itemPairs_;
+            Queue(EventKind::TriggerEnter, p.body, p.item);
+        } else {
+            ++i;
+            ++j;
+        }
+    }
+    pairs_.swap(nextPairs_);
+}
 void PhysicsWorld::WantTriggerStay(Collider2D* c) { c->reportsTriggerStay = true; }
 void PhysicsWorld::Register(Rigidbody2D* rb) { bodies_.push_back(rb); }
 
@@ -78,6 +278,7 @@ void PhysicsWorld::Queue(EventKind k, Collider2D* a, Collider2D* b) {
 }
 
 void PhysicsWorld::Step(float dt) {
+    if (!fresh_.empty()) AdoptFresh();
     for (Rigidbody2D* rb : bodies_)
         if (rb->gameObject->activeInHierarchy()) rb->PushPose();
     // Only colliders that can move or grow between steps are looked at: those on a body, and
@@ -95,6 +296,8 @@ void PhysicsWorld::Step(float dt) {
         if (c->hasOwnBody()) { c->SyncPose(); c->SyncScale(); }
         else c->SyncScale();
     }
+    items_.Refit();
+    ProbeItems();
     world_->Step(dt, settings_.velocityIterations, settings_.positionIterations);
     ++steps_;
     for (Rigidbody2D* rb : bodies_)
@@ -112,6 +315,8 @@ void PhysicsWorld::Step(float dt) {
         }
         events_.push_back({EventKind::CollisionStay, a, b});
     }
+    for (const Pair& p : pairs_)
+        if (p.body->reportsTriggerStay || p.item->reportsTriggerStay) Queue(EventKind::TriggerStay, p.body, p.item);
 }
 
 void PhysicsWorld::Deliver(EventKind k, Collider2D* self, Collider2D* other) {
@@ -146,6 +351,20 @@ void PhysicsWorld::DeliverContacts() {
 
 void PhysicsWorld::OverlapCircleAll(Vector2 center, float radius, uint32_t layerMask, std::vector<Collider2D*>& out) {
     out.clear();
+    b2AABB box;
+    float r = toPhysics(radius);
+    box.lowerBound.Set(toPhysics(center.x) - r, toPhysics(center.y) - r);
+    box.upperBound.Set(toPhysics(center.x) + r, toPhysics(center.y) + r);
+    if (layerMask & items_.layers()) {
+        items_.Refit();
+        items_.Query(layerMask, box, [&](int32_t, const ItemGrid::Item& it) {
+            if (it.collider->isLive()) out.push_back(it.collider);
+        });
+    }
+    if (!(layerMask & bodyLayers_)) {
+        FinishQuery(center, radius, out);
+        return;
+    }
     struct Query : b2QueryCallback {
         std::vector<Collider2D*>* out;
         uint32_t mask;
@@ -157,11 +376,11 @@ void PhysicsWorld::OverlapCircleAll(Vector2 center, float radius, uint32_t layer
     } q;
     q.out = &out;
     q.mask = layerMask;
-    b2AABB box;
-    float r = toPhysics(radius);
-    box.lowerBound.Set(toPhysics(center.x) - r, toPhysics(center.y) - r);
-    box.upperBound.Set(toPhysics(center.x) + r, toPhysics(center.y) + r);
     world_->QueryAABB(&q, box);
+    FinishQuery(center, radius, out);
+}
+
+void PhysicsWorld::FinishQuery(Vector2 center, float radius, std::vector<Collider2D*>& out) const {
     // Exact test, then creation order so that a seed reproduces a run; one entry per collider.
     size_t w = 0;
     for (size_t i = 0; i < out.size(); ++i)
@@ -176,3 +395,12 @@ Collider2D* PhysicsWorld::OverlapCircle(Vector2 center, float radius, uint32_t l
     OverlapCircleAll(center, radius, layerMask, buf);
     return buf.empty() ? nullptr : buf.front();
 }
+
+// Box2D times every step, and every island of every step, with gettimeofday for its b2Profile,
+// which this game never reads: with a thousand cells (a thousand islands) those clock calls were
+// about a tenth of a frame. Box2D calls its timer through the dynamic linker, which binds the
+// calls to the program's own definitions first, so these take the library's place and the profile
+// reads zero. (If the library ever binds them internally, its own run and nothing else changes.)
+b2Timer::b2Timer() {}
+void b2Timer::Reset() {}
+float b2Timer::GetMilliseconds() const { return 0.f; }

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/ItemGrid.h"
 #include "platform/Vector2.h"
 #include <array>
 #include <cstdint>
@@ -7,6 +8,7 @@
 
 class b2World;
 class b2Body;
+class b2Shape;
 class Collider2D;
 class Rigidbody2D;
 class Component;
@@ -22,7 +24,10 @@ struct PhysicsSettings {
 };
 
 // The 2D physics of one scene on Box2D: bodies, colliders, contact reports queued during the step
-// and delivered after it, and circle queries in creation order.
+// and delivered after it, and circle queries in creation order. Resting triggers (the arena's
+// items) are kept in an item grid beside Box2D and report their contacts the same way: an enter
+// once per pair of colliders, a stay every step to those that ask, an exit when they part or when
+// either side is hidden or switched off.
 class PhysicsWorld {
 public:
     explicit PhysicsWorld(const PhysicsSettings& s);
@@ -46,6 +51,21 @@ public:
     // Used by the components.
     b2World* world() { return world_.get(); }
     void Register(Collider2D* c);
+    // A Box2D collider of this layer exists (circle queries skip Box2D for masks without one).
+    void NoteBodyLayer(int layer) { bodyLayers_ |= 1u << (static_cast<unsigned>(layer) & 31u); }
+    // The item grid: a collider's slot, its pose, and its place while it is shown and enabled.
+    void AddItem(Collider2D* c);
+    void PlaceItem(Collider2D* c);
+    void LiftItem(Collider2D* c);  // ends its contacts (exits are queued)
+    void DropItem(Collider2D* c);  // for good
+    bool ItemPlaced(const Collider2D* c) const;
+    b2Transform ItemPose(const Collider2D* c) const;
+    const ItemGrid& items() const { return items_; }
+    // Ends every contact of c with a grid item, queueing the exits.
+    void EndItemPairs(Collider2D* c);
+    // A collider on a dynamic body was shown, hidden, switched on or off: it takes part in the
+    // item contacts while it is live.
+    void UpdateProber(Collider2D* c);
     void Register(Rigidbody2D* rb);
     uint32_t NextColliderId() { return nextId_++; }
     enum class EventKind : uint8_t { TriggerEnter, TriggerStay, TriggerExit, CollisionEnter, CollisionStay, CollisionExit };
@@ -57,8 +77,14 @@ public:
 
 private:
     struct Event { EventKind kind; Collider2D* a; Collider2D* b; };
+    // A body's collider touching a grid item; kept sorted by key (the two ids).
+    struct Pair { uint64_t key; Collider2D* body; Collider2D* item; };
     class Listener;
     void Deliver(EventKind k, Collider2D* self, Collider2D* other);
+    void AdoptFresh();
+    void FinishQuery(Vector2 center, float radius, std::vector<Collider2D*>& out) const;
+    void ProbeItems();
+    uint32_t ItemMaskFor(unsigned layer) const;
     PhysicsSettings settings_;
     std::unique_ptr<b2World> world_;
     std::unique_ptr<Listener> listener_;
@@ -66,6 +92,32 @@ private:
     std::vector<Collider2D*> movers_;  // colliders synced every step (see Step)
     size_t resting_ = 0;
     std::vector<Rigidbody2D*> bodies_;
+    // The live colliders on dynamic bodies, in creation order, with what the item contacts read.
+    // Each keeps the items that lie within a margin around it (its "fat" box, as Box2D keeps for
+    // its proxies) and looks in the grid again only when it leaves that box or something is placed
+    // there, so a step costs a few reads per cell, not a grid search.
+    static constexpr int kNearItems = 12;
+    struct Prober {
+        Collider2D* collider;
+        const b2Body* body;
+        b2Shape* const* shapes;
+        uint32_t shapeCount;
+        uint32_t layer;
+        uint32_t mask = 0;       // item layers it was looking for
+        uint32_t seen = 0;       // the grid's placement count when it looked
+        bool stale = true;       // must look again
+        bool crowded = false;    // more items near than it keeps: it searches the grid every step
+        int32_t nearCount = 0;
+        b2AABB fat;
+        struct Near { int32_t slot; b2AABB box; } near[kNearItems];  // the item and its bounds when seen
+    };
+    std::vector<Prober> probers_;
+    std::vector<Collider2D*> fresh_;    // grid items not yet stepped
+    ItemGrid items_;
+    std::vector<Pair> pairs_, nextPairs_;
+    std::vector<Collider2D*> touched_;
+    std::vector<b2AABB> shapeBoxes_;
+    uint32_t bodyLayers_ = 0;
     std::vector<Event> events_;
     std::vector<Event> delivering_;
     uint32_t nextId_ = 1;

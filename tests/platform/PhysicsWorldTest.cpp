@@ -10,7 +10,11 @@
 #include "platform/Scene.h"
 #include <box2d/box2d.h>
 #include <cmath>
+#include <algorithm>
 #include <functional>
+#include <numeric>
+#include <random>
+#include <set>
 #include <vector>
 
 namespace {
@@ -405,4 +409,125 @@ TEST(PhysicsWorld, TransformsMovedByCodeArePushedToTheirBodies) {
         EXPECT_NEAR(s.physics.toGame(bp.y), now.y, 1e-3f);
         EXPECT_EQ(s.physics.OverlapCircle(now.xy(), 0.5f, ~0u), cell->GetComponent<Collider2D>());
     }
+}
+
+namespace {
+// Which items each body collider is touching, as told by the trigger reports it hears.
+class Toucher : public Component {
+public:
+    using Component::Component;
+    std::set<Collider2D*> touching;
+    int enters = 0, exits = 0;
+    void OnTriggerEnter2D(Collider2D* o) override { ++enters; touching.insert(o); }
+    void OnTriggerExit2D(Collider2D* o) override { ++exits; touching.erase(o); }
+};
+
+GameObject* Item(Scene& s, Vector2 at, float radius, int layer = 0) {
+    GameObject* go = Place(s, "item", at, layer);
+    go->AddComponent<CircleCollider2D>(radius, true);
+    return go;
+}
+
+void MoveItem(GameObject* item, Vector2 to) {
+    item->transform.SetPosition({to.x, to.y, 0.f});
+    item->GetComponent<Collider2D>()->SyncPose();
+}
+}  // namespace
+
+TEST(PhysicsWorld, ContactsWithItemsMatchAnOverlapTestThroughMovesHidesAndCrowds) {
+    // Cells jump about an arena full of items (some of them crowded under one big cell), while
+    // items are hidden, shown and moved; after every step the reports must tell exactly the
+    // pairs that overlap, for every cell and every item.
+    // Cells (layer 5) meet items of layers 0 and 1, never those of layer 2, nor each other.
+    PhysicsSettings settings;
+    settings.collisionMatrix.fill(0u);
+    for (int l : {0, 1}) {
+        settings.collisionMatrix[5] |= 1u << l;
+        settings.collisionMatrix[l] |= 1u << 5;
+    }
+    Scene s(settings);
+    std::mt19937 rng(7);
+    auto uni = [&](float a, float b) { return std::uniform_real_distribution<float>(a, b)(rng); };
+    std::vector<GameObject*> items;
+    for (int i = 0; i < 1500; ++i) items.push_back(Item(s, {uni(-150.f, 150.f), uni(-150.f, 150.f)}, uni(0.5f, 4.f), i % 3));
+    for (int i = 0; i < 30; ++i) items.push_back(Item(s, {uni(-3.f, 3.f), uni(-3.f, 3.f)}, 0.8f));  // under the big cell
+    struct Body { GameObject* go; float r; Toucher* ear; };
+    std::vector<Body> cells;
+    for (int i = 0; i < 40; ++i) {
+        float r = i == 0 ? 12.f : uni(1.f, 8.f);
+        GameObject* go = Place(s, "cell", {i == 0 ? 0.f : uni(-150.f, 150.f), i == 0 ? 0.f : uni(-150.f, 150.f)}, 5);
+        go->AddComponent<Rigidbody2D>(Rigidbody2D::Def{});
+        go->AddComponent<CircleCollider2D>(r, false);
+        cells.push_back({go, r, go->AddComponent<Toucher>()});
+    }
+    int compared = 0, touchingPairs = 0;
+    for (int frame = 0; frame < 300; ++frame) {
+        for (size_t i = 1; i < cells.size(); ++i) {  // the big cell stays on its crowd
+            Vector3 p = cells[i].go->transform.position();
+            Vector2 to{std::clamp(p.x + uni(-3.f, 3.f), -160.f, 160.f), std::clamp(p.y + uni(-3.f, 3.f), -160.f, 160.f)};
+            if (frame % 97 == 13) to = {uni(-150.f, 150.f), uni(-150.f, 150.f)};  // a respawn far away
+            cells[i].go->transform.SetPosition({to.x, to.y, 0.f});
+            cells[i].go->GetComponent<Rigidbody2D>()->SetVelocity({0.f, 0.f});
+        }
+        for (int k = 0; k < 20; ++k) {
+            GameObject* it = items[std::uniform_int_distribution<size_t>(0, 1499)(rng)];  // the crowd stays
+            switch (k % 4) {
+                case 0: it->SetActive(!it->activeSelf()); break;
+                case 1: MoveItem(it, {uni(-150.f, 150.f), uni(-150.f, 150.f)}); break;
+                case 2: it->GetComponent<Collider2D>()->SetEnabled(!it->GetComponent<Collider2D>()->enabled()); break;
+                default: {  // moved onto a cell
+                    Vector3 c = cells[std::uniform_int_distribution<size_t>(0, cells.size() - 1)(rng)].go->transform.position();
+                    MoveItem(it, {c.x + uni(-2.f, 2.f), c.y + uni(-2.f, 2.f)});
+                }
+            }
+        }
+        s.Frame(s.time.fixedDeltaTime);  // one step, from the poses just set
+        for (const Body& b : cells) {
+            std::set<Collider2D*> expect;
+            Vector2 c = b.go->transform.position().xy();
+            for (GameObject* it : items) {
+                auto* col = it->GetComponent<Collider2D>();
+                if (!col->isLive() || it->layer == 2) continue;
+                float reach = b.r + static_cast<CircleCollider2D*>(col)->radius;
+                if (Vector2::Distance(c, it->transform.position().xy()) < reach - 1e-3f) expect.insert(col);
+                else if (Vector2::Distance(c, it->transform.position().xy()) < reach + 1e-3f && b.ear->touching.count(col)) expect.insert(col);
+            }
+            ASSERT_EQ(b.ear->touching, expect) << "frame " << frame << " cell at " << c.x << "," << c.y;
+            touchingPairs += static_cast<int>(expect.size());
+            ++compared;
+        }
+    }
+    EXPECT_EQ(compared, 300 * 40);
+    EXPECT_GT(touchingPairs, 300 * 20);  // the crowd alone keeps a dozen or more
+    int enters = 0, exits = 0;
+    for (const Body& b : cells) { enters += b.ear->enters; exits += b.ear->exits; }
+    EXPECT_GT(exits, 200);
+    EXPECT_EQ(enters - exits, static_cast<int>(std::accumulate(cells.begin(), cells.end(), size_t{0},
+                                                                [](size_t n, const Body& b) { return n + b.ear->touching.size(); })));
+}
+
+TEST(PhysicsWorld, ABodyOfSeveralShapesMeetsAnItemOnceAndAMovedItemKeepsItsContact) {
+    Scene s;
+    GameObject* ghost = Place(s, "ghost", {0.f, 0.f});
+    ghost->AddComponent<Rigidbody2D>(Rigidbody2D::Def{});
+    // Two overlapping halves, as the ghost form is made: an item on their seam touches both.
+    ghost->AddComponent<PolygonCollider2D>(std::vector<std::vector<Vector2>>{
+        {{-4.f, 0.f}, {4.f, 0.f}, {4.f, 4.f}, {-4.f, 4.f}}, {{-4.f, -4.f}, {4.f, -4.f}, {4.f, 0.5f}, {-4.f, 0.5f}}});
+    auto* ear = ghost->AddComponent<Toucher>();
+    GameObject* item = Item(s, {0.f, 0.f}, 1.f);
+    auto* itemEar = item->AddComponent<Ear>();
+    Frames(s, 3);
+    EXPECT_EQ(ear->enters, 1);
+    EXPECT_EQ(itemEar->triggerEnter, 1);
+    MoveItem(item, {2.f, 2.f});  // still inside: the contact goes on
+    Frames(s, 3);
+    MoveItem(item, {2.5f, -3.f});
+    Frames(s, 3);
+    EXPECT_EQ(ear->enters, 1);
+    EXPECT_EQ(ear->exits, 0);
+    MoveItem(item, {30.f, 0.f});
+    Frames(s, 3);
+    EXPECT_EQ(ear->exits, 1);
+    EXPECT_EQ(itemEar->triggerExit, 1);
+    EXPECT_TRUE(ear->touching.empty());
 }
