@@ -35,11 +35,15 @@ std::string Text(const nlohmann::json& rec, const std::string& place, const char
 
 int32_t Int(const nlohmann::json& rec, const std::string& place, const char* key, int64_t lo) {
     const auto& v = Field(rec, place, key);
-    if (!v.is_number_integer()) Fail(place + "/" + key, "expected a whole number");
-    int64_t i = v.get<int64_t>();
-    if (i < lo || i > std::numeric_limits<int32_t>::max())
-        Fail(place + "/" + key, "must be a whole number from " + std::to_string(lo) + " to " +
-                                    std::to_string(std::numeric_limits<int32_t>::max()) + ", not " + std::to_string(i));
+    constexpr int64_t hi = std::numeric_limits<int32_t>::max();
+    const std::string range = "a whole number from " + std::to_string(lo) + " to " + std::to_string(hi);
+    if (!v.is_number_integer()) Fail(place + "/" + key, "expected " + range);
+    // Beyond 64 bits' signed range the library keeps the number unsigned: it is out of range
+    // whatever it would wrap to.
+    if (v.is_number_unsigned() && v.get<uint64_t>() > static_cast<uint64_t>(hi))
+        Fail(place + "/" + key, "must be " + range + ", not " + std::to_string(v.get<uint64_t>()));
+    const int64_t i = v.get<int64_t>();
+    if (i < lo || i > hi) Fail(place + "/" + key, "must be " + range + ", not " + std::to_string(i));
     return static_cast<int32_t>(i);
 }
 
@@ -159,6 +163,14 @@ std::optional<CatalogueLoader::Problem> CatalogueLoader::Load(const nlohmann::js
     } catch (const Broken& b) {
         ClearAll(menu);
         return b.p;
+    } catch (const nlohmann::json::exception& e) {
+        // Every field's type is checked above; should the library still refuse a read, the file
+        // is as broken as for any other rule, not a reason to stop the game.
+        ClearAll(menu);
+        std::string what = e.what();
+        if (auto end = what.find("] "); what.rfind("[json.exception.", 0) == 0 && end != std::string::npos)
+            what = what.substr(end + 2);
+        return Problem{"/", what};
     }
     return std::nullopt;
 }

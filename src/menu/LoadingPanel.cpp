@@ -35,7 +35,7 @@ void LoadingPanel::Build(MenuUIManager& menu, Widget& parent, const Look& look) 
     }
     PlaceDots();
 
-    startBiggerButton_ = MenuWidgets::MakeButton(parent, "startBiggerButton", "menu_play", look.startBiggerColor,
+    startBiggerButton_ = MenuWidgets::MakeButton(parent, "startBiggerButton", "menu/play.svg", look.startBiggerColor,
                                                  {600.f, 184.f}, {0.f, -330.f}, 54, look.buttonTextColor,
                                                  [&menu] { menu.ClickStartBiggerButton(); });
     Text* title = MenuWidgets::LabelOf(*startBiggerButton_);
@@ -52,7 +52,7 @@ void LoadingPanel::Build(MenuUIManager& menu, Widget& parent, const Look& look) 
 }
 
 void LoadingPanel::BuildNotice(MenuUIManager& menu, Widget& parent, const Look& look) {
-    internetConnectionNotification_ = MenuWidgets::Picture(parent, "internetConnectionNotification", "menu_notice",
+    internetConnectionNotification_ = MenuWidgets::Picture(parent, "internetConnectionNotification", "menu/notice.svg",
                                                            {860.f, 480.f}, {0.f, -1080.f});
     internetConnectionNotification_->raycastTarget = true;
     MenuWidgets::Picture(*internetConnectionNotification_, "icon", "icon_no_connection", {120.f, 120.f}, {0.f, 150.f});
@@ -61,7 +61,7 @@ void LoadingPanel::BuildNotice(MenuUIManager& menu, Widget& parent, const Look& 
     Text* body = MenuWidgets::Label(*internetConnectionNotification_, "body", {740.f, 60.f}, {0.f, -18.f}, 34, {});
     phrases_.Add(body, "Check your connection and try again.");
     noticeTexts_ = {title, body};
-    Button* ok = MenuWidgets::MakeButton(*internetConnectionNotification_, "ExitButton", "menu_button",
+    Button* ok = MenuWidgets::MakeButton(*internetConnectionNotification_, "ExitButton", "menu/button.svg",
                                          look.noticeButtonColor, {300.f, 108.f}, {0.f, -140.f}, 44, look.buttonTextColor,
                                          [&menu] { menu.ClickExitButton(static_cast<int>(MenuUIManager::ExitType::InternetConnectionNotification)); });
     phrases_.Add(MenuWidgets::LabelOf(*ok), "OK");

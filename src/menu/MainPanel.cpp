@@ -47,7 +47,7 @@ void MainPanel::Build(MenuUIManager& menu, Widget& parent, const Look& look) {
     }
 
     // The coin balance, top right.
-    auto* coins = MenuWidgets::Picture(parent, "coinPanel", "menu_pill", {300.f, 90.f}, {-190.f, -80.f}, look.pillColor);
+    auto* coins = MenuWidgets::Picture(parent, "coinPanel", "menu/pill.svg", {300.f, 90.f}, {-190.f, -80.f}, look.pillColor);
     coins->anchorMin = coins->anchorMax = {1.f, 1.f};
     MenuWidgets::Picture(*coins, "coinIcon", "icon_coin", {76.f, 76.f}, {-103.f, 0.f});
     coinText_ = MenuWidgets::Label(*coins, "coinText", {180.f, 70.f}, {30.f, 0.f}, 46, look.buttonTextColor);
@@ -55,7 +55,7 @@ void MainPanel::Build(MenuUIManager& menu, Widget& parent, const Look& look) {
     // The level badge and its bar, top left.
     auto* level = parent.AddChild<Widget>("levelPanel");
     MenuWidgets::Place(*level, {0.f, 1.f}, {560.f, 120.f}, {320.f, -80.f});
-    auto* barBack = MenuWidgets::Picture(*level, "xpBar", "menu_bar", {420.f, 56.f}, {60.f, 0.f}, look.pillColor);
+    auto* barBack = MenuWidgets::Picture(*level, "xpBar", "menu/bar.svg", {420.f, 56.f}, {60.f, 0.f}, look.pillColor);
     xpSlider_ = barBack->AddChild<Slider>("xpSlider");
     xpSlider_->anchorMin = {0.f, 0.f};
     xpSlider_->anchorMax = {1.f, 1.f};
@@ -77,7 +77,7 @@ void MainPanel::Build(MenuUIManager& menu, Widget& parent, const Look& look) {
     centerGameObjects_.push_back(center);
     nickNameInput_ = center->AddChild<InputField>("nickNameInput");
     MenuWidgets::Place(*nickNameInput_, {0.5f, 0.5f}, {700.f, 104.f}, {0.f, 190.f});
-    nickNameInput_->sprite = "menu_field";
+    nickNameInput_->sprite = "menu/field.svg";
     nickNameInput_->color = look.fieldColor;
     nickNameInput_->characterLimit = look.nicknameCharacterLimit;
     nickNameInput_->caretColor = look.fieldTextColor;
@@ -94,13 +94,13 @@ void MainPanel::Build(MenuUIManager& menu, Widget& parent, const Look& look) {
     phrases_.Add(gameModeText_, "GAME MODE");
     for (int i = 0; i < kModes; ++i) {
         const float x = (static_cast<float>(i) - 1.5f) * 292.f;
-        Button* b = MenuWidgets::MakeButton(*center, "gameModeButtons/" + std::to_string(i), "menu_button", {1, 1, 1, 1},
+        Button* b = MenuWidgets::MakeButton(*center, "gameModeButtons/" + std::to_string(i), "menu/button.svg", {1, 1, 1, 1},
                                             {270.f, 100.f}, {x, -10.f}, 34, look.buttonTextColor,
                                             [&menu, i] { menu.ClickGameModeButton(i); });
         phrases_.Add(MenuWidgets::LabelOf(*b), kModePhrases[i]);
         gameModeButtons_[static_cast<size_t>(i)] = b;
     }
-    Button* play = MenuWidgets::MakeButton(*center, "PlayButton", "menu_play", look.playButtonColor, {540.f, 166.f},
+    Button* play = MenuWidgets::MakeButton(*center, "PlayButton", "menu/play.svg", look.playButtonColor, {540.f, 166.f},
                                            {0.f, -200.f}, 80, look.buttonTextColor, [&menu] { menu.ClickPlayButton(); });
     Text* playLabel = MenuWidgets::LabelOf(*play);
     playLabel->sizeDelta = {-200.f, -20.f};

@@ -19,7 +19,7 @@ Text* RowLabel(Widget& panel, const char* name, float y, PhraseLabels& phrases, 
 }  // namespace
 
 void SettingsPanel::Build(MenuUIManager& menu, Widget& parent, const Look& look) {
-    settingsPanel_ = MenuWidgets::Picture(parent, "settingsPanel", "menu_panel", {1000.f, 700.f}, {0.f, -1080.f});
+    settingsPanel_ = MenuWidgets::Picture(parent, "settingsPanel", "menu/panel.svg", {1000.f, 700.f}, {0.f, -1080.f});
     settingsPanel_->raycastTarget = true;
     Widget& p = *settingsPanel_;
     Text* title = MenuWidgets::Label(p, "title", {700.f, 100.f}, {0.f, 270.f}, 64, {});
@@ -32,11 +32,11 @@ void SettingsPanel::Build(MenuUIManager& menu, Widget& parent, const Look& look)
 
     panelTexts_.push_back(title);
     panelTexts_.push_back(RowLabel(p, "buttonPositionsText", 120.f, phrases_, "Button Layout"));
-    buttonPositionLeftButton_ = MenuWidgets::MakeButton(p, "buttonPositionLeftButton", "menu_button", {1, 1, 1, 1},
+    buttonPositionLeftButton_ = MenuWidgets::MakeButton(p, "buttonPositionLeftButton", "menu/button.svg", {1, 1, 1, 1},
                                                         {220.f, 88.f}, {145.f, 120.f}, 34, look.buttonTextColor,
                                                         [&menu] { menu.ClickButtonPositionsButton(-1); });
     phrases_.Add(MenuWidgets::LabelOf(*buttonPositionLeftButton_), "LEFT");
-    buttonPositionRightButton_ = MenuWidgets::MakeButton(p, "buttonPositionRightButton", "menu_button", {1, 1, 1, 1},
+    buttonPositionRightButton_ = MenuWidgets::MakeButton(p, "buttonPositionRightButton", "menu/button.svg", {1, 1, 1, 1},
                                                          {220.f, 88.f}, {375.f, 120.f}, 34, look.buttonTextColor,
                                                          [&menu] { menu.ClickButtonPositionsButton(1); });
     phrases_.Add(MenuWidgets::LabelOf(*buttonPositionRightButton_), "RIGHT");
@@ -45,7 +45,7 @@ void SettingsPanel::Build(MenuUIManager& menu, Widget& parent, const Look& look)
     // The switch: a track with a knob at its left end (off) or right end (on).
     Button* toggle = MenuWidgets::MakeButton(p, "DarkModeButton", "", {0, 0, 0, 0}, {300.f, 100.f}, {260.f, -20.f}, 0,
                                              {}, [&menu] { menu.ClickDarkModeButton(); });
-    darkModeToggleBackground_ = MenuWidgets::Picture(*toggle, "darkModeToggleBackground", "menu_toggle", {300.f, 100.f}, {});
+    darkModeToggleBackground_ = MenuWidgets::Picture(*toggle, "darkModeToggleBackground", "menu/toggle.svg", {300.f, 100.f}, {});
     darkModeToggle_ = MenuWidgets::Picture(*darkModeToggleBackground_, "darkModeToggle", "menu_knob", {92.f, 92.f},
                                            {kKnobOff, 0.f}, look.knobColor);
     darkModeToggle_->anchorMin = darkModeToggle_->anchorMax = {1.f, 0.5f};
@@ -57,7 +57,8 @@ void SettingsPanel::Build(MenuUIManager& menu, Widget& parent, const Look& look)
     Button* more = MenuWidgets::MakeButton(p, "LanguageArrowButton/1", "menu_round", look.arrowColor, {84.f, 84.f},
                                            {420.f, -170.f}, 0, {}, [&menu] { menu.ClickLanguageArrowButton(1); });
     MenuWidgets::Picture(*more, "icon", "icon_arrow_right", {44.f, 44.f}, {2.f, 3.f});
-    flagImage_ = MenuWidgets::Picture(p, "flagImage", "", {120.f, 80.f}, {240.f, -150.f});
+    flagImage_ = MenuWidgets::Picture(p, "flagImage", "", {120.f, 120.f}, {240.f, -150.f});
+    flagImage_->preserveAspect = true;
     languageText_ = MenuWidgets::Label(p, "languageName", {250.f, 44.f}, {240.f, -220.f}, 30, {});
     panelTexts_.push_back(languageText_);
     settingsPanel_->SetActive(false);
