@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -143,6 +144,8 @@ protected:
     Result RunScript(const std::string& text, std::vector<std::string> more = {}) {
         std::ofstream(tmp / "s.txt") << text;
         std::vector<std::string> args{"--headless", "--seed", "3", "--script", "s.txt"};
+        // In a match of the first mode, unless the run names its own.
+        if (std::find(more.begin(), more.end(), "--mode") == more.end()) args.insert(args.end(), {"--mode", "FFA"});
         args.insert(args.end(), more.begin(), more.end());
         return Run(args);
     }
@@ -166,7 +169,7 @@ protected:
 }  // namespace
 
 TEST_F(ScriptTest, DraggingTheStickSteersTheLocalCell) {
-    Result r = Run({"--headless", "--seed", "3", "--script", Script("stick_moves_cell.txt")});
+    Result r = Run({"--headless", "--seed", "3", "--mode", "FFA", "--script", Script("stick_moves_cell.txt")});
     ASSERT_EQ(r.code, 0) << r.err;
     const json start = Load("start.json"), right = Load("right.json"), stopped = Load("stopped.json");
     const json down = Load("down.json");
@@ -182,7 +185,7 @@ TEST_F(ScriptTest, DraggingTheStickSteersTheLocalCell) {
     EXPECT_FLOAT_EQ(base["y"].get<float>() + base["h"].get<float>() / 2, 300.f);
     // Same seed, same script: the same run.
     const json firstRun = down;
-    r = Run({"--headless", "--seed", "3", "--script", Script("stick_moves_cell.txt")});
+    r = Run({"--headless", "--seed", "3", "--mode", "FFA", "--script", Script("stick_moves_cell.txt")});
     ASSERT_EQ(r.code, 0) << r.err;
     json again = Load("down.json"), first = firstRun;
     again.erase("clock");
@@ -191,12 +194,12 @@ TEST_F(ScriptTest, DraggingTheStickSteersTheLocalCell) {
 }
 
 TEST_F(ScriptTest, TheAbilityButtonsGreyOutAndComeBack) {
-    Result r = Run({"--headless", "--seed", "3", "--script", Script("boost_button.txt")});
+    Result r = Run({"--headless", "--seed", "3", "--mode", "FFA", "--script", Script("boost_button.txt")});
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_FALSE(Widget(Load("boosted.json"), "boostButton")["interactable"].get<bool>());
     EXPECT_TRUE(Widget(Load("recharged.json"), "boostButton")["interactable"].get<bool>());
 
-    r = Run({"--headless", "--seed", "3", "--script", Script("bomb_key.txt"), "--report", "report.json"});
+    r = Run({"--headless", "--seed", "3", "--mode", "FFA", "--script", Script("bomb_key.txt"), "--report", "report.json"});
     ASSERT_EQ(r.code, 0) << r.err;
     const json thrown = Load("thrown.json");
     EXPECT_FALSE(Widget(thrown, "bombButton")["interactable"].get<bool>());
@@ -369,7 +372,7 @@ TEST_F(ScriptTest, TextsNumbersAndCommentsParse) {
 }
 
 TEST_F(ScriptTest, StandardInputDrivesARunningGameLineByLine) {
-    Game g({"--headless", "--seed", "3", "--script", "-", "--report", "report.json"}, tmp);
+    Game g({"--headless", "--seed", "3", "--mode", "FFA", "--script", "-", "--report", "report.json"}, tmp);
     ASSERT_TRUE(g.started());
     g.Write("wait 0.5\ndump -\n");
     std::optional<std::string> line = g.ReadLine();
@@ -403,15 +406,15 @@ TEST_F(ScriptTest, StandardInputDrivesARunningGameLineByLine) {
     EXPECT_EQ(Load("report.json")["frames"], 30 + 1 + 18 + 6);
 
     // A failing check ends it at once.
-    Game h({"--headless", "--script", "-"}, tmp);
+    Game h({"--headless", "--mode", "FFA", "--script", "-"}, tmp);
     h.Write("wait 0.2\nexpect state Menu\n");
     EXPECT_EQ(h.Finish(out, err), 1);
     EXPECT_NE(err.find("script line 2: expected state Menu, found Game"), std::string::npos) << err;
 }
 
-TEST_F(ScriptTest, ATapLeavesTheResultOfAMatchForTheNext) {
-    // The local cell stands still until a bot eats it; then the result waits for a finger.
-    Game g({"--headless", "--seed", "2", "--script", "-"}, tmp);
+TEST_F(ScriptTest, TheEndPanelWaitsForItsButtonAndPlayStartsTheNextMatch) {
+    // The local cell stands still until a bot eats it; then the end panel waits for the player.
+    Game g({"--headless", "--seed", "2", "--mode", "FFA", "--script", "-"}, tmp);
     ASSERT_TRUE(g.started());
     json d;
     for (int i = 0; i < 30; ++i) {
@@ -422,11 +425,14 @@ TEST_F(ScriptTest, ATapLeavesTheResultOfAMatchForTheNext) {
         if (!d["local"]["alive"].get<bool>()) break;
     }
     ASSERT_FALSE(d["local"]["alive"].get<bool>()) << "the local cell was never eaten";
-    g.Write("wait 6\ndump -\n");
+    g.Write("wait 6\nexpect PlayerStatisticPanelExitButton/0 visible\ndump -\n");
     std::optional<std::string> line = g.ReadLine();
     ASSERT_TRUE(line);
-    EXPECT_FALSE(json::parse(*line)["local"]["alive"].get<bool>());  // nothing goes on by itself
-    g.Write("tap 960 540\nwait 1\ndump -\n");
+    d = json::parse(*line);
+    EXPECT_FALSE(d["local"]["alive"].get<bool>());  // nothing goes on by itself
+    EXPECT_EQ(d["state"], "Game");
+    // Its button leads to the menu, and Play to the next match.
+    g.Write("click PlayerStatisticPanelExitButton/0\nexpect state Menu\nwait 1\nclick PlayButton\nwait 2.2\ndump -\n");
     line = g.ReadLine();
     ASSERT_TRUE(line);
     d = json::parse(*line);
@@ -441,7 +447,8 @@ TEST_F(ScriptTest, TheConsoleTakesCommandsWhileTheWindowPlays) {
     const std::string config = "XDG_CONFIG_HOME=" + (tmp / "config").string();
     Game g({"--console", "--seconds", "60", "--data-dir", (tmp / "prefs").string()}, tmp, {"SDL_VIDEODRIVER=dummy", config});
     ASSERT_TRUE(g.started());
-    g.Write("wait 0.3\nclick boostButton\ndump -\n");
+    // The window opens to the menu; Play is there once it has loaded.
+    g.Write("wait 2.2\nclick PlayButton\nwait 2.5\nclick boostButton\ndump -\n");
     std::optional<std::string> line = g.ReadLine();
     std::string out, err;
     if (!line) {
@@ -451,8 +458,8 @@ TEST_F(ScriptTest, TheConsoleTakesCommandsWhileTheWindowPlays) {
     }
     const json d = json::parse(*line);
     EXPECT_EQ(d["state"], "Game");
-    EXPECT_GE(d["time"].get<double>(), 0.3);
+    EXPECT_GE(d["time"].get<double>(), 4.7);
     g.Write("wait 0.3\nexpect boostButton visible\nexpect state Menu\n");
     EXPECT_EQ(g.Finish(out, err), 1);
-    EXPECT_NE(err.find("script line 6: expected state Menu, found Game"), std::string::npos) << err;
+    EXPECT_NE(err.find("script line 8: expected state Menu, found Game"), std::string::npos) << err;
 }
