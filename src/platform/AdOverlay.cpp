@@ -13,8 +13,15 @@ namespace {
 constexpr Color kInterstitialBackground{0.08f, 0.1f, 0.2f, 1.f};
 constexpr Color kRewardedBackground{0.17f, 0.09f, 0.3f, 1.f};
 constexpr Color kGlass{0.f, 0.f, 0.f, 0.55f};
+// Capsules are opaque (their parts overlap), in the shades glass would give on the backgrounds.
+constexpr Color kChip{0.2f, 0.22f, 0.31f, 1.f};
+constexpr Color kSkip{0.07f, 0.04f, 0.14f, 1.f};
+constexpr Color kBarBack{0.3f, 0.24f, 0.41f, 1.f};
+constexpr Color kGreenLip{0.15f, 0.48f, 0.22f, 1.f};
 constexpr Color kGold{1.f, 0.78f, 0.2f, 1.f};
 constexpr Color kGreen{0.3f, 0.82f, 0.38f, 1.f};
+constexpr Color kTitle{1.f, 0.83f, 0.2f, 1.f};
+constexpr Color kTitleOutline{0.12f, 0.16f, 0.38f, 1.f};
 constexpr float kParadeSpacing = 300.f, kParadeSize = 210.f, kParadeSpeed = 140.f, kFloorY = -205.f;
 
 Image* Rect(Widget& parent, const std::string& name, Vector2 at, Vector2 size, Color color, const std::string& sprite = "") {
@@ -35,7 +42,7 @@ void Stretch(Widget& w) {
 }
 
 // The trailer's loop through the arena: a figure of eight that stays clear of the walls.
-Vector2 Loop(float t) { return {500.f * std::sin(0.62f * t), 190.f * std::sin(1.24f * t + 0.5f)}; }
+Vector2 Loop(float t) { return {470.f * std::sin(0.62f * t), 150.f * std::sin(1.24f * t + 0.5f)}; }
 
 std::string Seconds(float left) { return std::to_string(static_cast<int>(std::ceil(std::max(0.f, left) - 1e-4f))); }
 }  // namespace
@@ -53,10 +60,42 @@ Text* AdOverlay::MakeText(Widget& parent, const std::string& name, const std::st
     return t;
 }
 
+void AdOverlay::Pill::Paint(Color c) {
+    for (Image* part : parts) part->color = c;
+}
+
+AdOverlay::Pill AdOverlay::MakePill(Widget& parent, const std::string& name, Vector2 at, Vector2 size, Color color) {
+    Pill p;
+    p.holder = parent.AddChild<Widget>(name);
+    p.holder->anchoredPosition = at;
+    p.holder->sizeDelta = size;
+    const float h = size.y;
+    p.parts[0] = Rect(*p.holder, "end", {}, {h, h}, color, look_.discSprite);
+    p.parts[0]->anchorMin = p.parts[0]->anchorMax = p.parts[0]->pivot = {0.f, 0.5f};
+    p.parts[1] = Rect(*p.holder, "end", {}, {h, h}, color, look_.discSprite);
+    p.parts[1]->anchorMin = p.parts[1]->anchorMax = p.parts[1]->pivot = {1.f, 0.5f};
+    p.parts[2] = Rect(*p.holder, "bar", {}, {}, color);
+    Stretch(*p.parts[2]);
+    p.parts[2]->sizeDelta = {-h, 0.f};
+    return p;
+}
+
+void AdOverlay::MakeTitle(Widget& parent, const std::string& text, int size, Vector2 at) {
+    // Gold on its own navy shadow, as the game's title stands in the menu.
+    for (int shadow = 1; shadow >= 0; --shadow) {
+        Text* t = MakeText(parent, shadow ? "titleShadow" : "title", text, size, at - Vector2{0.f, shadow ? 12.f : 0.f},
+                           {1500.f, size * 1.4f}, look_.titleFont);
+        t->color = shadow ? kTitleOutline : kTitle;
+        t->outlineColor = kTitleOutline;
+        t->outlineWidth = 8.f;
+    }
+}
+
 AdOverlay::Cell AdOverlay::MakeCell(Widget& parent, const std::string& name, float size, int index, bool withShadow) {
     Cell c;
-    if (withShadow) c.shadow = Rect(parent, name + "Shadow", {}, {size * 0.85f, size * 0.85f}, {0.f, 0.f, 0.f, 0.35f});
-    if (c.shadow) c.shadow->circle = true;
+    // A disc squeezed flat under the cell (a sprite stretches where a drawn circle keeps round).
+    if (withShadow)
+        c.shadow = Rect(parent, name + "Shadow", {}, {size * 0.85f, size * 0.2f}, {0.f, 0.f, 0.f, 0.35f}, look_.discSprite);
     c.holder = parent.AddChild<Widget>(name);
     c.holder->sizeDelta = {size, size};
     const Color body = look_.palette.empty() ? Color{0.3f, 0.7f, 0.95f, 1.f}
@@ -85,8 +124,9 @@ void AdOverlay::Build(Canvas& canvas, EventSystem& events, AdNetwork& network, c
     // --- the interstitial: a match trailer ---
     trailer_ = root->AddChild<Widget>("trailer");
     Stretch(*trailer_);
-    MakeText(*trailer_, "title", "GLEAM.IO", 120, {0.f, 395.f}, {1200.f, 140.f}, look_.titleFont);
+    MakeTitle(*trailer_, "Gleam.io", 130, {0.f, 400.f});
     MakeText(*trailer_, "tagline", "Eat. Grow. Rule the arena!", 46, {0.f, 305.f}, {1200.f, 60.f});
+    Rect(*trailer_, "arenaWall", {0.f, -20.f}, {1344.f, 584.f}, {0.55f, 0.6f, 0.7f, 1.f});
     arena_ = Rect(*trailer_, "arena", {0.f, -20.f}, {1320.f, 560.f}, Color::white(), look_.floorSprite);
     for (int i = 0; i < 34; ++i) {
         // Scattered, the same way every time.
@@ -99,20 +139,25 @@ void AdOverlay::Build(Canvas& canvas, EventSystem& events, AdNetwork& network, c
     }
     // The chaser, the player's cell and its prey, all on one loop.
     for (int i = 0; i < 3; ++i) {
-        static const float sizes[3] = {200.f, 120.f, 80.f};
+        static const float sizes[3] = {180.f, 110.f, 80.f};
         trailerCells_.push_back(MakeCell(*arena_, "cell", sizes[i], 5 + i, false));
     }
     static const char* modes[4] = {"FFA", "TEAMS", "TAG", "BATTLE ROYALE"};
     static const float widths[4] = {170.f, 210.f, 170.f, 380.f};
     float x = -(170.f + 210.f + 170.f + 380.f + 3 * 28.f) * 0.5f;
     for (int i = 0; i < 4; ++i) {
-        Image* chip = Rect(*trailer_, "mode", {x + widths[i] * 0.5f, -370.f}, {widths[i], 62.f}, {1.f, 1.f, 1.f, 0.14f});
-        MakeText(*chip, "label", modes[i], 32, {}, {widths[i], 62.f});
+        Pill chip = MakePill(*trailer_, "mode", {x + widths[i] * 0.5f, -370.f}, {widths[i], 62.f}, kChip);
+        MakeText(*chip.holder, "label", modes[i], 32, {}, {widths[i], 62.f});
         modeChips_.push_back(chip);
         x += widths[i] + 28.f;
     }
-    playButton_ = Rect(*trailer_, "playNow", {0.f, -462.f}, {460.f, 90.f}, kGreen);
-    MakeText(*playButton_, "label", "PLAY FREE NOW", 44, {}, {460.f, 90.f}, look_.titleFont);
+    // The call to action: a green capsule on its darker lip.
+    playButton_ = trailer_->AddChild<Widget>("playNow");
+    playButton_->anchoredPosition = {0.f, -462.f};
+    playButton_->sizeDelta = {470.f, 100.f};
+    MakePill(*playButton_, "lip", {0.f, -7.f}, {470.f, 88.f}, kGreenLip);
+    MakePill(*playButton_, "face", {0.f, 3.f}, {470.f, 88.f}, kGreen);
+    MakeText(*playButton_, "label", "PLAY FREE NOW", 44, {0.f, 3.f}, {470.f, 88.f}, look_.titleFont);
 
     // --- the rewarded ad: a parade of skins ---
     parade_ = root->AddChild<Widget>("parade");
@@ -122,25 +167,25 @@ void AdOverlay::Build(Canvas& canvas, EventSystem& events, AdNetwork& network, c
         Image* spot = Rect(*parade_, "spotlight", {(i - 1) * 600.f, -70.f}, {720.f, 720.f}, {c.r, c.g, c.b, 0.12f});
         spot->circle = true;
     }
-    MakeText(*parade_, "title", "Collect them all!", 104, {0.f, 395.f}, {1400.f, 130.f}, look_.titleFont);
+    MakeTitle(*parade_, "Collect them all!", 110, {0.f, 400.f});
     MakeText(*parade_, "tagline", "Premium, moving, glasses and special skins wait in the shop", 40, {0.f, 312.f},
              {1500.f, 56.f});
     Rect(*parade_, "floor", {0.f, kFloorY - 6.f}, {1920.f, 6.f}, {1.f, 1.f, 1.f, 0.16f});
     const int paradeCount = 8;
     for (int i = 0; i < paradeCount; ++i) paradeCells_.push_back(MakeCell(*parade_, "skin", kParadeSize, i, true));
     rewardText_ = MakeText(*parade_, "rewardText", "", 42, {0.f, -300.f}, {1400.f, 60.f});
-    Image* rewardBar = Rect(*parade_, "rewardBar", {0.f, -372.f}, {900.f, 30.f}, {1.f, 1.f, 1.f, 0.16f});
-    rewardFill_ = Rect(*rewardBar, "fill", {}, {}, kGold);
-    Stretch(*rewardFill_);
-    rewardFill_->fillMethod = Image::FillMethod::Horizontal;
+    Pill rewardBar = MakePill(*parade_, "rewardBar", {0.f, -372.f}, {900.f, 34.f}, kBarBack);
+    rewardBarWidth_ = 900.f;
+    rewardFill_ = MakePill(*rewardBar.holder, "fill", {}, {34.f, 34.f}, kGold);
+    rewardFill_.holder->anchorMin = rewardFill_.holder->anchorMax = rewardFill_.holder->pivot = {0.f, 0.5f};
 
     // --- what every ad shows ---
     Image* progress = Rect(*root, "progressBar", {0.f, 536.f}, {1920.f, 8.f}, {1.f, 1.f, 1.f, 0.12f});
     progressFill_ = Rect(*progress, "fill", {}, {}, kGold);
     Stretch(*progressFill_);
     progressFill_->fillMethod = Image::FillMethod::Horizontal;
-    Image* badge = Rect(*root, "adBadge", {-900.f, 490.f}, {84.f, 48.f}, kGold);
-    Text* badgeText = MakeText(*badge, "label", "Ad", 32, {}, {84.f, 48.f});
+    Pill badge = MakePill(*root, "adBadge", {-900.f, 490.f}, {84.f, 48.f}, kGold);
+    Text* badgeText = MakeText(*badge.holder, "label", "Ad", 32, {}, {84.f, 48.f});
     badgeText->color = {0.1f, 0.1f, 0.15f, 1.f};
     badgeText->outlineWidth = 0.f;
     countdownText_ = MakeText(*root, "countdownText", "", 34, {-540.f, 490.f}, {620.f, 50.f});
@@ -149,7 +194,8 @@ void AdOverlay::Build(Canvas& canvas, EventSystem& events, AdNetwork& network, c
     skipButton_ = root->AddChild<Button>("SkipButton");
     skipButton_->anchoredPosition = {720.f, 488.f};
     skipButton_->sizeDelta = {330.f, 72.f};
-    skipButton_->color = kGlass;
+    skipButton_->color = Color::clear();  // takes the press; its capsule draws it
+    MakePill(*skipButton_, "face", {}, {330.f, 72.f}, kSkip);
     MakeText(*skipButton_, "label", "Skip \xC2\xB7 no reward", 30, {}, {330.f, 72.f});
     skipButton_->onClick = [this] { network_->CloseShownAd(); };
     closeButton_ = root->AddChild<Button>("CloseButton");
@@ -193,9 +239,10 @@ void AdOverlay::Step(float elapsed, bool ended, bool closable) {
     if (rewarded_) {
         countdownText_->text = ended ? "Reward earned" : "Reward in " + Seconds(length_ - elapsed) + " s";
         StepParade(elapsed);
-        rewardFill_->fillAmount = progressFill_->fillAmount;
-        rewardFill_->color = ended ? kGreen : kGold;
-        rewardText_->text = ended ? "Reward earned! Close the ad to collect it" : "Watch to the end to earn your reward";
+        const float h = rewardFill_.holder->sizeDelta.y;
+        rewardFill_.holder->sizeDelta.x = h + (rewardBarWidth_ - h) * progressFill_->fillAmount;
+        rewardFill_.Paint(ended ? kGreen : kGold);
+        rewardText_->text = ended ? "Reward earned! You can close the ad" : "Watch to the end to earn your reward";
     } else {
         countdownText_->text = closable ? "" : "You can close this ad in " + Seconds(closeAfter_ - elapsed);
         StepTrailer(elapsed);
@@ -227,8 +274,7 @@ void AdOverlay::StepTrailer(float t) {
         p.image->localScale = {pop, pop};
     }
     const int lit = static_cast<int>(t / 1.6f) % static_cast<int>(std::max<size_t>(1, modeChips_.size()));
-    for (size_t i = 0; i < modeChips_.size(); ++i)
-        modeChips_[i]->color = static_cast<int>(i) == lit ? Color{kGold.r, kGold.g, kGold.b, 0.85f} : Color{1.f, 1.f, 1.f, 0.14f};
+    for (size_t i = 0; i < modeChips_.size(); ++i) modeChips_[i].Paint(static_cast<int>(i) == lit ? kGold : kChip);
     const float pulse = 1.f + 0.05f * std::sin(t * 4.f);
     playButton_->localScale = {pulse, pulse};
 }
@@ -247,7 +293,7 @@ void AdOverlay::StepParade(float t) {
         c.holder->localScale = {2.f - squash, squash};
         c.holder->anchoredPosition = {x, kFloorY + kParadeSize * 0.5f * squash + 140.f * hop};
         c.shadow->anchoredPosition = {x, kFloorY - 4.f};
-        c.shadow->localScale = {1.f - 0.35f * hop, 0.22f * (1.f - 0.35f * hop)};
+        c.shadow->localScale = {1.f - 0.35f * hop, 1.f - 0.35f * hop};
         c.shadow->color.a = 0.35f * (1.f - 0.6f * hop);
     }
 }

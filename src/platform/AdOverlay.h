@@ -28,6 +28,7 @@ public:
         std::string floorSprite = "background_light";
         std::string foodSprite = "food";
         std::string titleFont = "Comfortaa:bold";
+        std::string discSprite = "button_bg";  // a white disc: shadows, and the ends of capsules
     };
     AdOverlay() = default;
     AdOverlay(const AdOverlay&) = delete;
@@ -49,14 +50,22 @@ private:
         Image* face = nullptr;
         Image* shadow = nullptr;
     };
+    // A capsule: a bar with round ends, of one opaque colour.
+    struct Pill {
+        Widget* holder = nullptr;
+        Image* parts[3] = {nullptr, nullptr, nullptr};
+        void Paint(Color c);
+    };
     struct Pellet {
         Image* image = nullptr;
         Vector2 at{};
         float eatenAt = -100.f;
     };
     Cell MakeCell(Widget& parent, const std::string& name, float size, int index, bool withShadow);
+    Pill MakePill(Widget& parent, const std::string& name, Vector2 at, Vector2 size, Color color);
     Text* MakeText(Widget& parent, const std::string& name, const std::string& text, int size, Vector2 at,
                    Vector2 box, const std::string& font = "");
+    void MakeTitle(Widget& parent, const std::string& text, int size, Vector2 at);
     void StepTrailer(float t);
     void StepParade(float t);
 
@@ -71,11 +80,12 @@ private:
     Image* progressFill_ = nullptr;
     Button* closeButton_ = nullptr;
     Button* skipButton_ = nullptr;
-    Image* playButton_ = nullptr;
-    std::vector<Image*> modeChips_;
+    Widget* playButton_ = nullptr;
+    std::vector<Pill> modeChips_;
     std::vector<Cell> trailerCells_, paradeCells_;
     std::vector<Pellet> pellets_;
-    Image* rewardFill_ = nullptr;
+    Pill rewardFill_;
+    float rewardBarWidth_ = 0.f;
     Text* rewardText_ = nullptr;
     bool rewarded_ = false;
     float length_ = 0.f, closeAfter_ = 0.f;
