@@ -33,11 +33,11 @@ void SettingsPanel::Build(MenuUIManager& menu, Widget& parent, const Look& look)
     panelTexts_.push_back(title);
     panelTexts_.push_back(RowLabel(p, "buttonPositionsText", 120.f, phrases_, "Button Layout"));
     buttonPositionLeftButton_ = MenuWidgets::MakeButton(p, "buttonPositionLeftButton", "menu/button.svg", {1, 1, 1, 1},
-                                                        {220.f, 88.f}, {145.f, 120.f}, 34, look.buttonTextColor,
+                                                        {220.f, 88.f}, {120.f, 120.f}, 34, look.buttonTextColor,
                                                         [&menu] { menu.ClickButtonPositionsButton(-1); });
     phrases_.Add(MenuWidgets::LabelOf(*buttonPositionLeftButton_), "LEFT");
     buttonPositionRightButton_ = MenuWidgets::MakeButton(p, "buttonPositionRightButton", "menu/button.svg", {1, 1, 1, 1},
-                                                         {220.f, 88.f}, {375.f, 120.f}, 34, look.buttonTextColor,
+                                                         {220.f, 88.f}, {350.f, 120.f}, 34, look.buttonTextColor,
                                                          [&menu] { menu.ClickButtonPositionsButton(1); });
     phrases_.Add(MenuWidgets::LabelOf(*buttonPositionRightButton_), "RIGHT");
 

@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+
+namespace fs = std::filesystem;
+using json = nlohmann::json;
+
+// The menu as a player goes through it, played by the program from the scripts under
+// tests/scripts (fresh data folder each, as a fresh install).
+class MenuScriptTest : public ::testing::Test {
+protected:
+    fs::path dir;
+    void SetUp() override {
+        std::random_device rd;
+        dir = fs::temp_directory_path() / ("gleamio-menu-" + std::to_string(rd()));
+        fs::create_directories(dir);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    // Runs the program headless in `dir` with a script of tests/scripts; returns its exit code.
+    int Play(const std::string& script, const std::string& more = "") {
+        const std::string path = std::string(GLEAMIO_SOURCE_DIR) + "/tests/scripts/" + script;
+        const std::string cmd = "cd '" + dir.string() + "' && '" + GLEAMIO_BINARY + "' --headless --seed 3 --script '" +
+                                path + "' " + more + " > out.txt 2>&1";
+        return std::system(cmd.c_str());
+    }
+    std::string Output() const {
+        std::ifstream in(dir / "out.txt");
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    json Load(const char* file) const { return json::parse(std::ifstream(dir / file)); }
+    static const json& LocalCell(const json& dump) {
+        for (const json& c : dump["cells"])
+            if (c["type"] == "Player") return c;
+        static const json none;
+        return none;
+    }
+    static const json* Widget(const json& dump, const std::string& name) {
+        for (const json& w : dump["widgets"])
+            if (w["name"] == name) return &w;
+        return nullptr;
+    }
+    void ExpectPicture(const fs::path& png) const {
+        std::ifstream in(png, std::ios::binary);
+        char magic[8] = {};
+        in.read(magic, 8);
+        EXPECT_EQ(std::string(magic + 1, 3), "PNG") << png;
+        EXPECT_GT(fs::exists(png) ? fs::file_size(png) : 0, 20000u) << png;
+    }
+};
+
+TEST_F(MenuScriptTest, AFreshInstallOpensToTheMenuAndPlayStartsAMatch) {
+    ASSERT_EQ(Play("menu_play.txt"), 0) << Output();
+    const json match = Load("match.json");
+    EXPECT_EQ(match["state"], "Game");
+    EXPECT_EQ(match["mode"], "Teams");  // the mode chosen in the menu
+    EXPECT_TRUE(match["local"]["alive"].get<bool>());
+    EXPECT_EQ(match["prefs"]["FirstPlay"], 1);
+    EXPECT_EQ(Widget(match, "PlayButton"), nullptr);  // the menu is gone
+    for (const char* shot : {"menu-loading.png", "menu-light.png", "menu-connecting.png"}) ExpectPicture(dir / shot);
+}
+
+TEST_F(MenuScriptTest, SettingsTurnTheGameDarkJapaneseAndLeftHanded) {
+    ASSERT_EQ(Play("menu_settings.txt"), 0) << Output();
+    const json menu = Load("menu.json");
+    EXPECT_EQ(menu["prefs"]["DarkMode"], 1);
+    EXPECT_EQ(menu["prefs"]["Language"], "Japanese");
+    EXPECT_EQ(menu["prefs"]["ButtonPositions"], -1);
+    // In the match the boost button sits on the left half of the screen.
+    const json match = Load("match.json");
+    ASSERT_EQ(match["state"], "Game");
+    const json* boost = Widget(match, "boostButton");
+    ASSERT_NE(boost, nullptr);
+    EXPECT_LT((*boost)["rect"]["x"].get<double>() + (*boost)["rect"]["w"].get<double>() / 2, 960.0);
+}
+
+TEST_F(MenuScriptTest, ATypedNicknameIsSavedAndLabelsTheLocalCell) {
+    ASSERT_EQ(Play("menu_nickname.txt"), 0) << Output();
+    const json match = Load("match.json");
+    const std::string name = "Zo\xC3\xAB \xE6\x88\x98\xE5\xA3\xAB";
+    EXPECT_EQ(match["prefs"]["PlayerNickname"], name);
+    EXPECT_EQ(LocalCell(match)["name"], name);
+    ExpectPicture(dir / "menu-nickname.png");
+    ExpectPicture(dir / "match-nickname.png");
+}
+
+TEST_F(MenuScriptTest, WithoutANetworkPlayShowsTheNoticeAndNoMatchStarts) {
+    ASSERT_EQ(Play("menu_offline.txt", "--network offline --report report.json"), 0) << Output();
+    const json menu = Load("menu.json");
+    EXPECT_EQ(menu["state"], "Menu");
+    EXPECT_FALSE(menu["local"]["alive"].get<bool>());
+    EXPECT_EQ(Load("report.json")["events"]["matches"], 0);
+    ExpectPicture(dir / "menu-offline.png");
+}
+
+TEST_F(MenuScriptTest, TheMenuAndItsSettingsAreDrawnLightAndDarkInEnglishAndJapaneseAtTwoSizes) {
+    // Kept for a look: <test temp dir>/menu-shots/<language>-<width>x<height>-<picture>.png.
+    const fs::path keep = fs::path(::testing::TempDir()) / "menu-shots";
+    fs::create_directories(keep);
+    for (const char* language : {"English", "Japanese"}) {
+        for (const auto& [w, h] : {std::pair{1920, 1080}, std::pair{1280, 720}}) {
+            const std::string size = std::to_string(w) + "x" + std::to_string(h);
+            ASSERT_EQ(Play("menu_looks.txt", std::string("--language ") + language + " --width " + std::to_string(w) +
+                                                 " --height " + std::to_string(h)),
+                      0)
+                << Output();
+            for (const char* shot : {"menu-light.png", "settings-light.png", "settings-dark.png", "menu-dark.png"}) {
+                ExpectPicture(dir / shot);
+                fs::copy_file(dir / shot, keep / (std::string(language) + "-" + size + "-" + shot),
+                              fs::copy_options::overwrite_existing);
+            }
+        }
+    }
+}
+
+TEST_F(MenuScriptTest, AutoplayPlaysMatchAfterMatchThroughTheEndPanelAndTheMenu) {
+    const std::string cmd = "cd '" + dir.string() + "' && '" + GLEAMIO_BINARY +
+                            "' --headless --seed 3 --autoplay --seconds 1800 --report report.json > out.txt 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << Output();
+    const json r = Load("report.json");
+    const int deaths = static_cast<int>(r["localDeaths"].size());
+    ASSERT_GE(deaths, 1) << "the local cell was never eaten";
+    // After each death it left the panel for the menu and pressed Play again: one match more
+    // than deaths while it is still alive at the end.
+    const bool alive = r["local"]["alive"].get<bool>();
+    EXPECT_EQ(r["events"]["matches"].get<int>(), deaths + (alive ? 1 : 0));
+}
