@@ -125,11 +125,10 @@ int GameApp::Run(const RunOptions& o) {
     GameWorld& w = *world;
     w.gameManager->isNetworkReachable = [] { return NetworkReachability::IsReachable(); };
     w.Start();
-    // A game opens to the menu; a headless run given a mode (and a simulation) starts in a match.
-    if (o.simulate || (o.headless && o.modeGiven)) {
-        w.gameManager->newGameModeMenu = o.mode;
-        w.gameManager->StartGame();
-    }
+    // A game opens to the menu, with --mode's mode chosen; a headless run given a mode (and a
+    // simulation) starts in a match.
+    w.gameManager->newGameModeMenu = o.mode;
+    if (o.simulate || (o.headless && o.modeGiven)) w.gameManager->StartGame();
     if (o.simulate) w.gameManager->playerInGame->gameObject->SetActive(false);  // bots only
     else if (o.autoplay)
         w.scene->CreateObject("Autopilot")->AddComponent<Autopilot>(w.gameManager->playerInGame, w.inGameUI);

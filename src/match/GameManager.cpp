@@ -50,8 +50,6 @@ void GameManager::Start() {
     if (AdsManager::instance) AdsManager::instance->Initialize();
     if (MenuUIManager::instance) MenuUIManager::instance->Initialize(false, false);
     if (UpdateManager::instance) UpdateManager::instance->Initialize();
-    // Fonts for the whole roster, as the menu's loading sequence will deal them.
-    InitNickNameFonts();
 }
 
 void GameManager::Initialize() {
