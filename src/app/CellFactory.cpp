@@ -82,12 +82,17 @@ PlayerController* CellFactory::Build(Scene& s, const SceneConfig& cfg, Transform
                          {std::cos(a) * c.bodyRadius * 0.98f, std::sin(a) * c.bodyRadius * 0.98f, 0.f});
         t->transform()->localRotation = Quaternion::AngleAxis(a * Mathf::Rad2Deg - 90.f, {0, 0, 1});
     }
-    auto* thorn = Sprite(s, &character->transform, "Thorn", "thorn", bodySize * 0.32f, 9, {0.f, 4.2f, 0.f});
+    const float thornY = 4.2f;  // PlayerController keeps the thorn here (mirrored below when heading left)
+    auto* thorn = Sprite(s, &character->transform, "Thorn", "thorn", bodySize * 0.32f, 9, {0.f, thornY, 0.f});
     auto* body = Sprite(s, &character->transform, "Body", c.circlePlayerSprite.c_str(), bodySize, 10);
     auto* animator = body->gameObject->AddComponent<Animator>();
     auto* eye = Sprite(s, &character->transform, "Eye", "Skin0", c.faceSize, 12, {-0.25f, 0.f, 0.f});
-    // The crown takes the thorn's place on the leader, so it sits on the thorn and turns over with it.
-    auto* crown = Sprite(s, &thorn->gameObject->transform, "Crown", "crown", bodySize * 0.55f, 13, {0.f, 0.4f, 0.f});
+    // The crown takes the thorn's place on the leader and turns over with it. Its band rests on the
+    // body's top edge, above every face (the tallest reach 0.95 of the radius).
+    const float crownSize = bodySize * 0.55f;
+    const float crownFoot = 101.f / 256.f * crownSize;  // the art's band ends this far below its centre
+    const float crownY = c.bodyRadius + crownFoot - thornY;  // measured from the thorn
+    auto* crown = Sprite(s, &thorn->gameObject->transform, "Crown", "crown", crownSize, 13, {0.f, crownY, 0.f});
     crown->enabled = false;
     // The special effect is clipped by the body's own shape: the mask sits on the body sprite.
     auto* mask = body->gameObject->AddComponent<SpriteMask>(c.circlePlayerSprite);
@@ -125,6 +130,7 @@ PlayerController* CellFactory::Build(Scene& s, const SceneConfig& cfg, Transform
     label->transform.localPosition = {0.f, 4.f, 0.f};
     auto* text = label->AddComponent<TextMesh>();
     text->fontSize = c.labelFontSize;
+    text->maxScreenHeight = 0.045f;  // a big cell's name stays a line of text, not a banner
 
     GameObject* bombGo = s.CreateObject("Bomb", &root->transform);
     bombGo->tag = "Bomb";

@@ -808,7 +808,11 @@ Sequence PlayerController::ShieldAnimation() {
     if (playerType == PlayerType::AI) co_return;  // bots do not blink
     do {
         co_await WaitSeconds{0.12f};
-        SetBodyColor(shieldColor);
+        // The blink turns the body toward the shield colour by that colour's alpha; the body stays
+        // opaque, so nothing behind it (its own trail) shows through.
+        const float k = shieldColor.a;
+        SetBodyColor({currentColor.r + (shieldColor.r - currentColor.r) * k, currentColor.g + (shieldColor.g - currentColor.g) * k,
+                      currentColor.b + (shieldColor.b - currentColor.b) * k, currentColor.a});
         co_await WaitSeconds{0.12f};
         SetBodyColor(currentColor);
     } while (isHaveShield);

@@ -15,6 +15,9 @@ public:
     Color color{1, 1, 1, 1};
     Color outlineColor{0, 0, 0, 0.6f};
     float outlineWidth = 0.08f;  // fraction of the glyph height
+    // The most of the screen's height one line may take when drawn (0: no limit): the text keeps
+    // following its object in the world, but never grows past a readable size on screen.
+    float maxScreenHeight = 0.f;
     int sortingOrder = 100;
     bool enabled = true;
 };

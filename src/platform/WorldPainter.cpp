@@ -15,6 +15,8 @@
 #include <cmath>
 
 namespace {
+constexpr int kTailSteps = 10;  // pieces the rounded tail of a trail is drawn in
+
 // "additive" adds light; "glow" adds light too, with faint colours (a few per cent of alpha) made
 // bright, the way a soft glow builds up where many particles overlap.
 SDL_BlendMode BlendFor(const std::string& material) {
@@ -30,6 +32,7 @@ WorldPainter::WorldPainter(TextureCache& textures, FontCache& fonts, GeometryBat
     : textures_(textures), fonts_(fonts), batch_(batch) {
     items_.reserve(4096);
     trailScratch_.reserve(TrailRenderer::kMaxPoints + 1);
+    trailRound_.reserve(2 * (TrailRenderer::kMaxPoints + 1) + kTailSteps);
 }
 
 void WorldPainter::HideAll(Scene& scene) {
@@ -182,25 +185,55 @@ void WorldPainter::DrawTrail(TrailRenderer& tr, double now) {
     for (int i = 0; i < tr.count(); ++i) {
         const auto& pt = tr.point(i);
         float age = static_cast<float>(now - pt.born) / tr.time;
-        if (age < 1.f) trailScratch_.push_back({ToScreen(pt.pos), std::max(age, 0.f)});
+        if (age < 1.f) trailScratch_.push_back({ToScreen(pt.pos), std::max(age, 0.f), 0.f});
     }
     // While emitting, the ribbon reaches the object itself.
     if (tr.emitting) {
         Vector2 head = ToScreen(tr.gameObject->transform.position().xy());
         if (trailScratch_.empty() || (trailScratch_.back().pos - head).sqrMagnitude() > 0.25f)
-            trailScratch_.push_back({head, 0.f});
+            trailScratch_.push_back({head, 0.f, 0.f});
     }
-    const int n = static_cast<int>(trailScratch_.size());
+    int n = static_cast<int>(trailScratch_.size());
     if (n < 2) return;
+    for (int i = 1; i < n; ++i)
+        trailScratch_[i].along = trailScratch_[i - 1].along + (trailScratch_[i].pos - trailScratch_[i - 1].pos).magnitude();
+    const float total = trailScratch_[n - 1].along;
+    if (!(total > 0.5f)) return;
+    // The tail narrows to a rounded point over its last stretch (a quarter-circle profile), so even
+    // a ribbon of two points, in its first frames, is a drop and not a square-ended plank.
+    const float startPx = std::max(tr.startWidth, tr.endWidth) * ppu_;
+    const float taper = std::max(std::min(0.5f * total, 1.5f * startPx), 1e-3f);
+    auto halfWidth = [&](const TrailPoint& p) {
+        const float x = std::min(p.along / taper, 1.f);
+        return Mathf::LerpUnclamped(tr.startWidth, tr.endWidth, p.t) * ppu_ * 0.5f * std::sqrt(x * (2.f - x));
+    };
+    // The recorded points are far apart in the first frames: the tapered stretch gets points of
+    // its own, so its outline is a curve.
+    trailRound_.clear();
+    const float step = taper / kTailSteps;
+    for (int i = 0; i + 1 < n; ++i) {
+        const TrailPoint& p = trailScratch_[i];
+        const TrailPoint& q = trailScratch_[i + 1];
+        trailRound_.push_back(p);
+        const float seg = q.along - p.along;
+        for (float d = step; seg > 0.f && p.along + d < std::min(q.along, taper); d += step) {
+            const float k = d / seg;
+            trailRound_.push_back({p.pos + (q.pos - p.pos) * k, p.t + (q.t - p.t) * k, p.along + d});
+        }
+    }
+    trailRound_.push_back(trailScratch_[n - 1]);
+    trailScratch_.swap(trailRound_);
+    n = static_cast<int>(trailScratch_.size());
     batch_.Use(nullptr, SDL_BLENDMODE_BLEND);
     int first = -1;
+    Vector2 headDir{1.f, 0.f};
     for (int i = 0; i < n; ++i) {
         Vector2 a = trailScratch_[std::max(i - 1, 0)].pos, b = trailScratch_[std::min(i + 1, n - 1)].pos;
         Vector2 dir = (b - a).normalized();
-        float t = trailScratch_[i].t;
-        float halfW = Mathf::LerpUnclamped(tr.startWidth, tr.endWidth, t) * ppu_ * 0.5f;
+        if (i == n - 1 && dir.sqrMagnitude() > 0.f) headDir = dir;
+        float halfW = halfWidth(trailScratch_[i]);
         Vector2 nrm{-dir.y * halfW, dir.x * halfW};
-        SDL_Color c = GeometryBatch::ToSdl(Mix(tr.startColor, tr.endColor, t));
+        SDL_Color c = GeometryBatch::ToSdl(Mix(tr.startColor, tr.endColor, trailScratch_[i].t));
         int v = batch_.Vertex(trailScratch_[i].pos + nrm, c);
         batch_.Vertex(trailScratch_[i].pos - nrm, c);
         if (first < 0) first = v;
@@ -208,6 +241,19 @@ void WorldPainter::DrawTrail(TrailRenderer& tr, double now) {
             batch_.Triangle(v - 2, v - 1, v);
             batch_.Triangle(v - 1, v + 1, v);
         }
+    }
+    // A round cap over the head end: a half disc as wide as the ribbon there.
+    const TrailPoint& h = trailScratch_[n - 1];
+    const float r = halfWidth(h);
+    if (r < 0.5f) return;
+    SDL_Color c = GeometryBatch::ToSdl(Mix(tr.startColor, tr.endColor, h.t));
+    const Vector2 side{-headDir.y, headDir.x};
+    const int centre = batch_.Vertex(h.pos, c);
+    constexpr int kSegments = 8;
+    for (int k = 0; k <= kSegments; ++k) {
+        const float ang = Mathf::PI * (static_cast<float>(k) / kSegments - 0.5f);  // from one side round the front
+        batch_.Vertex(h.pos + (headDir * std::cos(ang) + side * std::sin(ang)) * r, c);
+        if (k > 0) batch_.Triangle(centre, centre + k, centre + k + 1);
     }
 }
 
@@ -257,6 +303,8 @@ void WorldPainter::DrawText(TextMesh& tm) {
     const Transform& t = tm.gameObject->transform;
     float hpx = tm.fontSize * std::fabs(t.lossyScale().y) * ppu_;
     if (hpx < 4.f) return;  // too small to read
+    // However big its object grows, a label is drawn no taller than a readable line.
+    if (tm.maxScreenHeight > 0.f) hpx = std::min(hpx, std::max(4.f, tm.maxScreenHeight * 2.f * halfH_));
     // Rendered at a size bucket and drawn a little smaller, so a growing label is not re-rendered
     // every frame.
     int fontPx = std::min(TextureCache::BucketFor(hpx), FontCache::kMaxPixels);

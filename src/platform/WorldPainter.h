@@ -49,8 +49,8 @@ private:
     FontCache& fonts_;
     GeometryBatch& batch_;
     std::vector<Item> items_;
-    struct TrailPoint { Vector2 pos; float t; };
-    std::vector<TrailPoint> trailScratch_;
+    struct TrailPoint { Vector2 pos; float t; float along; };  // screen place, age 0..1, pixels from the tail
+    std::vector<TrailPoint> trailScratch_, trailRound_;
     float gridSpacing_ = 0.f;
     Color gridColor_{0, 0, 0, 0};
     Vector2 cam_{};

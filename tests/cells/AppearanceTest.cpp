@@ -1,13 +1,17 @@
 #include "app/RunReport.h"
 #include "menu/MenuUIManager.h"
+#include "platform/CircleCollider2D.h"
 #include "platform/ColorPrefs.h"
 #include "platform/GameObject.h"
 #include "platform/ParticleSystem.h"
 #include "platform/SpriteMask.h"
 #include "platform/SpriteRenderer.h"
 #include "platform/TextMesh.h"
+#include "platform/TextureCache.h"
 #include "support/GameFixture.h"
+#include <SDL.h>
 #include <cmath>
+#include <vector>
 
 class AppearanceTest : public GameFixture {
 protected:
@@ -190,4 +194,79 @@ TEST_F(AppearanceTest, ReportNamesEachCellsNicknameSkinAndFont) {
     // A typed nickname with broken bytes still leaves the report writable.
     local().name = "Bad\xC3";
     EXPECT_NO_THROW(RunReport::Build(*world, 8, 120, 0.0).dump());
+}
+
+TEST_F(AppearanceTest, TheShieldBlinkTurnsTheBodyPaleAndKeepsItOpaque) {
+    Wear("Skin0");
+    const Color body = local().currentColor;
+    const Color blink = local().shieldColor;
+    ASSERT_LT(blink.a, 1.f);  // the blink colour's alpha says how far the body goes toward it
+    int blinkFrames = 0;
+    for (int f = 0; f < 90 && local().isHaveShield; ++f) {
+        Frames(1);
+        const Color now = local().playerBodyRenderer->color;
+        EXPECT_FLOAT_EQ(now.a, body.a) << "frame " << f;  // never see-through
+        if (now == body) continue;
+        ++blinkFrames;
+        EXPECT_NEAR(now.r, body.r + (blink.r - body.r) * blink.a, 1e-4f);
+        EXPECT_NEAR(now.g, body.g + (blink.g - body.g) * blink.a, 1e-4f);
+        EXPECT_NEAR(now.b, body.b + (blink.b - body.b) * blink.a, 1e-4f);
+    }
+    EXPECT_GT(blinkFrames, 10);  // it still blinks
+}
+
+TEST_F(AppearanceTest, TheLeadersCrownSitsOnTheBodysTopEdgeClearOfEveryFace) {
+    // Where the art is drawn: the crown's lowest and each face's highest visible row of pixels.
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_NE(sdl, nullptr);
+    {
+        TextureCache textures(sdl);
+        auto row = [&textures](const std::string& sprite, bool lowest) {
+            const int n = 128;
+            for (int i = 0; i < n; ++i) {
+                const float v = lowest ? 1.f - (i + 0.5f) / n : (i + 0.5f) / n;
+                for (int j = 0; j < n; ++j)
+                    if (textures.AlphaAt(sprite, (j + 0.5f) / n, v) > 0.1f) return v;
+            }
+            return lowest ? 0.f : 1.f;
+        };
+        Wear("Skin0");
+        std::vector<std::string> faces;
+        const MenuUIManager& menu = *world->menu;
+        for (const auto* list : {&menu.classicSkinItemDatas, &menu.movingSkinItemDatas, &menu.premiumSkinItemDatas,
+                                 &menu.glassesSkinItemDatas, &menu.specialSkinItemDatas})
+            for (const auto& s : *list) faces.push_back(s.skinSprite);
+        ASSERT_GT(faces.size(), 30u);
+        SpriteRenderer* crown = local().crownRenderer;
+        SpriteRenderer* eye = local().eyeRenderer;
+        const float crownFoot = row(crown->sprite, true);
+        local().isFirst = true;
+        for (int mass : {0, 2500, 12000, 40000}) {
+            local().currentMass = 0;
+            local().EatFood(mass);
+            for (float heading : {0.f, 180.f}) {
+                Head(heading);
+                Seconds(1.5);  // grown to size, the face slid to its side
+                ASSERT_TRUE(crown->enabled) << mass;
+                const Vector2 centre = local().characterTransform->position().xy();
+                const float scale = local().characterTransform->lossyScale().x;
+                const Vector2 up = (crown->transform()->position().xy() - centre).normalized();
+                const float radius = local().circleCollider->radius * scale;
+                const float crownBottom = Vector2::Dot(crown->transform()->position().xy() - centre, up) -
+                                          (crownFoot - 0.5f) * crown->size.y * scale;
+                SCOPED_TRACE(testing::Message() << "mass " << mass << ", heading " << heading);
+                // On the top edge: its foot on the rim, neither sunk into the face nor floating.
+                EXPECT_GT(crownBottom, 0.9f * radius);
+                EXPECT_LT(crownBottom, 1.05f * radius);
+                for (const std::string& face : faces) {
+                    const float top = Vector2::Dot(eye->transform()->position().xy() - centre, up) +
+                                      (0.5f - row(face, false)) * eye->size.y * std::fabs(eye->transform()->lossyScale().y);
+                    EXPECT_LT(top, crownBottom - 0.03f * radius) << face;
+                }
+            }
+        }
+    }
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(surface);
 }

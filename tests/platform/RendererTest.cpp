@@ -253,6 +253,52 @@ TEST_F(RenderFixture, TrailFollowsTheMoverAndFades) {
     EXPECT_EQ(PaintedIn(0, 0, W, H), 0);
 }
 
+TEST_F(RenderFixture, AYoungTrailHasARoundTailAndARoundHead) {
+    // Two points 40 pixels apart, 40 pixels wide: in its first frames a trail must not be a plank.
+    auto* go = scene.CreateObject("mover");
+    auto* trail = go->AddComponent<TrailRenderer>();
+    trail->time = 1.f;
+    trail->startWidth = trail->endWidth = 4.f;
+    trail->startColor = trail->endColor = {1.f, 0.f, 0.f, 1.f};
+    for (float x : {-4.f, 0.f}) {
+        go->transform.localPosition = {x, 0.f, 0.f};
+        scene.Frame(1.0 / 60.0);
+    }
+    Draw();
+    struct Case { int x, y; bool painted; const char* where; } cases[] = {
+        {63, 50, true, "the tail's tip"},          {63, 38, false, "a plank's corner at the tail"},
+        {63, 62, false, "its other corner"},        {90, 33, true, "full width behind the head"},
+        {112, 50, true, "the round cap ahead of the head"}, {116, 34, false, "a square cap's corner"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(!IsBackground(c.x, c.y), c.painted) << c.where;
+}
+
+TEST_F(RenderFixture, ALabelIsDrawnNoTallerThanItsCap) {
+    auto* go = scene.CreateObject("label");
+    auto* t = go->AddComponent<TextMesh>();
+    t->text = "Hill";
+    t->fontSize = 6.f;  // 60 pixels in the world
+    t->color = {1.f, 1.f, 1.f, 1.f};
+    t->outlineColor = {0.f, 0.f, 0.f, 0.f};
+    auto rows = [this] {
+        int top = H, bottom = -1;
+        for (int y = 0; y < H; ++y)
+            if (PaintedIn(0, y, W, y + 1) > 0) top = std::min(top, y), bottom = std::max(bottom, y);
+        return bottom - top + 1;
+    };
+    Draw();
+    const int free = rows();
+    t->maxScreenHeight = 0.2f;  // 20 of the 100 pixels
+    Draw();
+    const int capped = rows();
+    EXPECT_GT(free, 35);
+    EXPECT_LE(capped, 20);
+    EXPECT_GE(capped, 10);  // still drawn, at the readable size
+    go->transform.localScale = {0.2f, 0.2f, 1.f};  // small enough already: as the world says
+    Draw();
+    EXPECT_LT(rows(), 14);
+}
+
 TEST_F(RenderFixture, ParticlesShowWhileAliveAndMaskedOnesStayInsideTheMask) {
     auto* go = scene.CreateObject("burst");
     auto* ps = go->AddComponent<ParticleSystem>();
