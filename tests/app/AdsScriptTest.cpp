@@ -139,9 +139,26 @@ click BreakTimeContinueButton
 expect AdOverlay visible
 wait 5.2
 expect AdOverlay hidden
+wait 1
 )", base);
     ASSERT_TRUE(r.contains("ads"));
     EXPECT_EQ(r["ads"]["shows"]["interstitial"], 2);
+    EXPECT_EQ(r["ads"]["fills"]["interstitial"], 3) << "each close asked for the next, which came";
     EXPECT_EQ(r["ads"]["closes"]["interstitial"], 2);
     EXPECT_EQ(r["ads"]["requests"]["interstitial"], 3);
+
+    // Loads slower than the break: the continue finds no ad and the break ends at once.
+    const nlohmann::json slow = Run("slow", R"(ads fill 1
+ads load 30
+wait 6.5
+expect breakTimePanel visible
+click BreakTimeContinueButton
+expect AdOverlay hidden
+wait 1
+expect breakTimePanel hidden
+)", base);
+    ASSERT_TRUE(slow.contains("ads"));
+    EXPECT_EQ(slow["ads"]["shows"]["interstitial"], 0);
+    EXPECT_EQ(slow["ads"]["fills"]["interstitial"], 0);
+    EXPECT_EQ(slow["ads"]["requests"]["interstitial"], 2) << "the first, and the one asked for when none was loaded";
 }

@@ -236,10 +236,8 @@ TEST_F(ScriptTest, PreferencesNetworkAndClockAreSetAsTheOutsideWorldWouldLeaveTh
     EXPECT_LT(forward, 49 * 3600.0);
     EXPECT_GE(back, -1800.0);
     EXPECT_LT(back, 0.0);
-    size_t notices = 0;
-    for (size_t at = r.err.find("ads are not built yet"); at != std::string::npos; at = r.err.find("ads are not built yet", at + 1))
-        ++notices;
-    EXPECT_EQ(notices, 3u);
+    // The ads commands set the ad network's outcomes (AdsScriptTest shows what each one does).
+    EXPECT_EQ(r.err.find("ads are not built yet"), std::string::npos) << r.err;
 
     EXPECT_EQ(Run({"--headless", "--seconds", "0", "--language", "Klingon"}).code, 2);
 }
