@@ -206,6 +206,7 @@ GameWorld::GameWorld(const std::string& dataDir, uint64_t seed, const std::funct
     menuLook.loading.startBiggerColor = mc.startBiggerColor;
     menuLook.loading.buttonTextColor = mc.buttonTextColor;
     menuLook.loading.noticeButtonColor = mc.sideButtonColor;
+    menuLook.loading.spinnerColor = mc.sideButtonColor;
     menuLook.settings.buttonTextColor = mc.buttonTextColor;
     menuLook.settings.closeButtonColor = mc.closeButtonColor;
     menuLook.settings.arrowColor = mc.sideButtonColor;

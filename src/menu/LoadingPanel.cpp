@@ -11,7 +11,7 @@
 
 namespace {
 constexpr int kDots = 10;
-constexpr float kRadius = 54.f;
+constexpr float kRadius = 64.f;
 }  // namespace
 
 void LoadingPanel::Build(MenuUIManager& menu, Widget& parent, const Look& look) {
@@ -27,7 +27,7 @@ void LoadingPanel::Build(MenuUIManager& menu, Widget& parent, const Look& look) 
     MenuWidgets::Place(*loadingImage_, {0.5f, 0.5f}, {2.f * kRadius + 40.f, 2.f * kRadius + 40.f}, {0.f, 10.f});
     for (int i = 0; i < kDots; ++i) {
         const float k = 1.f - static_cast<float>(i) / kDots;
-        const float size = 14.f + 20.f * k;
+        const float size = 16.f + 26.f * k;
         Image* dot = MenuWidgets::Picture(*loadingImage_, "dot", "", {size, size}, {}, look.spinnerColor);
         dot->circle = true;
         dot->color.a = 0.25f + 0.75f * k;

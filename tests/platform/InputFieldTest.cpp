@@ -205,6 +205,14 @@ TEST(InputField, TheLayoutPlacesTheCaretAndSelectionByTheDrawnWidths) {
     EXPECT_TRUE(f.field->Find("Caret")->activeSelf());
     InputField::PrepareAll(f.canvas, measure, 10.8, &caret);
     EXPECT_FALSE(f.field->Find("Caret")->activeSelf());
+    // A centred text has its caret places centred with it.
+    f.field->textComponent()->alignment = Text::Align::Center;
+    ASSERT_TRUE(InputField::PrepareAll(f.canvas, measure, 12.0, &caret));
+    const float inner = fr.w - 2.f * f.field->padding;
+    EXPECT_NEAR(caret.x + caret.w / 2,
+                f.canvas.CanvasToScreen({fr.x + f.field->padding + (inner - 80.f) / 2.f + 80.f, 0.f}).x, 1.f);
+    f.field->textComponent()->alignment = Text::Align::Left;
+    InputField::PrepareAll(f.canvas, measure, 12.0, &caret);
     // A press in the field puts the caret at the nearest place.
     const Vector2 at = f.canvas.CanvasToScreen({fr.x + f.field->padding + 41.f, fr.y + fr.h / 2});
     f.events.PointerDown(0, at);

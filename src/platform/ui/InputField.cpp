@@ -327,9 +327,17 @@ void InputField::Prepare(const Measure& measure, double seconds) {
         const int minPx = std::max(2, static_cast<int>(std::lround(static_cast<float>(text_->minFontSize) * scale)));
         px = std::min(px, std::max(minPx, static_cast<int>(static_cast<float>(px) * inner * scale / static_cast<float>(full))));
     }
+    // Where the drawn line starts, as the painter aligns it in its rectangle (whole pixels).
+    const int drawn = px == static_cast<int>(std::lround(static_cast<float>(text_->fontSize) * scale)) ? full
+                                                                                                       : measure(Encode(shown), text_->font, px);
+    const float spare = inner * scale - static_cast<float>(drawn);
+    float startPx = 0.f;
+    if (text_->alignment == Text::Align::Center) startPx = std::round(spare * 0.5f);
+    else if (text_->alignment == Text::Align::Right) startPx = std::round(spare);
+    const float start = padding + startPx / scale;
     auto x = [&](size_t shownIndex) {
-        if (shownIndex == 0) return padding;
-        return padding + static_cast<float>(measure(Encode(std::u32string_view(shown).substr(0, shownIndex)), text_->font, px)) / scale;
+        if (shownIndex == 0) return start;
+        return start + static_cast<float>(measure(Encode(std::u32string_view(shown).substr(0, shownIndex)), text_->font, px)) / scale;
     };
     // Caret places of the committed text, for presses (the composition sits at the caret).
     offsets_.assign(value_.size() + 1, padding);
