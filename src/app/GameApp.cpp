@@ -25,6 +25,7 @@
 #include "platform/Renderer.h"
 #include "platform/ui/Button.h"
 #include "platform/Application.h"
+#include "platform/Files.h"
 #include <SDL2/SDL.h>
 #include <chrono>
 #include <thread>
@@ -32,6 +33,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -50,27 +54,73 @@ static std::string DefaultDataDir() {
 
 namespace {
 // A preference folder of its own for a headless run that named none, so that runs repeat exactly.
+// It holds a lock file, locked while the run uses it: a run that was killed leaves its folder
+// behind unlocked, and a later start removes such folders once they are a day old.
 struct TempDir {
+    static constexpr const char* kPrefix = "gleamio-run-";
+    static constexpr const char* kLockName = "run.lock";
     std::string path;
+    int lockFd = -1;
+
     TempDir() {
-        std::string tmpl = (fs::temp_directory_path() / "gleamio-run-XXXXXX").string();
+        std::error_code ec;
+        const fs::path base = fs::temp_directory_path(ec);
+        if (ec) return;
+        RemoveStale(base);
+        std::string tmpl = (base / (std::string(kPrefix) + "XXXXXX")).string();
         if (char* p = mkdtemp(tmpl.data())) path = p;
+        if (path.empty()) return;
+        lockFd = ::open((fs::path(path) / kLockName).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (lockFd >= 0) (void)::flock(lockFd, LOCK_EX | LOCK_NB);
     }
     ~TempDir() {
         std::error_code ec;
         if (!path.empty()) fs::remove_all(path, ec);
+        if (lockFd >= 0) ::close(lockFd);
+    }
+
+    // Our own folders of runs that ended without removing them: older than a day and not locked.
+    static void RemoveStale(const fs::path& base) {
+        std::error_code ec;
+        const auto dayAgo = fs::file_time_type::clock::now() - std::chrono::hours(24);
+        fs::directory_iterator it(base, ec), end;
+        for (; !ec && it != end; it.increment(ec)) {
+            const fs::path dir = it->path();
+            if (dir.filename().string().rfind(kPrefix, 0) != 0) continue;
+            struct stat st {};
+            // Never through a link, and only folders of this user.
+            if (::lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) continue;
+            std::error_code tec;
+            const auto when = fs::last_write_time(dir, tec);
+            if (tec || when > dayAgo) continue;
+            const int fd = ::open((dir / kLockName).c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+            if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+                ::close(fd);  // a run still uses it
+                continue;
+            }
+            std::error_code rec;
+            fs::remove_all(dir, rec);
+            if (fd >= 0) ::close(fd);
+        }
     }
 };
 
-void WriteReport(const std::string& where, const nlohmann::json& report) {
-    if (where.empty()) return;
+// The run's JSON summary, to a file (replaced whole, or left as it was) or to standard output.
+bool WriteReport(const std::string& where, const nlohmann::json& report) {
+    if (where.empty()) return true;
+    std::string problem;
     if (where == "-") {
-        std::cout << report.dump(2) << std::endl;
-        return;
+        std::cout << report.dump(2) << '\n';
+        std::cout.flush();
+        if (std::cout) return true;
+        problem = "standard output cannot be written";
+        std::cout.clear();
+        std::cerr << "gleamio: cannot write the report: " << problem << std::endl;
+        return false;
     }
-    std::ofstream out(where);
-    out << report.dump(2) << '\n';
-    if (!out) Log::Error("cannot write the report to " + where);
+    if (Files::WriteWhole(where, report.dump(2) + "\n", problem)) return true;
+    std::cerr << "gleamio: cannot write the report " << where << ": " << problem << std::endl;
+    return false;
 }
 }
 
@@ -204,7 +254,11 @@ int GameApp::Run(const RunOptions& o) {
             const bool hidden = renderer->minimized() || pause.hidden();
             if (!hidden || lastFrame) renderer->Draw(*w.scene, w.camera, w.canvas.get());
             if (lastFrame) {
-                if (!o.screenshot.empty()) renderer->SaveScreenshot(o.screenshot);
+                std::string why;
+                if (!o.screenshot.empty() && !renderer->SaveScreenshot(o.screenshot, &why)) {
+                    std::cerr << "gleamio: cannot write the screenshot " << o.screenshot << ": " << why << std::endl;
+                    if (exitCode == 0) exitCode = 1;
+                }
                 renderer->Present();
                 break;
             }
@@ -239,7 +293,7 @@ int GameApp::Run(const RunOptions& o) {
                                 {"arena", w.config.areaRangeX[1] - w.config.areaRangeX[0]},
                                 {"framesPerWallSecond", wall > 0.0 ? static_cast<double>(frames) / wall : 0.0}};
     }
-    WriteReport(o.report, report);
+    if (!WriteReport(o.report, report) && exitCode == 0) exitCode = 1;
     renderer.reset();
     world.reset();
     PlayerPrefs::Close();

@@ -35,14 +35,18 @@ int HeadlessRun::Prepare() {
 }
 
 bool HeadlessRun::Screenshot(GameWorld& w, std::unique_ptr<Renderer>& renderer, int width, int height,
-                             const std::string& png) {
+                             const std::string& png, std::string* problem) {
     if (!renderer) renderer = Renderer::CreateOffscreen(width, height);
-    if (!renderer) return false;
+    if (!renderer) {
+        if (problem) *problem = "no renderer can be made";
+        return false;
+    }
     bool dark = PlayerPrefs::GetInt("DarkMode") == 1;
     renderer->SetWorldGrid(w.config.gridSpacing, dark ? w.config.gridColorDark : w.config.gridColorLight);
     renderer->Draw(*w.scene, w.camera, w.canvas.get());
-    if (renderer->SaveScreenshot(png)) return true;
-    Log::Error("cannot save the screenshot " + png);
+    std::string why;
+    if (renderer->SaveScreenshot(png, &why)) return true;
+    if (problem) *problem = why;
     return false;
 }
 
@@ -90,6 +94,12 @@ int HeadlessRun::Run(GameWorld& w, const std::function<void()>& applyKeys) {
         }
         if (code == 0 && console && console->badLines() > 0) code = 2;
     }
-    if (!o_.screenshot.empty()) Screenshot(w, renderer_, o_.width, o_.height, o_.screenshot);
+    if (!o_.screenshot.empty()) {
+        std::string why;
+        if (!Screenshot(w, renderer_, o_.width, o_.height, o_.screenshot, &why)) {
+            std::cerr << "gleamio: cannot write the screenshot " << o_.screenshot << ": " << why << std::endl;
+            if (code == 0) code = 1;
+        }
+    }
     return code;
 }

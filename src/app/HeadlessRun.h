@@ -20,15 +20,16 @@ public:
     // (2 for a script that cannot be read or has a bad line; the reason is on standard error).
     int Prepare();
     // Runs the frames. `applyKeys` does the desktop keys' work of a frame, as in a window.
-    // Returns the exit code: 0, 1 when a check or command of the script failed, 2 when lines from
-    // standard input were not commands.
+    // Returns the exit code: 0, 1 when a check or command of the script failed or the closing
+    // screenshot could not be written, 2 when lines from standard input were not commands.
     int Run(GameWorld& world, const std::function<void()>& applyKeys);
     int64_t frames() const { return frames_; }
 
     // Draws the world and the interface into a picture of width x height, as --screenshot does,
-    // and saves it as PNG. `renderer` is made on first use and kept for later pictures.
+    // and saves it as PNG. `renderer` is made on first use and kept for later pictures. False,
+    // with the reason in `problem` when given, when the picture could not be written whole.
     static bool Screenshot(GameWorld& world, std::unique_ptr<Renderer>& renderer, int width, int height,
-                           const std::string& png);
+                           const std::string& png, std::string* problem = nullptr);
 
 private:
     const RunOptions& o_;

@@ -1,9 +1,8 @@
 #include "app/JsonReader.h"
 #include "app/DataError.h"
+#include "platform/Files.h"
 #include <charconv>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 namespace {
 // The library's own tree builder, told to report a failure instead of throwing it, so that every
@@ -84,11 +83,8 @@ auto Guarded(const JsonReader& r, const std::string& key, F&& read) {
 }
 
 nlohmann::json JsonReader::Load(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw DataError(path, "file", "cannot be read");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    const std::string text = ss.str();
+    std::string text, problem;
+    if (!Files::ReadRegular(path, Files::kDataFileBytes, text, problem)) throw DataError(path, "file", problem);
     nlohmann::json doc;
     PlacedParse parse(doc);
     try {

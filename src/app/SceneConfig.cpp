@@ -3,6 +3,7 @@
 #include "app/JsonReader.h"
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 using json = nlohmann::json;
 
@@ -76,10 +77,10 @@ const std::vector<SceneValue>& SceneConfig::Describe() {
         {"cell/circlePlayerSprite", SCENE_MEMBER(cell.circlePlayerSprite), "cell_circle", {}, "body sprite of the circle form"},
         {"cell/ghostPlayerSprite", SCENE_MEMBER(cell.ghostPlayerSprite), "cell_ghost", {}, "body sprite of the ghost form"},
 
-        {"farm/foodCount", SCENE_MEMBER(farm.foodCount), 1000, {{0, 1000000}}, "food pellets in the arena"},
-        {"farm/megaFoodCount", SCENE_MEMBER(farm.megaFoodCount), 12, {{0, 100000}}, "mega foods in the arena"},
-        {"farm/ghostBonusCount", SCENE_MEMBER(farm.ghostBonusCount), 4, {{0, 100000}}, "ghost bonuses in the arena"},
-        {"farm/portalCount", SCENE_MEMBER(farm.portalCount), 3, {{0, 10000}}, "portals in the arena"},
+        {"farm/foodCount", SCENE_MEMBER(farm.foodCount), 1000, {{0, 200000}}, "food pellets in the arena"},
+        {"farm/megaFoodCount", SCENE_MEMBER(farm.megaFoodCount), 12, {{0, 10000}}, "mega foods in the arena"},
+        {"farm/ghostBonusCount", SCENE_MEMBER(farm.ghostBonusCount), 4, {{0, 1000}}, "ghost bonuses in the arena"},
+        {"farm/portalCount", SCENE_MEMBER(farm.portalCount), 3, {{0, 100}}, "portals in the arena"},
         {"farm/ghostBonusRange", SCENE_MEMBER(farm.ghostBonusRange), 60, {{0, 100000}}, "least distance between two ghost bonuses, game units"},
         {"farm/foodSize", SCENE_MEMBER(farm.foodSize), 1.6, {{0.01, 1000}}, "pellet across, game units"},
         {"farm/megaFoodSize", SCENE_MEMBER(farm.megaFoodSize), 4.5, {{0.01, 1000}}, "mega food across, game units"},
@@ -212,18 +213,37 @@ int SceneConfig::Layer(const std::string& name) const {
     return it == layers.end() ? 0 : it->second;
 }
 
+namespace {
+const SceneValue::Range& DeclaredRange(std::string_view path) {
+    for (const SceneValue& v : SceneConfig::Describe())
+        if (v.path == path && v.range) return *v.range;
+    throw std::logic_error("no declared range for " + std::string(path));
+}
+
+// A computed count brought into the range its value declares (NaN counts as the lowest).
+int32_t Clamped(double v, std::string_view path) {
+    const SceneValue::Range& r = DeclaredRange(path);
+    if (!(v >= r.lo)) return static_cast<int32_t>(r.lo);
+    return static_cast<int32_t>(std::min(v, r.hi));
+}
+}
+
 void SceneConfig::SizeFor(int bots, int food) {
-    const float baseSide = static_cast<float>(areaRangeX[1] - areaRangeX[0]);
-    const float cellsSide = baseSide * std::sqrt(static_cast<float>(bots) / std::max(1, playerCount));
-    const float foodSide = baseSide * std::sqrt(static_cast<float>(food) / std::max(1, farm.foodCount));
-    const int half = static_cast<int>(std::max({baseSide, cellsSide, foodSide}) * 0.5f);
-    areaRangeX = {-half, half};
-    areaRangeY = {-half, half};
-    const float grow = static_cast<float>(half * 2) / baseSide;
-    farm.megaFoodCount = static_cast<int32_t>(farm.megaFoodCount * grow * grow);
-    farm.ghostBonusCount = static_cast<int32_t>(farm.ghostBonusCount * grow * grow);
-    playerCount = bots;
-    farm.foodCount = food;
+    // In double and clamped to the declared ranges: whatever is asked for, the sizes fit their
+    // types and give a scene the game can run.
+    const double baseSide = static_cast<double>(areaRangeX[1]) - areaRangeX[0];
+    const double cellsSide = baseSide * std::sqrt(std::max(0, bots) / static_cast<double>(std::max(1, playerCount)));
+    const double foodSide = baseSide * std::sqrt(std::max(0, food) / static_cast<double>(std::max(1, farm.foodCount)));
+    const double widest = std::min(-DeclaredRange("arena/areaRangeX").lo, DeclaredRange("arena/areaRangeX").hi);
+    const double half = std::min(std::max({baseSide, cellsSide, foodSide}) * 0.5, widest);
+    const int32_t h = std::max(static_cast<int32_t>(half), static_cast<int32_t>(std::ceil(std::min(baseSide * 0.5, widest))));
+    areaRangeX = {-h, h};
+    areaRangeY = {-h, h};
+    const double grow = 2.0 * h / baseSide;
+    farm.megaFoodCount = Clamped(std::floor(farm.megaFoodCount * grow * grow), "farm/megaFoodCount");
+    farm.ghostBonusCount = Clamped(std::floor(farm.ghostBonusCount * grow * grow), "farm/ghostBonusCount");
+    playerCount = Clamped(bots, "match/playerCount");
+    farm.foodCount = Clamped(food, "farm/foodCount");
 }
 
 SceneConfig SceneConfig::Load(const std::string& path) {
@@ -257,6 +277,17 @@ SceneConfig SceneConfig::Load(const std::string& path) {
     // The spot searches need room: spawns keep 4 units and items 12 units from the walls.
     if (c.areaRangeX[1] - c.areaRangeX[0] <= 26) ar.Fail("areaRangeX", "arena too narrow for item margins");
     if (c.areaRangeY[1] - c.areaRangeY[0] <= 26) ar.Fail("areaRangeY", "arena too narrow for item margins");
+    // Cells need room: packed tighter than this, thousands of overlapping bodies make the physics
+    // step's contact work grow without bound and freeze the game (a small roster may crowd: its
+    // contacts stay few). The shipped scene leaves each cell 9680 square units.
+    constexpr double kAreaPerCell = 400;  // game units squared, 20 x 20
+    constexpr int32_t kCrowdedRoster = 100;
+    const double area = (static_cast<double>(c.areaRangeX[1]) - c.areaRangeX[0]) * (static_cast<double>(c.areaRangeY[1]) - c.areaRangeY[0]);
+    if (c.playerCount > kCrowdedRoster && area / c.playerCount < kAreaPerCell)
+        root.Child("match").Fail("playerCount", std::to_string(c.playerCount) + " cells do not fit the arena: past " +
+                                                    std::to_string(kCrowdedRoster) + " cells each needs " +
+                                                    JsonReader::NumberText(kAreaPerCell) + " square units, so it holds " +
+                                                    std::to_string(std::max<int64_t>(kCrowdedRoster, static_cast<int64_t>(area / kAreaPerCell))));
 
     JsonReader m = root.Child("match");
     if (c.levelXPValues.empty()) m.Fail("levelXPValues", "needs at least one level");

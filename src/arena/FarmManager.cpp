@@ -7,6 +7,7 @@
 #include "platform/Random.h"
 #include "platform/Scene.h"
 #include "platform/SpriteRenderer.h"
+#include <algorithm>
 #include <limits>
 
 FarmManager* FarmManager::instance = nullptr;
@@ -52,13 +53,22 @@ Vector2 FarmManager::Spot(int margin) const {
     return {static_cast<float>(x), static_cast<float>(y)};
 }
 
+namespace {
+// Distance tests one spread spot may cost: with many items to keep apart, fewer draws are made, so
+// placing n items costs O(n) tests, not O(n^2). Few items (the usual scene) keep every draw.
+constexpr size_t kSpotTests = 1u << 15;
+}
+
 Vector2 FarmManager::SpreadSpot(const std::vector<GameObject*>& others, size_t count, float minDistance) const {
     Vector2 best{};
     float bestGap = -std::numeric_limits<float>::infinity();
-    for (int draw = 0; draw < maxSpotDraws; ++draw) {
+    const size_t near = std::min(count, others.size());
+    const int draws = static_cast<int>(std::clamp<size_t>(kSpotTests / std::max<size_t>(near, 1), 1,
+                                                          static_cast<size_t>(std::max(1, maxSpotDraws))));
+    for (int draw = 0; draw < draws; ++draw) {
         Vector2 p = Spot(12);
         float nearest = std::numeric_limits<float>::infinity();
-        for (size_t i = 0; i < count && i < others.size(); ++i) {
+        for (size_t i = 0; i < near; ++i) {
             float d = Vector2::Distance(p, others[i]->transform.localPosition.xy());
             if (d < nearest) nearest = d;
         }

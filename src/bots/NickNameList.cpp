@@ -1,6 +1,5 @@
 #include "bots/NickNameList.h"
-#include <fstream>
-#include <sstream>
+#include "platform/Files.h"
 
 std::vector<std::string> NickNameList::names_;
 
@@ -38,7 +37,7 @@ std::optional<NickNameList::Problem> ParseLines(const std::string& text, std::ve
     out.clear();
     std::string body = text;
     if (body.rfind("\xEF\xBB\xBF", 0) == 0) body.erase(0, 3);  // a byte-order mark some editors write
-    size_t start = 0, line = 0;
+    size_t start = 0, line = 0, count = 0;
     while (start < body.size()) {
         ++line;
         size_t end = body.find('\n', start);
@@ -58,10 +57,11 @@ std::optional<NickNameList::Problem> ParseLines(const std::string& text, std::ve
                 (c >= 0x2000 && c <= 0x200F) || c == 0x3000)
                 return Problem{place, "'" + name + "' holds a blank or control character"};
         }
-        out.push_back(std::move(name));
+        // Past the table's size the names are only counted, for the message.
+        if (++count <= kCount) out.push_back(std::move(name));
     }
-    if (out.size() != kCount)
-        return Problem{"file", "holds " + std::to_string(out.size()) + " nicknames; the game needs " +
+    if (count != kCount)
+        return Problem{"file", "holds " + std::to_string(count) + " nicknames; the game needs " +
                                    std::to_string(kCount)};
     return std::nullopt;
 }
@@ -74,12 +74,11 @@ std::optional<NickNameList::Problem> NickNameList::Parse(const std::string& text
 }
 
 std::optional<NickNameList::Problem> NickNameList::Load(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return Problem{"file", "cannot be read"};
-    std::stringstream ss;
-    ss << in.rdbuf();
+    // The table is small: a cap far above it keeps a device or a huge file from filling the memory.
+    std::string text, problem;
+    if (!Files::ReadRegular(path, Files::kDataFileBytes, text, problem)) return Problem{"file", problem};
     std::vector<std::string> names;
-    if (auto p = Parse(ss.str(), names)) return p;
+    if (auto p = Parse(text, names)) return p;
     names_ = std::move(names);
     return std::nullopt;
 }

@@ -1,5 +1,6 @@
 #include "platform/Renderer.h"
 #include "platform/Camera.h"
+#include "platform/Files.h"
 #include "platform/FontCache.h"
 #include "platform/GeometryBatch.h"
 #include "platform/Input.h"
@@ -14,6 +15,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 Renderer::Renderer(SDL_Window* window, SDL_Renderer* renderer, SDL_Surface* surface)
     : window_(window), sdl_(renderer), surface_(surface) {
@@ -249,21 +252,64 @@ bool Renderer::ReadPixels(std::vector<uint32_t>& out) {
     return SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_ARGB8888, out.data(), w * 4) == 0;
 }
 
-bool Renderer::SaveScreenshot(const std::string& pngPath) {
+namespace {
+// An SDL stream that grows a byte string, so the PNG is encoded in memory and then written to
+// its file in one checked step.
+SDL_RWops* StringWriter(std::string& out) {
+    SDL_RWops* rw = SDL_AllocRW();
+    if (!rw) return nullptr;
+    rw->type = SDL_RWOPS_UNKNOWN;
+    rw->hidden.unknown.data1 = &out;
+    rw->hidden.unknown.data2 = nullptr;  // the position, as an offset
+    rw->size = [](SDL_RWops* c) -> Sint64 { return static_cast<Sint64>(static_cast<std::string*>(c->hidden.unknown.data1)->size()); };
+    rw->seek = [](SDL_RWops* c, Sint64 offset, int whence) -> Sint64 {
+        auto* s = static_cast<std::string*>(c->hidden.unknown.data1);
+        Sint64 pos = static_cast<Sint64>(reinterpret_cast<uintptr_t>(c->hidden.unknown.data2));
+        Sint64 to = whence == RW_SEEK_SET ? offset : whence == RW_SEEK_CUR ? pos + offset : static_cast<Sint64>(s->size()) + offset;
+        if (to < 0) return SDL_SetError("seek before the start");
+        c->hidden.unknown.data2 = reinterpret_cast<void*>(static_cast<uintptr_t>(to));
+        return to;
+    };
+    rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+    rw->write = [](SDL_RWops* c, const void* p, size_t size, size_t n) -> size_t {
+        auto* s = static_cast<std::string*>(c->hidden.unknown.data1);
+        const size_t pos = reinterpret_cast<uintptr_t>(c->hidden.unknown.data2);
+        const size_t len = size * n;
+        if (s->size() < pos + len) s->resize(pos + len);
+        std::memcpy(s->data() + pos, p, len);
+        c->hidden.unknown.data2 = reinterpret_cast<void*>(static_cast<uintptr_t>(pos + len));
+        return n;
+    };
+    rw->close = [](SDL_RWops* c) -> int {
+        SDL_FreeRW(c);
+        return 0;
+    };
+    return rw;
+}
+}  // namespace
+
+bool Renderer::SaveScreenshot(const std::string& pngPath, std::string* problem) {
     const int w = width(), h = height();
+    std::string why;
+    std::string png;
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!s) return false;
-    bool ok = SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch) == 0;
+    bool ok = s && SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch) == 0;
     // The picture is opaque whatever the blending left in the alpha channel.
     if (ok) {
         SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
         auto* px = static_cast<uint32_t*>(s->pixels);
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) px[y * (s->pitch / 4) + x] |= 0xFF000000u;
-        ok = IMG_SavePNG(s, pngPath.c_str()) == 0;
+        SDL_RWops* rw = StringWriter(png);
+        ok = rw && IMG_SavePNG_RW(s, rw, 1) == 0 && !png.empty();
     }
-    if (!ok) Log::Warning("screenshot '" + pngPath + "' cannot be saved: " + SDL_GetError());
-    SDL_FreeSurface(s);
+    if (!ok) why = std::string("the picture cannot be made: ") + SDL_GetError();
+    if (s) SDL_FreeSurface(s);
+    if (ok) ok = Files::WriteWhole(pngPath, png, why);
+    if (!ok) {
+        if (problem) *problem = why;
+        else Log::Warning("screenshot '" + pngPath + "' cannot be saved: " + why);
+    }
     return ok;
 }
 

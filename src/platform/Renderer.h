@@ -49,8 +49,9 @@ public:
 
     // One frame: the camera's background and world (no world without a camera), then the UI on top.
     void Draw(Scene& scene, Camera* cam, Canvas* ui);
-    // The frame drawn last, as PNG. In a window call it between Draw and Present.
-    bool SaveScreenshot(const std::string& pngPath);
+    // The frame drawn last, as PNG, written whole or not at all. In a window call it between Draw
+    // and Present. On failure the reason goes to `problem` when given, else to the log.
+    bool SaveScreenshot(const std::string& pngPath, std::string* problem = nullptr);
     // Copies the frame drawn last as 0xAARRGGBB pixels, row by row.
     bool ReadPixels(std::vector<uint32_t>& out);
     // Window events: pointer, touch, keys, gamepad, resize. False once the window is asked to

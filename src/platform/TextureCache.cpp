@@ -1,4 +1,5 @@
 #include "platform/TextureCache.h"
+#include "platform/Files.h"
 #include "platform/GameRoot.h"
 #include "platform/Log.h"
 #include <SDL.h>
@@ -18,7 +19,7 @@ const std::string kCircleName = std::string("\x01") + "circle";
 const char* kCircleSvg =
     "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 256 256'>"
     "<circle cx='128' cy='128' r='127' fill='#ffffff'/></svg>";
-constexpr size_t kMaxFileBytes = 16u << 20;
+constexpr size_t kMaxFileBytes = 16u << 20;  // a 4096 x 4096 PNG compresses far below it
 constexpr int kAlphaSize = 64;
 
 bool EndsWith(const std::string& s, const char* suffix) {
@@ -29,51 +30,178 @@ bool EndsWith(const std::string& s, const char* suffix) {
     return true;
 }
 
-bool ReadFile(const std::string& path, std::string& out) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return false;
-    auto size = std::filesystem::file_size(path, ec);
-    if (ec || size > kMaxFileBytes) return false;
-    std::ifstream f(path, std::ios::binary);
-    if (!f) return false;
-    out.resize(static_cast<size_t>(size));
-    f.read(out.data(), static_cast<std::streamsize>(size));
-    return static_cast<bool>(f) || f.eof();
+// The size a PNG declares in its IHDR header, which libpng then allocates for: read before
+// anything is decoded. False, with the reason, for what is not a PNG or declares too much.
+bool PngDeclaredSize(const std::string& d, int& w, int& h, std::string& why) {
+    static const char kSignature[8] = {'\x89', 'P', 'N', 'G', '\r', '\n', '\x1a', '\n'};
+    auto be32 = [&](size_t at) {
+        return static_cast<uint32_t>(static_cast<unsigned char>(d[at])) << 24 |
+               static_cast<uint32_t>(static_cast<unsigned char>(d[at + 1])) << 16 |
+               static_cast<uint32_t>(static_cast<unsigned char>(d[at + 2])) << 8 |
+               static_cast<uint32_t>(static_cast<unsigned char>(d[at + 3]));
+    };
+    if (d.size() < 8 || std::memcmp(d.data(), kSignature, 8) != 0) {
+        why = "not a PNG (no PNG signature)";
+        return false;
+    }
+    if (d.size() < 33 || be32(8) != 13 || d.compare(12, 4, "IHDR") != 0) {
+        why = "not a PNG (no IHDR header)";
+        return false;
+    }
+    const uint32_t dw = be32(16), dh = be32(20);
+    if (dw == 0 || dh == 0 || dw > static_cast<uint32_t>(TextureCache::kMaxImageSide) ||
+        dh > static_cast<uint32_t>(TextureCache::kMaxImageSide)) {
+        why = "declares " + std::to_string(dw) + " x " + std::to_string(dh) + " pixels; at most " +
+              std::to_string(TextureCache::kMaxImageSide) + " x " + std::to_string(TextureCache::kMaxImageSide) +
+              " are drawn";
+        return false;
+    }
+    w = static_cast<int>(dw);
+    h = static_cast<int>(dh);
+    return true;
 }
 
-// Whether an SVG's root element gives it a size (a positive viewBox, or width and height). The
-// image library loses memory on SVGs without one, so those are refused before it sees them.
-bool SvgHasSize(const std::string& data) {
-    size_t tag = data.find("<svg");
-    if (tag == std::string::npos) return false;
-    size_t end = data.find('>', tag);
-    if (end == std::string::npos) return false;
-    const std::string head = data.substr(tag, end - tag);
-    auto attr = [&](const char* name, std::string& out) {
-        for (size_t p = head.find(name); p != std::string::npos; p = head.find(name, p + 1)) {
-            // A whole attribute name: preceded by white space, followed by '='.
-            if (p == 0 || !std::isspace(static_cast<unsigned char>(head[p - 1]))) continue;
-            size_t q = p + std::strlen(name);
-            while (q < head.size() && std::isspace(static_cast<unsigned char>(head[q]))) ++q;
-            if (q >= head.size() || head[q] != '=') continue;
-            ++q;
-            while (q < head.size() && std::isspace(static_cast<unsigned char>(head[q]))) ++q;
-            if (q >= head.size() || (head[q] != '"' && head[q] != '\'')) continue;
-            size_t close = head.find(head[q], q + 1);
-            if (close == std::string::npos) return false;
-            out = head.substr(q + 1, close - q - 1);
-            return true;
-        }
-        return false;
-    };
-    std::string v, w, h;
-    if (attr("viewBox", v)) {
-        float x = 0, y = 0, vw = 0, vh = 0;
-        for (char& c : v)
-            if (c == ',') c = ' ';
-        if (std::sscanf(v.c_str(), "%f %f %f %f", &x, &y, &vw, &vh) == 4 && vw > 0.f && vh > 0.f) return true;
+std::string Plain(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", v);
+    return buf;
+}
+
+// The SVG loader's own white space: the library's parser splits tags and names on these.
+bool SvgSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+
+// A length as the SVG parser reads it, held to the plain form "12", "12.5", "1.5e2", with
+// an optional "px": every other form (units, percentages, white space, very long digits)
+// could be read differently by the library, so it is refused.
+bool SvgLength(const std::string& s, double& out) {
+    std::string n = s;
+    if (n.size() > 2 && n.compare(n.size() - 2, 2, "px") == 0) n.resize(n.size() - 2);
+    if (n.empty() || n.size() > 24) return false;
+    size_t i = 0, digits = 0;
+    if (n[i] == '+' || n[i] == '-') ++i;
+    while (i < n.size() && std::isdigit(static_cast<unsigned char>(n[i]))) ++i, ++digits;
+    if (i < n.size() && n[i] == '.') {
+        ++i;
+        while (i < n.size() && std::isdigit(static_cast<unsigned char>(n[i]))) ++i, ++digits;
     }
-    return attr("width", w) && attr("height", h) && std::atof(w.c_str()) > 0.0 && std::atof(h.c_str()) > 0.0;
+    if (digits == 0 || digits > 15) return false;
+    if (i < n.size() && (n[i] == 'e' || n[i] == 'E')) {
+        ++i;
+        if (i < n.size() && (n[i] == '+' || n[i] == '-')) ++i;
+        size_t e = 0;
+        while (i < n.size() && std::isdigit(static_cast<unsigned char>(n[i]))) ++i, ++e;
+        if (e == 0 || e > 3) return false;
+    }
+    if (i != n.size()) return false;
+    out = std::strtod(n.c_str(), nullptr);
+    return std::isfinite(out);
+}
+
+// "min-x min-y width height" as the parser's scanf reads it: numbers apart by spaces, tabs,
+// commas or '%'.
+bool SvgViewBox(const std::string& s, double& vw, double& vh) {
+    double v[4];
+    size_t i = 0;
+    while (i < s.size() && SvgSpace(s[i])) ++i;
+    for (int k = 0; k < 4; ++k) {
+        if (k > 0) {
+            const size_t from = i;
+            while (i < s.size() && (s[i] == ' ' || s[i] == '\t' || s[i] == ',' || s[i] == '%')) ++i;
+            if (i == from) return false;
+        }
+        const size_t from = i;
+        while (i < s.size() && (std::isdigit(static_cast<unsigned char>(s[i])) || s[i] == '.' || s[i] == '-' ||
+                                s[i] == '+' || s[i] == 'e' || s[i] == 'E'))
+            ++i;
+        if (!SvgLength(s.substr(from, i - from), v[k])) return false;
+    }
+    while (i < s.size() && SvgSpace(s[i])) ++i;
+    if (i != s.size()) return false;
+    vw = v[2];
+    vh = v[3];
+    return true;
+}
+
+// The size an SVG declares, read the way the image library's parser reads it: it splits the
+// text into tags at '<' and '>', takes the element named exactly "svg", and its last width,
+// height and viewBox. When the parser ends with no positive size the library loses its parsed
+// image, and with a huge one it rasterises huge: so anything it might read differently is
+// refused here, before it sees the file.
+bool SvgDeclaredSize(const std::string& d, double& w, double& h, std::string& why) {
+    if (d.find('\0') != std::string::npos) {
+        why = "not SVG text (it holds NUL bytes)";
+        return false;
+    }
+    int svgElements = 0;
+    bool hasW = false, hasH = false, hasBox = false, bad = false;
+    std::string wText, hText, boxText;
+    size_t mark = 0;
+    bool inTag = false;
+    for (size_t i = 0; i < d.size(); ++i) {
+        if (!inTag && d[i] == '<') {
+            inTag = true;
+            mark = i + 1;
+        } else if (inTag && d[i] == '>') {
+            inTag = false;
+            size_t s = mark;
+            const size_t e = i;
+            while (s < e && SvgSpace(d[s])) ++s;
+            if (s >= e || d[s] == '/' || d[s] == '?' || d[s] == '!') continue;
+            size_t n = s;
+            while (n < e && !SvgSpace(d[n])) ++n;
+            if (d.compare(s, n - s, "svg") != 0) continue;
+            ++svgElements;
+            // Attributes: a name up to white space or '=', then a value in quotes.
+            int attrs = 0;
+            size_t p = n;
+            while (p < e) {
+                while (p < e && SvgSpace(d[p])) ++p;
+                if (p >= e || d[p] == '/') break;
+                const size_t nameFrom = p;
+                while (p < e && !SvgSpace(d[p]) && d[p] != '=') ++p;
+                const std::string name = d.substr(nameFrom, p - nameFrom);
+                if (p < e) ++p;
+                while (p < e && d[p] != '"' && d[p] != '\'') ++p;
+                if (p >= e) break;
+                const char quote = d[p++];
+                const size_t valueFrom = p;
+                while (p < e && d[p] != quote) ++p;
+                const std::string value = d.substr(valueFrom, p - valueFrom);
+                if (p < e) ++p;
+                if (++attrs > 100) bad = true;
+                if (name == "width") hasW = true, wText = value;
+                else if (name == "height") hasH = true, hText = value;
+                else if (name == "viewBox") hasBox = true, boxText = value;
+            }
+        }
+    }
+    if (svgElements != 1 || bad) {
+        why = svgElements == 0 ? "not an SVG (no <svg> element)" : "not a plain SVG (more than one <svg> element)";
+        if (bad) why = "not a plain SVG (too many attributes)";
+        return false;
+    }
+    double vw = 0, vh = 0;
+    if (hasBox && (!SvgViewBox(boxText, vw, vh) || !(vw > 0) || !(vh > 0))) {
+        why = "has a viewBox that is not four plain numbers with a positive size";
+        return false;
+    }
+    if ((hasW && !SvgLength(wText, w)) || (hasH && !SvgLength(hText, h))) {
+        why = "has a width or height that is not a plain number of pixels";
+        return false;
+    }
+    if (!hasW) w = vw;
+    if (!hasH) h = vh;
+    if (!(w > 0) || !(h > 0)) {
+        why = "declares no size (a positive width and height, or a viewBox)";
+        return false;
+    }
+    if (w > TextureCache::kMaxImageSide || h > TextureCache::kMaxImageSide) {
+        why = "declares " + Plain(w) + " x " + Plain(h) + " pixels; at most " +
+              std::to_string(TextureCache::kMaxImageSide) + " x " + std::to_string(TextureCache::kMaxImageSide) +
+              " are drawn";
+        return false;
+    }
+    return true;
 }
 
 // Sizes grow by a quarter octave, so a texture is never drawn more than about 19% smaller than
@@ -145,30 +273,47 @@ TextureCache::Asset& TextureCache::Load(const std::string& name) {
         return a;
     }
     std::string path = Resolve(name);
+    // The name says what the file is, and only that decoder ever sees it.
     a.svg = EndsWith(path, ".svg");
-    if (name.empty() || !ReadFile(path, a.data)) {
+    std::string problem;
+    if (name.empty() || !Files::ReadRegular(path, kMaxFileBytes, a.data, problem)) {
         a.missing = true;
-        Log::Warning("sprite '" + name + "' not found (" + path + ")");
+        Log::Warning("sprite '" + name + "' not found (" + path + (problem.empty() ? "" : ": " + problem) + ")");
         return a;
     }
-    if (a.svg && !SvgHasSize(a.data)) {
+    if (!CheckHeader(a.svg, a.data, problem)) {
         a.missing = true;
         a.data.clear();
-        Log::Warning("sprite '" + name + "' cannot be decoded: no SVG with a size");
+        Log::Warning("sprite '" + name + "' cannot be decoded: " + problem);
     }
     return a;
 }
 
-SDL_Texture* TextureCache::Rasterise(Asset& a, const std::string& name, int bucket, int& w, int& h) {
-    SDL_RWops* rw = SDL_RWFromConstMem(a.data.data(), static_cast<int>(a.data.size()));
-    SDL_Surface* s = nullptr;
-    if (rw) {
-        s = a.svg ? IMG_LoadSizedSVG_RW(rw, bucket, bucket) : IMG_Load_RW(rw, 0);
-        SDL_RWclose(rw);
+bool TextureCache::CheckHeader(bool svg, const std::string& data, std::string& problem) {
+    if (svg) {
+        double w = 0, h = 0;
+        return SvgDeclaredSize(data, w, h, problem);
     }
+    int w = 0, h = 0;
+    return PngDeclaredSize(data, w, h, problem);
+}
+
+SDL_Surface* TextureCache::Decode(const Asset& a, int pixels) {
+    SDL_RWops* rw = SDL_RWFromConstMem(a.data.data(), static_cast<int>(a.data.size()));
+    if (!rw) return nullptr;
+    SDL_Surface* s = a.svg ? IMG_LoadSizedSVG_RW(rw, pixels, pixels) : IMG_LoadPNG_RW(rw);
+    SDL_RWclose(rw);
+    if (s && (s->w <= 0 || s->h <= 0)) {
+        SDL_FreeSurface(s);
+        s = nullptr;
+    }
+    return s;
+}
+
+SDL_Texture* TextureCache::Rasterise(Asset& a, const std::string& name, int bucket, int& w, int& h) {
+    SDL_Surface* s = Decode(a, bucket);
     ++rasterCount_;
-    if (!s || s->w <= 0 || s->h <= 0) {
-        if (s) SDL_FreeSurface(s);
+    if (!s) {
         a.missing = true;
         a.data.clear();
         Log::Warning("sprite '" + name + "' cannot be decoded: " + SDL_GetError());
@@ -219,12 +364,7 @@ float TextureCache::AlphaAt(const std::string& name, float u, float v) {
     if (a.missing) return 0.f;
     if (a.alphaSize == 0) {
         a.alphaSize = -1;  // tried; stays -1 when the image cannot be decoded
-        SDL_RWops* rw = SDL_RWFromConstMem(a.data.data(), static_cast<int>(a.data.size()));
-        SDL_Surface* s = nullptr;
-        if (rw) {
-            s = a.svg ? IMG_LoadSizedSVG_RW(rw, kAlphaSize, kAlphaSize) : IMG_Load_RW(rw, 0);
-            SDL_RWclose(rw);
-        }
+        SDL_Surface* s = Decode(a, kAlphaSize);
         SDL_Surface* c = s ? SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
         if (c) {
             // Resample to a fixed square so lookups are cheap whatever the image size.

@@ -7,6 +7,7 @@
 
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Surface;
 
 // Sprites by name, rasterised at the size they are drawn. SVG art is rasterised again only when
 // the drawn size crosses a size bucket, so a growing cell does not re-rasterise every frame;
@@ -15,7 +16,10 @@ struct SDL_Texture;
 // draws nothing.
 //
 // A name without extension is looked up as <root>/svg/<name>.svg, then <root>/svg/<name>.png;
-// a name with an .svg or .png extension is a file path (relative ones below the root).
+// a name with an .svg or .png extension is a file path (relative ones below the root). The
+// extension decides the decoder: a .png file is decoded only as PNG and an .svg file only as SVG,
+// after its header says it is one and declares at most kMaxImageSide pixels a side, so a file
+// of another kind or of a huge declared size is refused before any memory is spent on it.
 class TextureCache {
 public:
     explicit TextureCache(SDL_Renderer* renderer, std::string assetRoot = DefaultAssetRoot());
@@ -51,6 +55,11 @@ public:
     static int BucketFor(float pixels);
     static constexpr int kMinPixels = 8;
     static constexpr int kMaxPixels = 2048;
+    // The largest picture a sprite file may declare, on either side.
+    static constexpr int kMaxImageSide = 4096;
+    // Whether a file's bytes are a PNG (or with `svg`, an SVG) that the decoder may be given:
+    // the right signature and a declared size within the cap. Else false, with the reason.
+    static bool CheckHeader(bool svg, const std::string& data, std::string& problem);
 
 private:
     struct Raster {
@@ -72,6 +81,9 @@ private:
     Asset& Load(const std::string& name);
     std::string Resolve(const std::string& name) const;
     SDL_Texture* Rasterise(Asset& a, const std::string& name, int bucket, int& w, int& h);
+    // The asset's picture: an SVG rasterised to fit `pixels`, a PNG at its own size; null when
+    // it cannot be decoded.
+    static SDL_Surface* Decode(const Asset& a, int pixels);
     void Evict();
 
     SDL_Renderer* renderer_;

@@ -101,16 +101,26 @@ void WorldPainter::DrawGrid(int screenW, int screenH) {
     if (!(gridSpacing_ > 0.f) || gridColor_.a <= 0.f) return;
     // Lines closer than a few pixels would turn the floor into a smear: widen the spacing instead.
     float s = gridSpacing_;
-    while (s * ppu_ < 12.f) s *= 2.f;
+    for (int k = 0; k < 128 && s * ppu_ < 12.f; ++k) s *= 2.f;
+    if (!(s * ppu_ >= 12.f) || !std::isfinite(s)) return;
     const float lw = screenH >= 1200 ? 2.f : 1.f;
     SDL_Color c = GeometryBatch::ToSdl(gridColor_);
     batch_.Use(nullptr, SDL_BLENDMODE_BLEND);
-    for (float x = std::floor((cam_.x - viewHalfW_) / s) * s; x <= cam_.x + viewHalfW_; x += s) {
-        float sx = std::round(ToScreen({x, 0.f}).x);
+    // Lines are counted across the screen, not stepped to: far from the origin `x += s` could stop
+    // moving, and 12 pixels apart no more than screen / 12 lines fit.
+    const auto lines = [](double from, double to, double step, int screen) {
+        if (!(to >= from)) return 0;
+        return static_cast<int>(std::min((to - from) / step + 1.0, screen / 12.0 + 2.0));
+    };
+    const double halfX = halfW_ / ppu_, halfY = halfH_ / ppu_;
+    const double x0 = std::floor((static_cast<double>(cam_.x) - halfX) / s) * s;
+    for (int i = 0, n = lines(x0, static_cast<double>(cam_.x) + halfX, s, screenW); i < n; ++i) {
+        float sx = std::round(halfW_ + static_cast<float>(x0 + i * static_cast<double>(s) - cam_.x) * ppu_);
         batch_.Rect(sx - lw * 0.5f, 0.f, lw, static_cast<float>(screenH), c);
     }
-    for (float y = std::floor((cam_.y - viewHalfH_) / s) * s; y <= cam_.y + viewHalfH_; y += s) {
-        float sy = std::round(ToScreen({0.f, y}).y);
+    const double y0 = std::floor((static_cast<double>(cam_.y) - halfY) / s) * s;
+    for (int i = 0, n = lines(y0, static_cast<double>(cam_.y) + halfY, s, screenH); i < n; ++i) {
+        float sy = std::round(halfH_ - static_cast<float>(y0 + i * static_cast<double>(s) - cam_.y) * ppu_);
         batch_.Rect(0.f, sy - lw * 0.5f, static_cast<float>(screenW), lw, c);
     }
 }

@@ -5,6 +5,7 @@
 #include <random>
 #include <set>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace {
 std::u32string Chars(const std::string& s) {
@@ -178,4 +179,33 @@ TEST(NickNameList, AFailedLoadKeepsTheTableItHad) {
     auto missing = NickNameList::Load(path.string());
     ASSERT_TRUE(missing);
     EXPECT_NE(missing->problem.find("cannot be read"), std::string::npos);
+}
+
+// Only a regular file of a sane size is read: a FIFO would hang the start, a link to /dev/zero
+// would fill the memory, and a huge list is refused before it is taken apart.
+TEST(NickNameList, OnlyARegularFileOfASaneSizeIsRead) {
+    namespace fs = std::filesystem;
+    std::random_device rd;
+    const fs::path dir = fs::temp_directory_path() / ("gleamio-names-" + std::to_string(rd()));
+    fs::create_directories(dir / "folder.txt");
+    fs::create_symlink("/dev/zero", dir / "zero.txt");
+    ASSERT_EQ(::mkfifo((dir / "fifo.txt").c_str(), 0600), 0);
+    {
+        std::ofstream big(dir / "big.txt");
+        const std::string line = "Name" + std::string(12, 'x') + "\n";  // one more byte than the 4 MB cap
+        for (size_t n = 0; n * line.size() <= (4u << 20); ++n) big << line;
+    }
+    struct Case { const char* file; const char* problem; };
+    const Case cases[] = {{"zero.txt", "is not a regular file"},
+                          {"fifo.txt", "is not a regular file"},
+                          {"folder.txt", "is a folder"},
+                          {"big.txt", "is larger than 4 MB"},
+                          {"none.txt", "cannot be read: No such file or directory"}};
+    for (const Case& c : cases) {
+        auto problem = NickNameList::Load((dir / c.file).string());
+        ASSERT_TRUE(problem) << c.file;
+        EXPECT_EQ(problem->place, "file");
+        EXPECT_EQ(problem->problem.rfind(c.problem, 0), 0u) << c.file << ": " << problem->problem;
+    }
+    fs::remove_all(dir);
 }

@@ -1,4 +1,5 @@
 #include "app/DataError.h"
+#include "app/JsonReader.h"
 #include "bots/NickNameList.h"
 #include "menu/CatalogueLoader.h"
 #include "menu/MenuUIManager.h"
@@ -7,6 +8,7 @@
 #include "platform/Scene.h"
 #include "support/GameFixture.h"
 #include <SDL2/SDL_ttf.h>
+#include <algorithm>
 #include <cstdio>
 #include <set>
 #include <sys/wait.h>
@@ -200,5 +202,74 @@ TEST_F(CatalogueStartUpTest, TheGameExitsWithCodeTwoOnBrokenDataFiles) {
         ASSERT_TRUE(WIFEXITED(status)) << out;
         EXPECT_EQ(WEXITSTATUS(status), 2) << out;
         EXPECT_NE(out.find(c.says), std::string::npos) << out;
+    }
+}
+
+// A value of the wrong kind, or a whole number out of range (however large: past 32 bits, past
+// 64 bits), in any field of any record is that field's broken rule, never a wrapped number or
+// an exception out of the loader.
+TEST_F(CatalogueTest, AWrongValueInAnyFieldNamesThatField) {
+    using J = nlohmann::json;
+    const J wrong[] = {J("7"), J(2.5), J(true), J(nullptr), J::array(), J::object(), J(18446744073709551615ull),
+                       J(920599396566LL), J(-9223372036854775807LL - 1), J(1e300)};
+    const J shipped = ShippedCatalogue();
+    int cases = 0;
+    for (const char* list : {"classicSkins", "movingSkins", "premiumSkins", "glassesSkins", "specialSkins", "fonts"}) {
+        const bool font = std::string(list) == "fonts";
+        const std::vector<std::string> texts = font ? std::vector<std::string>{"fontName", "fontValue"}
+                                                    : std::vector<std::string>{"skinName", "skinSprite", "purchaseType"};
+        for (const auto& [field, value] : shipped[list][1].items()) {
+            const bool text = std::find(texts.begin(), texts.end(), field) != texts.end();
+            for (const J& w : wrong) {
+                if (text == w.is_string()) continue;  // of the field's own kind
+                J doc = shipped;
+                doc[list][1][field] = w;
+                auto problem = CatalogueLoader::Load(doc, *menu);
+                ++cases;
+                const std::string place = std::string("/") + list + "/1/" + field;
+                ASSERT_TRUE(problem) << place << " = " << w.dump();
+                EXPECT_EQ(problem->place, place) << w.dump() << ": " << problem->problem;
+                const std::string says = text                  ? "expected a text"
+                                         : w.is_number_integer() ? "must be a whole number from 0 to 2147483647, not " + w.dump()
+                                                                 : "expected a whole number from 0 to 2147483647";
+                EXPECT_EQ(problem->problem, says) << place << " = " << w.dump();
+                EXPECT_TRUE(menu->classicSkinItemDatas.empty() && menu->fontItemDatas.empty()) << place;
+            }
+        }
+    }
+    EXPECT_GT(cases, 150);
+}
+
+// Whole documents of the wrong shape, and the numbers the JSON library itself refuses, stop the
+// load as a data error that names the file and the place: small files under tests/fixtures.
+TEST_F(CatalogueTest, BrokenCatalogueFilesAreDataErrorsNamingThePlace) {
+    struct Case { const char* file; const char* says; };  // says "" = loads
+    const Case cases[] = {
+        {"valid-smallest.json", ""},
+        {"price-too-large-for-a-double.json", ": line 6, column 22: number overflow parsing '1e400'"},
+        {"price-beyond-64-bits.json", ": /classicSkins/0/skinPrice: must be a whole number from 0 to 2147483647, not 18446744073709551615"},
+        {"price-wraps-32-bits.json", ": /classicSkins/0/skinPrice: must be a whole number from 0 to 2147483647, not 920599396566"},
+        {"level-as-text.json", ": /classicSkins/0/requiredLevel: expected a whole number"},
+        {"name-as-list.json", ": /classicSkins/0/skinName: expected a text"},
+        {"record-as-number.json", ": /movingSkins/0: expected a record"},
+        {"list-as-object.json", ": /fonts: expected a list of records"},
+        {"top-level-list.json", ": /: expected an object"},
+        {"top-level-text.json", ": /: expected an object"},
+        {"not-json.json", ": line 2, column 1: syntax error"},
+    };
+    for (const Case& c : cases) {
+        const std::string path = std::string(GLEAMIO_SOURCE_DIR) + "/tests/fixtures/catalogue/" + c.file;
+        std::string error;
+        try {
+            nlohmann::json doc = JsonReader::Load(path);
+            if (auto p = CatalogueLoader::Load(doc, *menu)) throw DataError(path, p->place, p->problem);
+        } catch (const DataError& e) {
+            error = e.what();
+        }
+        if (*c.says == '\0') {
+            EXPECT_EQ(error, "") << c.file;
+            continue;
+        }
+        EXPECT_EQ(error.rfind(path + c.says, 0), 0u) << c.file << ": " << error;
     }
 }

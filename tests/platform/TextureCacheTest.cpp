@@ -3,6 +3,7 @@
 #include "platform/TextureCache.h"
 #include <SDL.h>
 #include <SDL_image.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <filesystem>
 #include <fstream>
@@ -150,4 +151,74 @@ TEST_F(TextureCacheFixture, AlphaMapFollowsTheShape) {
     EXPECT_GT(cache.AlphaAt("cell_ghost", 0.5f, 0.3f), 0.9f);
     EXPECT_EQ(cache.AlphaAt("cell_ghost", 0.03f, 0.03f), 0.f);
     EXPECT_GT(cache.AlphaAt("cell_ghost", 0.1f, 0.75f), 0.9f);
+}
+
+// Every image file goes to the decoder its name gives, and only after its header says it is one
+// of a size the game draws: the files of tests/fixtures/images are each refused for its reason
+// before any decoding (no rasterisation is even tried), and the sound ones draw. Run with the
+// leak checker, this also shows that a refused SVG costs no memory.
+TEST_F(TextureCacheFixture, ImagesAreDecodedOnlyAsTheirNameSaysAndOnlyWithinTheSizeCap) {
+    const fs::path fixtures = fs::path(GLEAMIO_SOURCE_DIR) / "tests/fixtures/images";
+    struct Case { const char* file; const char* refusal; };  // "" = draws
+    const Case cases[] = {
+        {"good.png", ""},
+        {"good.svg", ""},
+        {"good-viewbox-only.svg", ""},
+        {"xcf-named.png", "not a PNG (no PNG signature)"},
+        {"svg-text-named.png", "not a PNG (no PNG signature)"},
+        {"empty.png", "not a PNG (no PNG signature)"},
+        {"signature-only.png", "not a PNG (no IHDR header)"},
+        {"no-ihdr.png", "not a PNG (no IHDR header)"},
+        {"huge-declared.png", "declares 20000 x 20000 pixels; at most 4096 x 4096"},
+        {"wide-declared.png", "declares 4097 x 1 pixels"},
+        {"zero-declared.png", "declares 0 x 5 pixels"},
+        {"png-named.svg", "not SVG text (it holds NUL bytes)"},
+        {"nul-byte.svg", "not SVG text (it holds NUL bytes)"},
+        {"misnamed-root.svg", "no <svg> element"},
+        {"self-closing-root.svg", "no <svg> element"},
+        {"unclosed-root.svg", "no <svg> element"},
+        {"empty.svg", "no <svg> element"},
+        {"not-markup.svg", "no <svg> element"},
+        {"nested-svg.svg", "more than one <svg> element"},
+        {"no-size.svg", "declares no size"},
+        {"zero-width.svg", "declares no size"},
+        {"negative-width.svg", "declares no size"},
+        {"later-zero-width.svg", "declares no size"},
+        {"percent-width.svg", "not a plain number of pixels"},
+        {"spaced-width.svg", "not a plain number of pixels"},
+        {"huge-declared.svg", "declares 1e+07 x 1e+07 pixels"},
+        {"inf-viewbox.svg", "viewBox"},
+        {"negative-viewbox.svg", "viewBox"},
+        {"newline-viewbox.svg", "viewBox"},
+    };
+    TextureCache cache(sdl, dir.string());
+    int drawn = 0;
+    for (const Case& c : cases) {
+        const std::string path = (fixtures / c.file).string();
+        ASSERT_TRUE(fs::exists(path)) << path;
+        Log::Clear();
+        auto sprite = cache.Get(path, 64.f);
+        if (*c.refusal == '\0') {
+            EXPECT_NE(sprite.texture, nullptr) << c.file << ": " << Log::Captured();
+            EXPECT_GT(cache.AlphaAt(path, 0.5f, 0.5f), 0.f) << c.file;
+            ++drawn;
+            continue;
+        }
+        EXPECT_EQ(sprite.texture, nullptr) << c.file;
+        EXPECT_NE(Log::Captured().find(c.refusal), std::string::npos) << c.file << ": " << Log::Captured();
+        EXPECT_FALSE(cache.Exists(path)) << c.file;
+        EXPECT_EQ(cache.AlphaAt(path, 0.5f, 0.5f), 0.f) << c.file;
+    }
+    EXPECT_EQ(cache.rasterCount(), drawn);  // nothing refused reached a decoder
+}
+
+// A device or a FIFO in a sprite's place is refused without reading it.
+TEST_F(TextureCacheFixture, ASpriteThatIsNoRegularFileIsMissing) {
+    fs::create_symlink("/dev/zero", dir / "svg" / "zero.png");
+    ASSERT_EQ(::mkfifo((dir / "svg" / "pipe.svg").c_str(), 0600), 0);
+    TextureCache cache(sdl, dir.string());
+    for (const char* name : {"zero", "pipe"}) {
+        EXPECT_EQ(cache.Get(name, 64.f).texture, nullptr) << name;
+        EXPECT_NE(Log::Captured().find("is not a regular file"), std::string::npos) << Log::Captured();
+    }
 }
