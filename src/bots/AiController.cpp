@@ -294,9 +294,9 @@ void AiController::CheckFollowGO() {
         checkAttackBoostTimer = true;
     };
     if (followGO->CompareTag("Player")) {
-        PlayerController* t = nullptr;
-        for (PlayerController* p : gm.playerList)
-            if (p->gameObject == followGO) { t = p; break; }
+        // The followed cell's controller sits on its object: no search through the roster, which
+        // would make every bot's judgement cost as much as the roster is long.
+        PlayerController* t = followGO->GetComponent<PlayerController>();
         if (t) {
             const bool tGhost = t->currentCharacterType == CharacterType::Ghost;
             if (tGhost) {

@@ -297,7 +297,8 @@ void PlayerController::Move(Vector3 inputVector) {
     if (playerType == PlayerType::AI && gm.isFreezeAI) return;
     if (inputVector == Vector3::zero()) return;
     float theta = GetAngle2DFloat(inputVector);
-    Vector3 d = Quaternion::AngleAxis(theta, {0.f, 0.f, 1.f}) * Vector3{1.f, 0.f, 0.f};
+    const Quaternion heading = Quaternion::AngleAxis(theta, {0.f, 0.f, 1.f});  // GetAngle2DQuaternion(inputVector)
+    Vector3 d = heading * Vector3{1.f, 0.f, 0.f};
     float s;
     if (currentCharacterType == CharacterType::Circle) {
         s = currentMovementSpeed;
@@ -316,7 +317,7 @@ void PlayerController::Move(Vector3 inputVector) {
         s = ghostMovementSpeedMultiplier * f * currentMovementSpeed;
     }
     if (rb) rb->AddImpulse(d * s * scene().time.deltaTime());
-    newRotation = currentCharacterType == CharacterType::Ghost ? Quaternion::identity() : GetAngle2DQuaternion(inputVector);
+    newRotation = currentCharacterType == CharacterType::Ghost ? Quaternion::identity() : heading;
 }
 
 float PlayerController::GetCellSize() const {
@@ -859,20 +860,22 @@ void PlayerController::CheckEyePosition() {
     // its mirrored place; the thorn jumps.
     const float a = characterTransform->localEulerAngles().z;
     const bool right = (a >= -1.f && a <= 91.f) || (a >= 269.f && a <= 361.f);
-    const Vector3 angles = right ? Vector3{0.f, 0.f, 0.f} : Vector3{180.f, 0.f, 0.f};
+    // Upright (0, 0, 0) or mirrored (180, 0, 0) in Euler angles: two turns, made once.
+    static const Quaternion upright = Quaternion::Euler(0.f, 0.f, 0.f), mirrored = Quaternion::Euler(180.f, 0.f, 0.f);
+    const Quaternion turn = right ? upright : mirrored;
     if (eyeRenderer) {
         Transform* eye = eyeRenderer->transform();
         Vector3 p = eye->localPosition;
         Vector3 target{p.x, right ? startEyeYPosition : -startEyeYPosition, 0.f};
         eye->localPosition = Vector3::MoveTowards(p, target, 50.f * scene().time.deltaTime());
-        eye->SetLocalEulerAngles(angles);
+        eye->localRotation = turn;
     }
     if (thornRenderer) {
         Transform* thorn = thornRenderer->transform();
         thorn->localPosition = {thorn->localPosition.x, right ? startThornYPosition : -startThornYPosition, 0.f};
-        thorn->SetLocalEulerAngles(angles);
+        thorn->localRotation = turn;
     }
-    if (teethsTransform) teethsTransform->SetLocalEulerAngles(angles);
+    if (teethsTransform) teethsTransform->localRotation = turn;
 }
 
 void PlayerController::CheckSkinType() {

@@ -25,9 +25,11 @@ void ScoreBoard::Build(Widget& parent, const Look& look) {
         Text* text = HudText::Filling(*bg, "scoreBarTexts/" + std::to_string(i), look.fontSize, look.botTextColor, 14.f);
         text->alignment = Text::Align::Left;
         text->bestFit = true;
+        text->text.reserve(64);  // room for a rank, a long nickname and a mass: refreshes only copy
         bars_.push_back({bg, text});
     }
     ranked_.reserve(64);
+    line_.reserve(64);
 }
 
 void ScoreBoard::Show(bool shown) {
@@ -44,16 +46,24 @@ void ScoreBoard::Init(GameMode mode, int32_t tagModeColorCount, Color defaultCol
 }
 
 const std::vector<PlayerController*>& ScoreBoard::Rank(const std::vector<PlayerController*>& roster) {
-    ranked_.assign(roster.begin(), roster.end());
-    std::stable_sort(ranked_.begin(), ranked_.end(),
-                     [](const PlayerController* a, const PlayerController* b) { return a->currentMass > b->currentMass; });
+    // Heaviest first, equal masses in roster order: the order of a stable sort, without the buffer
+    // a stable sort takes from the heap at every refresh.
+    order_.clear();
+    for (size_t i = 0; i < roster.size(); ++i) order_.push_back({roster[i]->currentMass, static_cast<int32_t>(i)});
+    std::sort(order_.begin(), order_.end(), [](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first > b.first : a.second < b.second;
+    });
+    ranked_.clear();
+    for (const auto& o : order_) ranked_.push_back(roster[static_cast<size_t>(o.second)]);
     return ranked_;
 }
 
 void ScoreBoard::Write(int bar, int rank, const PlayerController& cell, Color textColor, bool teams) {
     Bar& b = bars_[bar];
-    b.text->text = Localization::Format(look_.scoreBoardTextFormat,
-                                        {std::to_string(rank), cell.name, std::to_string(cell.currentMass)});
+    // Into a reused line, then copied into the text's own buffer (no allocation once both have grown).
+    Localization::FormatTo(line_, look_.scoreBoardTextFormat,
+                           {std::to_string(rank), cell.name, std::to_string(cell.currentMass)});
+    b.text->text = line_;
     b.text->color = textColor;
     if (teams) b.background->color = ColorOf(cell.currentTeamModeColor);
 }

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 class Image;
@@ -55,4 +56,6 @@ private:
     Widget* root_ = nullptr;
     std::vector<Bar> bars_;
     std::vector<PlayerController*> ranked_;
+    std::vector<std::pair<int32_t, int32_t>> order_;  // (mass, place in the roster), for Rank
+    std::string line_;                                // a bar's text as it is written
 };

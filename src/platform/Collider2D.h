@@ -74,6 +74,7 @@ private:
     bool hasShapes_ = false;  // a grid item's shapes are made (it is enabled)
     bool probes_ = false;     // on a dynamic body: it touches grid items
     bool probing_ = false;    // live, with shapes: in the physics world's list of probing colliders
+    bool moving_ = false;     // live and synced every step
     uint32_t id_;
     int32_t itemSlot_ = -1;
     int32_t itemPairs_ = 0;   // touching pairs with grid items (kept by PhysicsWorld)

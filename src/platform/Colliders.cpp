@@ -96,7 +96,7 @@ void Collider2D::CreateFixtures() {
     }
     gameObject->scene->physics.NoteBodyLayer(gameObject->layer);
     if (rb_) rb_->RestoreMass();
-    gameObject->scene->physics.UpdateProber(this);
+    gameObject->scene->physics.UpdateLive(this);
 }
 
 void Collider2D::DestroyFixtures() {
@@ -111,7 +111,7 @@ void Collider2D::DestroyFixtures() {
     for (b2Fixture* f : fixtures_) body->DestroyFixture(f);  // ends its contacts, reported as exits
     fixtures_.clear();
     fixtureShapes_.clear();
-    pw.UpdateProber(this);
+    pw.UpdateLive(this);
     if (itemPairs_ > 0) pw.EndItemPairs(this);
     if (rb_) rb_->RestoreMass();
 }
@@ -162,20 +162,22 @@ void Collider2D::SyncScale() {
 
 bool Collider2D::TestCircle(Vector2 center, float radius) const {
     PhysicsWorld& pw = gameObject->scene->physics;
+    if (itemSlot_ >= 0)
+        return pw.ItemTouchesCircle(this, b2Vec2(pw.toPhysics(center.x), pw.toPhysics(center.y)), pw.toPhysics(radius));
     b2CircleShape c;
     c.m_radius = pw.toPhysics(radius);
     b2Transform tc;
     tc.Set(b2Vec2(pw.toPhysics(center.x), pw.toPhysics(center.y)), 0.f);
-    if (itemSlot_ >= 0) {
-        if (!hasShapes_) return false;
-        const b2Transform xf = pw.ItemPose(this);
-        for (const b2Shape* s : shapeTemplates_)
-            if (b2TestOverlap(s, 0, &c, 0, xf, tc)) return true;
-        return false;
-    }
     const b2Body* body = targetBody();
-    for (const b2Fixture* f : fixtures_)
-        if (b2TestOverlap(f->GetShape(), 0, &c, 0, body->GetTransform(), tc)) return true;
+    for (const b2Fixture* f : fixtures_) {
+        const b2Shape* s = f->GetShape();
+        if (s->m_type == b2Shape::e_circle) {
+            const b2Vec2 at = b2Mul(body->GetTransform(), static_cast<const b2CircleShape*>(s)->m_p);
+            if (PhysicsWorld::CirclesOverlap(at, s->m_radius, tc.p, c.m_radius)) return true;
+        } else if (b2TestOverlap(s, 0, &c, 0, body->GetTransform(), tc)) {
+            return true;
+        }
+    }
     return false;
 }
 
@@ -189,7 +191,7 @@ void Collider2D::OnEnable() {
         ownBody_->SetEnabled(true);
         gameObject->scene->physics.NoteBodyLayer(gameObject->layer);
     }
-    gameObject->scene->physics.UpdateProber(this);
+    gameObject->scene->physics.UpdateLive(this);
 }
 
 void Collider2D::OnDisable() {
@@ -199,7 +201,7 @@ void Collider2D::OnDisable() {
         return;
     }
     if (ownBody_) ownBody_->SetEnabled(false);
-    pw.UpdateProber(this);
+    pw.UpdateLive(this);
     if (itemPairs_ > 0) pw.EndItemPairs(this);
 }
 

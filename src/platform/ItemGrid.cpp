@@ -46,12 +46,14 @@ void ItemGrid::Unlink(Grid& g, int32_t slot) {
     if (g.count == 0) layers_ &= ~(1u << it.layer);
 }
 
-void ItemGrid::Place(int32_t slot, int32_t layer, const b2Transform& xf, const b2AABB& box) {
+void ItemGrid::Place(int32_t slot, int32_t layer, const b2Transform& xf, const b2AABB& box, b2Vec2 center, float radius) {
     Item& it = items_[slot];
     if (it.cell >= 0) Unlink(grids_[it.layer], slot);
     it.layer = layer & 31;
     it.xf = xf;
     it.box = box;
+    it.center = center;
+    it.radius = radius;
     Grid& g = grids_[it.layer];
     const b2Vec2 half = 0.5f * (box.upperBound - box.lowerBound);
     g.reach = std::max({g.reach, half.x, half.y});

@@ -21,6 +21,10 @@ public:
         Collider2D* collider = nullptr;
         b2Transform xf;     // pose while placed
         b2AABB box;         // bounds of all its shapes while placed
+        // A single circle (most items) is also kept as its world centre and radius, so that the
+        // common circle-on-circle test reads nothing else; -1 for any other shape.
+        b2Vec2 center;
+        float radius = -1.f;
         int32_t layer = 0;  // read when placed
         int32_t cell = -1;  // its grid cell; -1 while it is not placed (hidden or switched off)
         int32_t prev = -1, next = -1;  // the cell's list; `next` also chains free slots
@@ -31,7 +35,7 @@ public:
     int32_t Add(Collider2D* c);
     void Release(int32_t slot);
     // Puts the item in the grid of `layer` (or moves it there) at this pose and these bounds.
-    void Place(int32_t slot, int32_t layer, const b2Transform& xf, const b2AABB& box);
+    void Place(int32_t slot, int32_t layer, const b2Transform& xf, const b2AABB& box, b2Vec2 center = {}, float radius = -1.f);
     // Takes it out of the grid; it keeps its slot.
     void Lift(int32_t slot);
     bool placed(int32_t slot) const { return items_[slot].cell >= 0; }

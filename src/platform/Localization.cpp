@@ -170,9 +170,9 @@ const std::vector<std::string>& Localization::Languages() { return kLanguages; }
 
 uint32_t Localization::Revision() { return S().revision; }
 
-std::string Localization::Format(const std::string& format, std::initializer_list<std::string> args) {
-    std::string out;
-    out.reserve(format.size());
+namespace {
+template <class Args>
+void FormatInto(std::string& out, const std::string& format, const Args& args) {
     size_t i = 0;
     while (i < format.size()) {
         if (format[i] == '{') {
@@ -189,7 +189,19 @@ std::string Localization::Format(const std::string& format, std::initializer_lis
         }
         out += format[i++];
     }
+}
+}  // namespace
+
+std::string Localization::Format(const std::string& format, std::initializer_list<std::string> args) {
+    std::string out;
+    out.reserve(format.size());
+    FormatInto(out, format, args);
     return out;
+}
+
+void Localization::FormatTo(std::string& out, const std::string& format, std::initializer_list<std::string_view> args) {
+    out.clear();
+    FormatInto(out, format, args);
 }
 
 void Localization::Reset() {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The interface language and its phrase tables. A phrase is named by its English text
@@ -35,6 +36,9 @@ public:
     // Replaces {0}, {1}, ... by the arguments. A placeholder without an argument stays as it is;
     // other braces are left alone.
     static std::string Format(const std::string& format, std::initializer_list<std::string> args);
+    // The same into `out`, whose buffer is reused: a text refreshed often takes nothing from the
+    // heap once its buffer has grown to the longest line.
+    static void FormatTo(std::string& out, const std::string& format, std::initializer_list<std::string_view> args);
 
     // Forgets the tables, the missing-phrase log and the language (English again); for tests.
     static void Reset();

@@ -45,6 +45,10 @@ PhysicsWorld::PhysicsWorld(const PhysicsSettings& s) : settings_(s) {
     world_->SetAllowSleeping(false);
     events_.reserve(8192);
     delivering_.reserve(8192);
+    firstHits_.reserve(256);
+    pairs_.reserve(1024);
+    nextPairs_.reserve(1024);
+    touched_.reserve(64);
 }
 
 PhysicsWorld::~PhysicsWorld() { Shutdown(); }
@@ -74,16 +78,28 @@ void PhysicsWorld::SetCollision(int a, int b, bool collide) {
 }
 
 void PhysicsWorld::Register(Collider2D* c) {
-    colliders_.push_back(c);
+    fresh_.push_back(c);  // whether it follows its transform is known at its first step
     NoteBodyLayer(c->gameObject->layer);
 }
 
-void PhysicsWorld::UpdateProber(Collider2D* c) {
+void PhysicsWorld::UpdateLive(Collider2D* c) {
+    if (c->itemSlot_ >= 0) return;
+    const bool live = c->isLive();
+    auto byId = [](const Collider2D* x, uint32_t id) { return x->id() < id; };
+    // Synced every step: colliders on a body (they grow with their cell) and static ones that
+    // follow their transform, while they are live. The rest cost nothing per step.
+    const bool moves = live && (c->rb_ || c->followTransform);
+    if (moves != c->moving_) {
+        auto at = std::lower_bound(movers_.begin(), movers_.end(), c->id(), byId);
+        if (moves) movers_.insert(at, c);
+        else movers_.erase(at);
+        c->moving_ = moves;
+    }
     if (!c->probes_) return;
-    const bool live = c->isLive() && !c->fixtureShapes_.empty();
+    const bool probing = live && !c->fixtureShapes_.empty();
     auto at = std::lower_bound(probers_.begin(), probers_.end(), c->id(),
                                [](const Prober& p, uint32_t id) { return p.collider->id() < id; });
-    if (!live) {
+    if (!probing) {
         if (c->probing_) probers_.erase(at);
         c->probing_ = false;
         return;
@@ -94,6 +110,16 @@ void PhysicsWorld::UpdateProber(Collider2D* c) {
     else probers_.insert(at, p);
     if (shapeBoxes_.size() < p.shapeCount) shapeBoxes_.resize(p.shapeCount);
     c->probing_ = true;
+}
+
+void PhysicsWorld::UpdateLive(Rigidbody2D* rb) {
+    const bool live = rb->gameObject->activeInHierarchy();
+    if (live == rb->listed_) return;
+    auto at = std::lower_bound(bodies_.begin(), bodies_.end(), rb->order_,
+                               [](const Rigidbody2D* x, uint32_t order) { return x->order_ < order; });
+    if (live) bodies_.insert(at, rb);
+    else bodies_.erase(at);
+    rb->listed_ = live;
 }
 
 // ---------------------------------------------------------------- the item grid
@@ -124,6 +150,20 @@ b2Transform PhysicsWorld::ItemPose(const Collider2D* c) const {
     return ItemPlaced(c) ? items_.item(c->itemSlot_).xf : PoseOf(*this, c);
 }
 
+bool PhysicsWorld::ItemTouchesCircle(const Collider2D* c, b2Vec2 center, float radius) const {
+    if (c->itemSlot_ < 0 || !c->hasShapes_) return false;
+    if (ItemPlaced(c)) {
+        const ItemGrid::Item& it = items_.item(c->itemSlot_);
+        if (it.radius >= 0.f) return CirclesOverlap(center, radius, it.center, it.radius);
+    }
+    b2CircleShape circle;
+    circle.m_radius = radius;
+    const b2Transform at(center, b2Rot(0.f)), xf = ItemPose(c);
+    for (const b2Shape* s : c->shapeTemplates_)
+        if (b2TestOverlap(s, 0, &circle, 0, xf, at)) return true;
+    return false;
+}
+
 void PhysicsWorld::PlaceItem(Collider2D* c) {
     if (c->itemSlot_ < 0 || !c->hasShapes_) return;
     const b2Transform xf = PoseOf(*this, c);
@@ -137,7 +177,20 @@ void PhysicsWorld::PlaceItem(Collider2D* c) {
         first = false;
     }
     if (first) box.lowerBound = box.upperBound = xf.p;
-    items_.Place(c->itemSlot_, c->gameObject->layer, xf, box);
+    const b2Shape* only = c->shapeTemplates_.size() == 1 ? c->shapeTemplates_[0] : nullptr;
+    if (only && only->m_type == b2Shape::e_circle)
+        items_.Place(c->itemSlot_, c->gameObject->layer, xf, box, b2Mul(xf, static_cast<const b2CircleShape*>(only)->m_p),
+                     only->m_radius);
+    else
+        items_.Place(c->itemSlot_, c->gameObject->layer, xf, box);
+}
+
+bool PhysicsWorld::CirclesOverlap(b2Vec2 a, float ra, b2Vec2 b, float rb) {
+    // What b2TestOverlap finds for two circles (their gap under ten epsilons), without its
+    // general distance search.
+    const b2Vec2 d = a - b;
+    const float reach = ra + rb + 10.f * b2_epsilon;
+    return b2Dot(d, d) < reach * reach;
 }
 
 void PhysicsWorld::LiftItem(Collider2D* c) {
@@ -162,11 +215,16 @@ void PhysicsWorld::EndItemPairs(Collider2D* c) {
 }
 
 void PhysicsWorld::AdoptFresh() {
-    // Triggers that were told to follow their transform after they were made move with it: they
-    // become Box2D bodies before their first step.
-    for (Collider2D* c : fresh_)
-        if (c->itemSlot_ >= 0 && c->followTransform) c->LeaveGrid();
-    fresh_.clear();
+    // What a collider does per step is settled at its first step: a trigger told to follow its
+    // transform after it was made becomes a Box2D body that moves with it.
+    while (!fresh_.empty()) {
+        adopting_.swap(fresh_);  // a trigger that leaves the grid registers anew
+        for (Collider2D* c : adopting_) {
+            if (c->itemSlot_ < 0) UpdateLive(c);
+            else if (c->followTransform) c->LeaveGrid();
+        }
+        adopting_.clear();
+    }
 }
 
 uint32_t PhysicsWorld::ItemMaskFor(unsigned layer) const {
@@ -218,6 +276,15 @@ void PhysicsWorld::ProbeItems() {
             auto test = [&](const ItemGrid::Item& it) {
                 for (uint32_t k = 0; k < n; ++k) {
                     if (!b2TestOverlap(it.box, boxes[k])) continue;
+                    const b2Shape* shape = pr.shapes[k];
+                    if (it.radius >= 0.f && shape->m_type == b2Shape::e_circle) {
+                        if (CirclesOverlap(b2Mul(xf, static_cast<const b2CircleShape*>(shape)->m_p), shape->m_radius,
+                                           it.center, it.radius)) {
+                            touched_.push_back(it.collider);
+                            return;
+                        }
+                        continue;
+                    }
                     for (const b2Shape* s : it.collider->shapeTemplates_) {
                         if (b2TestOverlap(s, 0, pr.shapes[k], 0, it.xf, xf)) {
                             touched_.push_back(it.collider);
@@ -270,7 +337,10 @@ void PhysicsWorld::ProbeItems() {
     pairs_.swap(nextPairs_);
 }
 void PhysicsWorld::WantTriggerStay(Collider2D* c) { c->reportsTriggerStay = true; }
-void PhysicsWorld::Register(Rigidbody2D* rb) { bodies_.push_back(rb); }
+void PhysicsWorld::Register(Rigidbody2D* rb) {
+    rb->order_ = nextBodyOrder_++;
+    UpdateLive(rb);
+}
 
 void PhysicsWorld::Queue(EventKind k, Collider2D* a, Collider2D* b) {
     if (shutdown_) return;
@@ -279,20 +349,9 @@ void PhysicsWorld::Queue(EventKind k, Collider2D* a, Collider2D* b) {
 
 void PhysicsWorld::Step(float dt) {
     if (!fresh_.empty()) AdoptFresh();
-    for (Rigidbody2D* rb : bodies_)
-        if (rb->gameObject->activeInHierarchy()) rb->PushPose();
-    // Only colliders that can move or grow between steps are looked at: those on a body, and
-    // static ones that follow their transform. Resting items (most of the arena) cost nothing here.
-    if (movers_.size() + resting_ != colliders_.size()) {
-        movers_.clear();
-        resting_ = 0;
-        for (Collider2D* c : colliders_) {
-            if (!c->hasOwnBody() || c->followTransform) movers_.push_back(c);
-            else ++resting_;
-        }
-    }
+    // Only what is shown is looked at: the lists keep themselves as objects are shown and hidden.
+    for (Rigidbody2D* rb : bodies_) rb->PushPose();
     for (Collider2D* c : movers_) {
-        if (!c->isLive()) continue;
         if (c->hasOwnBody()) { c->SyncPose(); c->SyncScale(); }
         else c->SyncScale();
     }
@@ -300,8 +359,7 @@ void PhysicsWorld::Step(float dt) {
     ProbeItems();
     world_->Step(dt, settings_.velocityIterations, settings_.positionIterations);
     ++steps_;
-    for (Rigidbody2D* rb : bodies_)
-        if (rb->gameObject->activeInHierarchy()) rb->PullPose();
+    for (Rigidbody2D* rb : bodies_) rb->PullPose();
     // "Stay" every step for every touching solid pair, and for the triggers that want it.
     for (b2Contact* c = world_->GetContactList(); c; c = c->GetNext()) {
         if (!c->IsTouching() || !c->IsEnabled()) continue;
@@ -391,9 +449,8 @@ void PhysicsWorld::FinishQuery(Vector2 center, float radius, std::vector<Collide
 }
 
 Collider2D* PhysicsWorld::OverlapCircle(Vector2 center, float radius, uint32_t layerMask) {
-    static thread_local std::vector<Collider2D*> buf;
-    OverlapCircleAll(center, radius, layerMask, buf);
-    return buf.empty() ? nullptr : buf.front();
+    OverlapCircleAll(center, radius, layerMask, firstHits_);
+    return firstHits_.empty() ? nullptr : firstHits_.front();
 }
 
 // Box2D times every step, and every island of every step, with gettimeofday for its b2Profile,

@@ -60,12 +60,17 @@ public:
     void DropItem(Collider2D* c);  // for good
     bool ItemPlaced(const Collider2D* c) const;
     b2Transform ItemPose(const Collider2D* c) const;
+    // What b2TestOverlap finds for two circles (physics units), without its general distance search.
+    static bool CirclesOverlap(b2Vec2 a, float ra, b2Vec2 b, float rb);
+    // Whether a grid item overlaps the circle (physics units).
+    bool ItemTouchesCircle(const Collider2D* c, b2Vec2 center, float radius) const;
     const ItemGrid& items() const { return items_; }
     // Ends every contact of c with a grid item, queueing the exits.
     void EndItemPairs(Collider2D* c);
-    // A collider on a dynamic body was shown, hidden, switched on or off: it takes part in the
-    // item contacts while it is live.
-    void UpdateProber(Collider2D* c);
+    // A Box2D collider or a body was shown, hidden, switched on or off: the per-step lists (synced
+    // colliders, bodies, and colliders that touch items) hold what is live.
+    void UpdateLive(Collider2D* c);
+    void UpdateLive(Rigidbody2D* rb);
     void Register(Rigidbody2D* rb);
     uint32_t NextColliderId() { return nextId_++; }
     enum class EventKind : uint8_t { TriggerEnter, TriggerStay, TriggerExit, CollisionEnter, CollisionStay, CollisionExit };
@@ -88,10 +93,9 @@ private:
     PhysicsSettings settings_;
     std::unique_ptr<b2World> world_;
     std::unique_ptr<Listener> listener_;
-    std::vector<Collider2D*> colliders_;
-    std::vector<Collider2D*> movers_;  // colliders synced every step (see Step)
-    size_t resting_ = 0;
-    std::vector<Rigidbody2D*> bodies_;
+    std::vector<Collider2D*> movers_;  // live colliders synced every step, in creation order
+    std::vector<Rigidbody2D*> bodies_;  // live bodies, in creation order
+    uint32_t nextBodyOrder_ = 0;
     // The live colliders on dynamic bodies, in creation order, with what the item contacts read.
     // Each keeps the items that lie within a margin around it (its "fat" box, as Box2D keeps for
     // its proxies) and looks in the grid again only when it leaves that box or something is placed
@@ -112,10 +116,10 @@ private:
         struct Near { int32_t slot; b2AABB box; } near[kNearItems];  // the item and its bounds when seen
     };
     std::vector<Prober> probers_;
-    std::vector<Collider2D*> fresh_;    // grid items not yet stepped
+    std::vector<Collider2D*> fresh_, adopting_;  // colliders not yet stepped
     ItemGrid items_;
     std::vector<Pair> pairs_, nextPairs_;
-    std::vector<Collider2D*> touched_;
+    std::vector<Collider2D*> touched_, firstHits_;
     std::vector<b2AABB> shapeBoxes_;
     uint32_t bodyLayers_ = 0;
     std::vector<Event> events_;

@@ -68,6 +68,10 @@ void Rigidbody2D::PullPose() {
 void Rigidbody2D::OnEnable() {
     PushPose();
     body_->SetEnabled(true);
+    gameObject->scene->physics.UpdateLive(this);
 }
 
-void Rigidbody2D::OnDisable() { body_->SetEnabled(false); }
+void Rigidbody2D::OnDisable() {
+    body_->SetEnabled(false);
+    gameObject->scene->physics.UpdateLive(this);
+}

@@ -2,6 +2,7 @@
 #include "platform/Component.h"
 #include "platform/Vector2.h"
 #include "platform/Vector3.h"
+#include <cstdint>
 
 class b2Body;
 
@@ -39,7 +40,10 @@ public:
     void OnDisable() override;
 
 private:
+    friend class PhysicsWorld;
     Def def_;
+    uint32_t order_ = 0;   // creation order, kept by the physics world
+    bool listed_ = false;  // in the physics world's list of live bodies
     b2Body* body_ = nullptr;
     Vector3 lastPosition_{};
 };
