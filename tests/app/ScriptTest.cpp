@@ -445,8 +445,9 @@ TEST_F(ScriptTest, TheConsoleTakesCommandsWhileTheWindowPlays) {
     const std::string config = "XDG_CONFIG_HOME=" + (tmp / "config").string();
     Game g({"--console", "--seconds", "60", "--data-dir", (tmp / "prefs").string()}, tmp, {"SDL_VIDEODRIVER=dummy", config});
     ASSERT_TRUE(g.started());
-    // The window opens to the menu; Play is there once it has loaded.
-    g.Write("wait 2.2\nclick PlayButton\nwait 2.5\nclick boostButton\ndump -\n");
+    // The window opens to the menu; Play is there once it has loaded (with room for a slow,
+    // loaded machine, whose window frames come late).
+    g.Write("wait 5\nclick PlayButton\nwait 2.5\nclick boostButton\ndump -\n");
     std::optional<std::string> line = g.ReadLine();
     std::string out, err;
     if (!line) {
@@ -456,7 +457,7 @@ TEST_F(ScriptTest, TheConsoleTakesCommandsWhileTheWindowPlays) {
     }
     const json d = json::parse(*line);
     EXPECT_EQ(d["state"], "Game");
-    EXPECT_GE(d["time"].get<double>(), 4.7);
+    EXPECT_GE(d["time"].get<double>(), 7.5);
     g.Write("wait 0.3\nexpect boostButton visible\nexpect state Menu\n");
     EXPECT_EQ(g.Finish(out, err), 1);
     EXPECT_NE(err.find("script line 8: expected state Menu, found Game"), std::string::npos) << err;
