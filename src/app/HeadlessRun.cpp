@@ -3,6 +3,7 @@
 #include "app/ScriptConsole.h"
 #include "app/ScriptRunner.h"
 #include "platform/Camera.h"
+#include "platform/Files.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
 #include "platform/PlayerPrefs.h"
@@ -11,24 +12,24 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <sstream>
 
 HeadlessRun::HeadlessRun(const RunOptions& options) : o_(options) {}
 HeadlessRun::~HeadlessRun() = default;
 
 int HeadlessRun::Prepare() {
     if (o_.script.empty() || o_.script == "-") return -1;
-    std::ifstream in(o_.script);
-    if (!in) {
-        std::cerr << "gleamio: cannot read the script " << o_.script << ": " << std::strerror(errno) << std::endl;
+    // A script file is read like the data files: a regular file of a sane size, so that a FIFO
+    // or a device named by mistake cannot hang the start or fill the memory.
+    std::string text, problem;
+    if (!Files::ReadRegular(o_.script, Files::kDataFileBytes, text, problem)) {
+        std::cerr << "gleamio: the script " << o_.script << " " << problem << std::endl;
         return 2;
     }
+    std::istringstream in(text);
     std::string error;
     if (!ScriptParser::ParseAll(in, script_, error)) {
         std::cerr << error << std::endl;
-        return 2;
-    }
-    if (in.bad()) {
-        std::cerr << "gleamio: cannot read the script " << o_.script << std::endl;
         return 2;
     }
     return -1;

@@ -85,8 +85,9 @@ void BattleRoyaleMap::Draw(RenderTexture& rt) {
     const auto [ax0, ax1, ay0, ay1] = arena_;
     const float W = ax1 - ax0, H = ay1 - ay0;
     if (W <= 0.f || H <= 0.f) return;
-    auto fx = [&](float x) { return std::clamp((x - ax0) / W, 0.f, 1.f); };
-    auto fy = [&](float y) { return std::clamp((y - ay0) / H, 0.f, 1.f); };
+    // Copies of the bindings: clang 14 (the fuzz build) cannot capture a structured binding.
+    auto fx = [x0 = ax0, W](float x) { return std::clamp((x - x0) / W, 0.f, 1.f); };
+    auto fy = [y0 = ay0, H](float y) { return std::clamp((y - y0) / H, 0.f, 1.f); };
     rt.Add(0.f, 0.f, 1.f, 1.f, {1, 1, 1, 1}, mapBackground_);
     // The unsafe ground around the zone as it is now.
     const auto z = zone_->ZoneBounds();

@@ -12,6 +12,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <utility>
+#include <vector>
 
 namespace {
 // The built-in disc used by round UI images; its name cannot clash with a file name.
@@ -122,18 +124,66 @@ bool SvgViewBox(const std::string& s, double& vw, double& vh) {
     return true;
 }
 
+// One tag of SVG text, split the way the image library's parser splits it: after the '<', an
+// optional '/' (an end tag), a name up to white space, then attributes, a name up to white space
+// or '=' and a value in either quotes, until a '/' where a name would start (the tag closes itself).
+struct SvgTag {
+    bool end = false, selfClosing = false, skipped = false;  // skipped: "<?...>", "<!...>" or empty
+    std::string name;
+    std::vector<std::pair<std::string, std::string>> attrs;
+};
+
+SvgTag ReadSvgTag(const std::string& d, size_t s, size_t e) {
+    SvgTag tag;
+    while (s < e && SvgSpace(d[s])) ++s;
+    if (s < e && d[s] == '/') {
+        tag.end = true;
+        ++s;
+    }
+    if (s >= e || d[s] == '?' || d[s] == '!') {
+        tag.skipped = true;
+        return tag;
+    }
+    size_t n = s;
+    while (n < e && !SvgSpace(d[n])) ++n;
+    tag.name = d.substr(s, n - s);
+    size_t p = n;
+    while (!tag.end && p < e) {
+        while (p < e && SvgSpace(d[p])) ++p;
+        if (p >= e) break;
+        if (d[p] == '/') {
+            tag.selfClosing = true;
+            break;
+        }
+        const size_t nameFrom = p;
+        while (p < e && !SvgSpace(d[p]) && d[p] != '=') ++p;
+        std::string name = d.substr(nameFrom, p - nameFrom);
+        if (p < e) ++p;
+        while (p < e && d[p] != '"' && d[p] != '\'') ++p;
+        if (p >= e) break;
+        const char quote = d[p++];
+        const size_t valueFrom = p;
+        while (p < e && d[p] != quote) ++p;
+        tag.attrs.emplace_back(std::move(name), d.substr(valueFrom, p - valueFrom));
+        if (p < e) ++p;
+    }
+    return tag;
+}
+
 // The size an SVG declares, read the way the image library's parser reads it: it splits the
-// text into tags at '<' and '>', takes the element named exactly "svg", and its last width,
-// height and viewBox. When the parser ends with no positive size the library loses its parsed
-// image, and with a huge one it rasterises huge: so anything it might read differently is
-// refused here, before it sees the file.
-bool SvgDeclaredSize(const std::string& d, double& w, double& h, std::string& why) {
+// text into tags at '<' and '>', skips what stands inside <defs>, takes the element named
+// exactly "svg", and its last width, height and viewBox. When the parser ends with no positive
+// size the library loses its parsed image, and with a huge one it rasterises huge: so anything
+// it might read differently is refused here, before it sees the file. `seal` is what to append
+// so that the library's last word on the size is the size checked here, whatever it made of the
+// rest of the text.
+bool SvgDeclaredSize(const std::string& d, double& w, double& h, std::string& why, std::string* seal = nullptr) {
     if (d.find('\0') != std::string::npos) {
         why = "not SVG text (it holds NUL bytes)";
         return false;
     }
     int svgElements = 0;
-    bool hasW = false, hasH = false, hasBox = false, bad = false;
+    bool hasW = false, hasH = false, hasBox = false, bad = false, inDefs = false;
     std::string wText, hText, boxText;
     size_t mark = 0;
     bool inTag = false;
@@ -141,39 +191,29 @@ bool SvgDeclaredSize(const std::string& d, double& w, double& h, std::string& wh
         if (!inTag && d[i] == '<') {
             inTag = true;
             mark = i + 1;
-        } else if (inTag && d[i] == '>') {
-            inTag = false;
-            size_t s = mark;
-            const size_t e = i;
-            while (s < e && SvgSpace(d[s])) ++s;
-            if (s >= e || d[s] == '/' || d[s] == '?' || d[s] == '!') continue;
-            size_t n = s;
-            while (n < e && !SvgSpace(d[n])) ++n;
-            if (d.compare(s, n - s, "svg") != 0) continue;
-            ++svgElements;
-            // Attributes: a name up to white space or '=', then a value in quotes.
-            int attrs = 0;
-            size_t p = n;
-            while (p < e) {
-                while (p < e && SvgSpace(d[p])) ++p;
-                if (p >= e || d[p] == '/') break;
-                const size_t nameFrom = p;
-                while (p < e && !SvgSpace(d[p]) && d[p] != '=') ++p;
-                const std::string name = d.substr(nameFrom, p - nameFrom);
-                if (p < e) ++p;
-                while (p < e && d[p] != '"' && d[p] != '\'') ++p;
-                if (p >= e) break;
-                const char quote = d[p++];
-                const size_t valueFrom = p;
-                while (p < e && d[p] != quote) ++p;
-                const std::string value = d.substr(valueFrom, p - valueFrom);
-                if (p < e) ++p;
-                if (++attrs > 100) bad = true;
-                if (name == "width") hasW = true, wText = value;
-                else if (name == "height") hasH = true, hText = value;
-                else if (name == "viewBox") hasBox = true, boxText = value;
+            continue;
+        }
+        if (!inTag || d[i] != '>') continue;
+        inTag = false;
+        const SvgTag tag = ReadSvgTag(d, mark, i);
+        if (tag.skipped) continue;
+        if (!tag.end && !inDefs) {
+            if (tag.name == "defs") inDefs = true;
+            if (tag.name == "svg") {
+                ++svgElements;
+                if (tag.attrs.size() > 100) bad = true;
+                for (const auto& [name, value] : tag.attrs) {
+                    if (name == "width") hasW = true, wText = value;
+                    else if (name == "height") hasH = true, hText = value;
+                    else if (name == "viewBox") hasBox = true, boxText = value;
+                }
             }
         }
+        if ((tag.end || tag.selfClosing) && tag.name == "defs") inDefs = false;
+    }
+    if (inTag) {
+        why = "not a plain SVG (it ends inside a tag)";
+        return false;
     }
     if (svgElements != 1 || bad) {
         why = svgElements == 0 ? "not an SVG (no <svg> element)" : "not a plain SVG (more than one <svg> element)";
@@ -200,6 +240,11 @@ bool SvgDeclaredSize(const std::string& d, double& w, double& h, std::string& wh
               std::to_string(TextureCache::kMaxImageSide) + " x " + std::to_string(TextureCache::kMaxImageSide) +
               " are drawn";
         return false;
+    }
+    if (seal) {
+        char buf[96];
+        std::snprintf(buf, sizeof buf, "</defs><svg width=\"%.9g\" height=\"%.9g\">", w, h);
+        *seal = buf;
     }
     return true;
 }
@@ -281,11 +326,15 @@ TextureCache::Asset& TextureCache::Load(const std::string& name) {
         Log::Warning("sprite '" + name + "' not found (" + path + (problem.empty() ? "" : ": " + problem) + ")");
         return a;
     }
-    if (!CheckHeader(a.svg, a.data, problem)) {
+    double w = 0, h = 0;
+    std::string seal;
+    if (a.svg ? !SvgDeclaredSize(a.data, w, h, problem, &seal) : !CheckHeader(false, a.data, problem)) {
         a.missing = true;
         a.data.clear();
         Log::Warning("sprite '" + name + "' cannot be decoded: " + problem);
     }
+    // The parser's last <svg> element sets the size, so the size read here is the one drawn.
+    a.data += seal;
     return a;
 }
 

@@ -135,3 +135,27 @@ TEST_F(DataFilesTest, BrokenSceneFilesAreDataErrorsNamingThePlace) {
         EXPECT_EQ(SceneProblem(path).rfind(path + c.says, 0), 0u) << SceneProblem(path);
     }
 }
+
+// A script file is read the same way: a device or a FIFO named as the script stops the start with
+// the reason, instead of hanging it or filling the memory.
+TEST_F(DataFilesTest, AScriptThatIsNoRegularFileStopsTheStart) {
+    ASSERT_EQ(::mkfifo((dir / "fifo.txt").c_str(), 0600), 0);
+    struct Case { std::string script, says; };
+    const Case cases[] = {{"/dev/zero", "gleamio: the script /dev/zero is not a regular file"},
+                          {(dir / "fifo.txt").string(), "gleamio: the script " + (dir / "fifo.txt").string() + " is not a regular file"},
+                          {(dir / "none.txt").string(), "gleamio: the script " + (dir / "none.txt").string() +
+                                                            " cannot be read: No such file or directory"}};
+    for (const Case& c : cases) {
+        const std::string cmd = std::string(GLEAMIO_BINARY) + " --headless --script '" + c.script + "' --game-data '" +
+                                (dir / "data").string() + "' 2>&1";
+        FILE* p = popen(cmd.c_str(), "r");
+        ASSERT_TRUE(p);
+        std::string out;
+        std::array<char, 4096> buf{};
+        size_t n;
+        while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
+        const int status = pclose(p);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << out;
+        EXPECT_NE(out.find(c.says + "\n"), std::string::npos) << out;
+    }
+}

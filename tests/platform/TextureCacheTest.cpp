@@ -176,7 +176,7 @@ TEST_F(TextureCacheFixture, ImagesAreDecodedOnlyAsTheirNameSaysAndOnlyWithinTheS
         {"nul-byte.svg", "not SVG text (it holds NUL bytes)"},
         {"misnamed-root.svg", "no <svg> element"},
         {"self-closing-root.svg", "no <svg> element"},
-        {"unclosed-root.svg", "no <svg> element"},
+        {"unclosed-root.svg", "not a plain SVG (it ends inside a tag)"},
         {"empty.svg", "no <svg> element"},
         {"not-markup.svg", "no <svg> element"},
         {"nested-svg.svg", "more than one <svg> element"},
@@ -190,6 +190,7 @@ TEST_F(TextureCacheFixture, ImagesAreDecodedOnlyAsTheirNameSaysAndOnlyWithinTheS
         {"inf-viewbox.svg", "viewBox"},
         {"negative-viewbox.svg", "viewBox"},
         {"newline-viewbox.svg", "viewBox"},
+        {"fuzz-svg-inside-unclosed-defs.svg", "no <svg> element"},  // the parser skips what <defs> holds
     };
     TextureCache cache(sdl, dir.string());
     int drawn = 0;

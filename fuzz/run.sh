@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets with clang (AddressSanitizer, UndefinedBehaviorSanitizer, libFuzzer) and
+# runs each from a fixed seed, starting from the game's real data files and the test fixtures.
+# Any finding (a crash, a leak, undefined behaviour, an escaped exception, a hang) stops the run
+# with a non-zero exit; the input that found it is kept under build-fuzz/findings/, to become a
+# small fixture under tests/fixtures/ with the fix.
+#   fuzz/run.sh [seconds per target]    (60 by default)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash tools/setup.sh
+seconds=${1:-60}
+dir=build-fuzz
+cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGLEAMIO_FUZZ=ON -DGLEAMIO_TESTS=OFF \
+  -DGLEAMIO_BENCH=OFF >/dev/null
+cmake --build "$dir" --target gleamio_fuzz -j "$(nproc)"
+
+# Each target's corpus starts afresh from the files the game ships and the cases the tests keep.
+corpus="$dir/corpus"
+rm -rf "$corpus" "$dir/findings"
+mkdir -p "$dir/findings"
+seed() {  # seed TARGET FILE... : copies the files into the target's corpus
+  local t=$1
+  shift
+  mkdir -p "$corpus/$t"
+  cp "$@" "$corpus/$t/"
+}
+seed fuzz_scene_config data/scene.json tests/fixtures/scene/*.json
+seed fuzz_catalogue data/catalogue.json tests/fixtures/catalogue/*.json
+seed fuzz_nicknames data/nicknames.txt
+seed fuzz_command_line fuzz/seeds/command_line/*
+# A sprite input is one byte (bit 0: named .svg, the rest: the drawn size) and the file's bytes.
+mkdir -p "$corpus/fuzz_sprite"
+for f in assets/svg/*.svg tests/fixtures/images/*; do
+  case "$f" in *.svg) lead='\x41' ;; *) lead='\x40' ;; esac
+  { printf "$lead"; cat "$f"; } >"$corpus/fuzz_sprite/$(basename "$f")"
+done
+
+export ASAN_OPTIONS=detect_leaks=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp:print_suppressions=0"
+targets=(fuzz_scene_config fuzz_catalogue fuzz_nicknames fuzz_sprite fuzz_command_line)
+for t in "${targets[@]}"; do
+  echo "fuzz: $t for ${seconds} s"
+  if ! "$dir/fuzz/$t" -seed=1 -max_total_time="$seconds" -timeout=25 -rss_limit_mb=3072 -max_len=65536 \
+      -print_final_stats=1 -artifact_prefix="$dir/findings/$t-" "$corpus/$t" >"$dir/$t.log" 2>&1; then
+    tail -n 60 "$dir/$t.log"
+    echo "fuzz: $t found a problem; the input is in $dir/findings/"
+    echo "fuzz: 0 passed, 1 failed"
+    exit 1
+  fi
+  grep -E "^stat::number_of_executed_units|^Done " "$dir/$t.log" | tr '\n' ' '
+  echo
+done
+echo "fuzz: ${#targets[@]} passed, 0 failed"
