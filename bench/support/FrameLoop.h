@@ -4,12 +4,15 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdint>
+#include <ctime>
 #include <vector>
 
 // The spread of a run's frame times, not only their mean, and the heap allocations of its frames.
+// Each frame is timed by the wall clock (cheap enough to read every frame); the mean is the CPU
+// time of this thread over the whole run, so that other programs on the machine do not count.
 class FrameTimes {
 public:
-    explicit FrameTimes(size_t frames) { ms_.reserve(frames); }
+    explicit FrameTimes(size_t frames) : cpuStart_(ThreadCpuMs()) { ms_.reserve(frames); }
 
     // Runs one 1/60 s frame and records its length and allocations.
     template <class World>
@@ -24,7 +27,8 @@ public:
         return d;
     }
 
-    double meanMs() const { return ms_.empty() ? 0.0 : Sum() / static_cast<double>(ms_.size()); }
+    // CPU per frame since this was made.
+    double meanMs() const { return ms_.empty() ? 0.0 : (ThreadCpuMs() - cpuStart_) / static_cast<double>(ms_.size()); }
     double Percentile(double p) {
         if (ms_.empty()) return 0.0;
         std::sort(ms_.begin(), ms_.end());
@@ -32,21 +36,23 @@ public:
     }
 
     void Report(benchmark::State& state) {
+        const double mean = meanMs();
         state.counters["median_ms"] = Percentile(0.5);
         state.counters["p99_ms"] = Percentile(0.99);
         state.counters["max_ms"] = ms_.empty() ? 0.0 : *std::max_element(ms_.begin(), ms_.end());
         // CPU per simulated second (60 frames), the unit of the speed targets.
-        state.counters["ms_per_sim_s"] = meanMs() * 60.0;
+        state.counters["ms_per_sim_s"] = mean * 60.0;
         state.counters["allocs_per_frame"] =
             ms_.empty() ? 0.0 : static_cast<double>(allocs_) / static_cast<double>(ms_.size());
     }
 
 private:
-    double Sum() const {
-        double s = 0.0;
-        for (double d : ms_) s += d;
-        return s;
+    static double ThreadCpuMs() {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
     }
+    double cpuStart_;
     std::vector<double> ms_;
     long long allocs_ = 0;
 };

@@ -52,8 +52,8 @@ public:
 
     // Every placement is numbered; a coarse map of the arena keeps the latest number placed in each
     // of its cells, so that "has anything been placed here since" costs a few reads.
-    uint32_t placements() const { return placements_; }
-    bool PlacedSince(const b2AABB& box, uint32_t placement) const;
+    uint64_t placements() const { return placements_; }
+    bool PlacedSince(const b2AABB& box, uint64_t placement) const;
 
     // Re-cuts the grids whose bounds or cell size no longer suit their items (after the items
     // were spawned, or when many more came). A steady arena never needs it.
@@ -79,10 +79,10 @@ private:
     std::vector<Item> items_;
     std::array<Grid, 32> grids_;
     // The coarse map of placements, over the bounds of every layer's grid.
-    std::vector<uint32_t> stamps_{0u};
+    std::vector<uint64_t> stamps_{0u};  // 64 bits: the count never wraps
     int32_t snx_ = 1, sny_ = 1;
     float sx0_ = 0.f, sy0_ = 0.f, sinv_ = 1.f;
-    uint32_t placements_ = 0;
+    uint64_t placements_ = 0;
     int32_t free_ = -1;
     uint32_t layers_ = 0, usedLayers_ = 0;
     bool refit_ = false;
@@ -107,7 +107,7 @@ inline int32_t ItemGrid::StampCell(b2Vec2 p) const {
     return std::min(iy, sny_ - 1) * snx_ + std::min(ix, snx_ - 1);
 }
 
-inline bool ItemGrid::PlacedSince(const b2AABB& box, uint32_t placement) const {
+inline bool ItemGrid::PlacedSince(const b2AABB& box, uint64_t placement) const {
     // Clamped like the placements themselves, so whatever lies outside the map is seen at its edge.
     const int32_t lo = StampCell(box.lowerBound), hi = StampCell(box.upperBound);
     const int32_t ix0 = lo % snx_, iy0 = lo / snx_, ix1 = hi % snx_, iy1 = hi / snx_;

@@ -108,7 +108,7 @@ private:
         uint32_t shapeCount;
         uint32_t layer;
         uint32_t mask = 0;       // item layers it was looking for
-        uint32_t seen = 0;       // the grid's placement count when it looked
+        uint64_t seen = 0;       // the grid's placement count when it looked
         bool stale = true;       // must look again
         bool crowded = false;    // more items near than it keeps: it searches the grid every step
         int32_t nearCount = 0;
