@@ -12,8 +12,9 @@
 // what was expected, with the range of a number.
 class JsonReader {
 public:
-    // Reads and parses a file (comments allowed); throws DataError when it is missing or malformed,
-    // naming the line and column, also for a number too large for a double (1e999).
+    // Reads and parses a file (comments allowed); throws DataError when it is missing, not a regular
+    // file (a FIFO, a device), larger than 4 MB or malformed, naming the line and column, also for
+    // a number too large for a double (1e999).
     static nlohmann::json Load(const std::string& path);
     // The problem a JSON library error describes, without its "[json.exception...]" prefix.
     static std::string Problem(const nlohmann::json::exception& e);
