@@ -1,3 +1,4 @@
+#include "support/Command.h"
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <array>
@@ -19,15 +20,7 @@ namespace {
 // Runs a shell command; returns its exit code, with standard output in `out` and standard error
 // in `err` (when given, else mixed into out).
 int Shell(const std::string& cmd, std::string& out, const fs::path& err = {}) {
-    const std::string full = cmd + (err.empty() ? " 2>&1" : " 2>'" + err.string() + "'");
-    FILE* p = popen(full.c_str(), "r");
-    if (!p) return -1;
-    std::array<char, 4096> buf{};
-    out.clear();
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
-    const int status = pclose(p);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return RunCommand(cmd + (err.empty() ? " 2>&1" : " 2>'" + err.string() + "'"), out);
 }
 
 std::string Slurp(const fs::path& p) {

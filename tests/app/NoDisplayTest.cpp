@@ -1,3 +1,4 @@
+#include "support/Command.h"
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -15,14 +16,7 @@ int RunWindowed(const std::string& env, const fs::path& tmp, std::string& out) {
     const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + env + " XDG_CONFIG_HOME='" +
                             (tmp / "config").string() + "' timeout 60 '" + GLEAMIO_BINARY + "' --data-dir '" +
                             (tmp / "prefs").string() + "' --width 640 --height 360 --seconds 1 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return -1;
-    std::array<char, 4096> buf{};
-    out.clear();
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
-    const int status = pclose(p);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return RunCommand(cmd, out);
 }
 
 class NoDisplayTest : public ::testing::Test {

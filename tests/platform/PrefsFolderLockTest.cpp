@@ -1,3 +1,4 @@
+#include "support/Command.h"
 #include <gtest/gtest.h>
 #include "platform/Log.h"
 #include "platform/PlayerPrefs.h"
@@ -20,14 +21,7 @@ namespace {
 // Runs the game program with env settings before it; returns its exit code and what it printed.
 int RunGame(const std::string& env, const std::string& args, std::string& out) {
     const std::string cmd = "env " + env + " " + std::string(GLEAMIO_BINARY) + " " + args + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return -1;
-    std::array<char, 4096> buf{};
-    out.clear();
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
-    const int status = pclose(p);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return RunCommand(cmd, out);
 }
 
 // A game in another process that holds its data folder until it is killed.
