@@ -3,6 +3,7 @@
 #include "app/RunReport.h"
 #include "match/GameManager.h"
 #include "platform/AdNetwork.h"
+#include "platform/Files.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
 #include "platform/NetworkReachability.h"
@@ -13,7 +14,6 @@
 #include "platform/ui/Widget.h"
 #include "platform/ui/WidgetFinder.h"
 #include <cmath>
-#include <fstream>
 
 using nlohmann::json;
 
@@ -225,11 +225,11 @@ bool ScriptRunner::Execute(const ScriptCommand& c) {
                 if (hooks_.out) *hooks_.out << d.dump(-1, ' ', false, json::error_handler_t::replace) << std::endl;
                 return true;
             }
-            std::ofstream f(c.name);
-            // Saved texts are the player's: broken bytes must not stop the dump.
-            f << d.dump(2, ' ', false, json::error_handler_t::replace) << '\n';
-            f.close();
-            if (!f) return Fail(c, "dump: cannot write " + c.name);
+            // Saved texts are the player's: broken bytes must not stop the dump. Written whole, as
+            // the report is, so a reader never finds half a dump.
+            std::string problem;
+            if (!Files::WriteWhole(c.name, d.dump(2, ' ', false, json::error_handler_t::replace) + "\n", problem))
+                return Fail(c, "dump: cannot write " + c.name + ": " + problem);
             return true;
         }
         case K::Screenshot:

@@ -271,6 +271,7 @@ TEST_F(ScriptTest, FailedChecksEndTheRunWithExitOneAndTheLine) {
         {"wait 0.5\nclick bombCountText\n", "script line 2: click: bombCountText does not take presses"},
         {"wait 0.5\ntype \"Zo\xC3\xAB\"\n", "script line 2: no text field has focus"},
         {"wait 0.5\nscreenshot no/such/folder/shot.png\n", "script line 2: screenshot: cannot save"},
+        {"wait 0.5\ndump no/such/folder/d.json\n", "script line 2: dump: cannot write no/such/folder/d.json: No such file"},
     };
     for (const auto& c : cases) {
         Result r = RunScript(c.script, {"--report", "report.json"});
