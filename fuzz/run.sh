@@ -4,7 +4,7 @@
 # Any finding (a crash, a leak, undefined behaviour, an escaped exception, a hang) stops the run
 # with a non-zero exit; the input that found it is kept under build-fuzz/findings/, to become a
 # small fixture under tests/fixtures/ with the fix.
-#   fuzz/run.sh [seconds per target]    (60 by default)
+#   fuzz/run.sh [seconds per target] [target ...]    (60 by default, every target)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh
@@ -39,6 +39,8 @@ export ASAN_OPTIONS=detect_leaks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp:print_suppressions=0"
 targets=(fuzz_scene_config fuzz_catalogue fuzz_nicknames fuzz_sprite fuzz_command_line)
+# Targets named after the seconds run alone (CI names the ones that must stay clean).
+if [ $# -gt 1 ]; then targets=("${@:2}"); fi
 for t in "${targets[@]}"; do
   echo "fuzz: $t for ${seconds} s"
   if ! "$dir/fuzz/$t" -seed=1 -max_total_time="$seconds" -timeout=25 -rss_limit_mb=3072 -max_len=65536 \
