@@ -1,3 +1,4 @@
+#include "support/Command.h"
 #include <array>
 #include <cstdio>
 #include <gtest/gtest.h>
@@ -12,21 +13,16 @@ namespace {
 int RunGame(const std::string& args, std::string& out, std::string& err) {
     const std::string errFile = ::testing::TempDir() + "gleamio-usage-" + std::to_string(::getpid()) + ".txt";
     const std::string cmd = std::string(GLEAMIO_BINARY) + " " + args + " 2>'" + errFile + "'";
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return -1;
-    std::array<char, 4096> buf{};
-    out.clear();
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
-    const int status = pclose(p);
-    FILE* e = fopen(errFile.c_str(), "r");
+    const int code = RunCommand(cmd, out);
     err.clear();
-    if (e) {
+    if (FILE* e = fopen(errFile.c_str(), "r")) {
+        std::array<char, 4096> buf{};
+        size_t n;
         while ((n = fread(buf.data(), 1, buf.size(), e)) > 0) err.append(buf.data(), n);
         fclose(e);
     }
     std::remove(errFile.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return code;
 }
 
 std::vector<std::string> Lines(const std::string& text) {
