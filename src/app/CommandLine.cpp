@@ -70,6 +70,7 @@ int ParseCommandLine(int argc, char** argv, RunOptions& o) {
     app.add_option("--screenshot", o.screenshot, "Save a PNG of the last frame to FILE");
     app.add_option("--data-dir", o.dataDir, "Folder of the saved preferences");
     app.add_option("--game-data", o.gameData, "Folder of scene.json and catalogue.json");
+    app.add_option("--ca-file", o.caFile, "Trust the certificate authorities of this PEM file for downloads (instead of the system's)")->check(CLI::ExistingFile);
     app.add_option("--network", o.network, "Network reachability")->check(CLI::IsMember({"detect", "online", "offline"}));
     auto* width = app.add_option("--width", o.width, "Window or screenshot width")->check(Whole(160, 7680));
     auto* height = app.add_option("--height", o.height, "Window or screenshot height")->check(Whole(120, 4320));

@@ -23,6 +23,8 @@
 #include "platform/NetworkReachability.h"
 #include "platform/PlayerPrefs.h"
 #include "platform/Renderer.h"
+#include "platform/AddressOpener.h"
+#include "platform/HttpClient.h"
 #include "platform/ui/Button.h"
 #include "platform/Application.h"
 #include "platform/Files.h"
@@ -130,6 +132,7 @@ int GameApp::Run(const RunOptions& o) {
     HeadlessRun headless(o);
     if (o.headless)
         if (int code = headless.Prepare(); code >= 0) return code;
+    if (!o.caFile.empty()) HttpClient::SetCaFile(o.caFile);
     NetworkReachability::SetMode(o.network == "online"    ? NetworkReachability::Mode::Online
                                  : o.network == "offline" ? NetworkReachability::Mode::Offline
                                                           : NetworkReachability::Mode::Detect);
@@ -202,6 +205,8 @@ int GameApp::Run(const RunOptions& o) {
         if (!o.sizeGiven) place = WindowSettings::Load(windowFile, place);
         bool noDisplay = false;
         renderer = Renderer::CreateWindowed("Gleam.io", place, &noDisplay);
+        // A window game opens outside pages in the browser; headless runs only log them.
+        AddressOpener::SetLaunching(renderer != nullptr);
         if (!renderer) {
             if (noDisplay) std::cerr << "gleamio: no display: set DISPLAY or run with --headless" << std::endl;
             else std::cerr << "gleamio: no window can be opened here; try --headless" << std::endl;

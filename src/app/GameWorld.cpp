@@ -1,4 +1,5 @@
 #include "app/GameWorld.h"
+#include "platform/HttpClient.h"
 #include "app/CellFactory.h"
 #include "app/DataError.h"
 #include "app/ItemFactory.h"
@@ -223,6 +224,8 @@ GameWorld::GameWorld(const std::string& dataDir, uint64_t seed, const std::funct
 }
 
 GameWorld::~GameWorld() {
+    // Answers still on their way belong to a scene that is going.
+    HttpClient::Shared().CancelAll();
     if (EventSystem::current == events.get()) EventSystem::current = nullptr;
     scene.reset();
 }
@@ -238,6 +241,8 @@ void GameWorld::Frame(double seconds) {
     scene->Frame(seconds);
     // Ad events reach the game between frames, never inside a step or a widget's callback.
     adNetwork->Tick(scene->time.unscaledDeltaTime());
+    // Downloads that finished reach the game at the same boundary.
+    HttpClient::Shared().Deliver();
 }
 
 void GameWorld::BuildAds(uint64_t seed) {

@@ -17,6 +17,7 @@ struct RunOptions {
     std::string dataDir;     // where the preferences live; "" = the default place
     std::string gameData;    // folder of scene.json and catalogue.json; "" = found next to the program
     std::string network = "detect";  // detect | online | offline
+    std::string caFile;      // PEM of the certificate authorities downloads trust; "" = the system's
     int width = 1280, height = 720;
     bool sizeGiven = false;  // --width or --height: the window opens at that size, not the remembered one
     std::string nickname;    // saved as the player's nickname before the game starts, when given

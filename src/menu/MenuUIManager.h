@@ -3,6 +3,7 @@
 #include "menu/LoadingPanel.h"
 #include "menu/MainPanel.h"
 #include "menu/PanelSlide.h"
+#include "menu/RateUsPanel.h"
 #include "menu/SettingsPanel.h"
 #include "menu/SkinItemData.h"
 #include "platform/Color.h"
@@ -39,6 +40,7 @@ public:
         glassesSkinItemDatas, specialSkinItemDatas;
     std::vector<FontItemData> fontItemDatas;
     bool isShowRateUsPanel = false;
+    bool isShowGDRP = false;                // the consent check asks for the consent panel at the end of the first loading
     bool isFirstInit = true;                // until the loading sequence of the first start ends
     bool playTutorial = false;              // the first tutorial is open; closing it starts the match
     Languages currentLanguage = Languages::English;
@@ -60,6 +62,7 @@ public:
         MainPanel::Look main;
         LoadingPanel::Look loading;
         SettingsPanel::Look settings;
+        RateUsPanel::Look rateUs;
         Color blackPanelColor{0.f, 0.f, 0.f, 0.6f};
     };
     // Builds the whole menu under `root`, shown, its central controls hidden until it has loaded.
@@ -75,6 +78,8 @@ public:
     void CheckLocalizationTextFormat();
     bool IsRateUsPanelShown() const;
     void HideRateUsPanel();
+    // The game's own rating panel, for when the store's review dialog fails.
+    void ClickCustomRateUsPanel();
     // Callbacks of the rewarded ads the menu asks for.
     void SuccessSpinWheelVideoAds();
     void SuccessStartBiggerVideoAds();
@@ -94,6 +99,8 @@ public:
     void ClickStartBiggerButton();
     void ClickExitButton(int exitTypeIndex);
     void OnEndNicknameInput();
+    void ClickRateStarButton(bool goStore);
+    void ClickRateUsButton();
 
     // --- For the menu's own panels ---
     void ChangeCenterGameObjectStatus(bool status);
@@ -123,12 +130,14 @@ private:
     void ChangeCurrentLanguage();
     void RefreshTexts();
     void Slide(Widget* panel, bool in);
+    // The store page, or the store's plain address when the page can't be opened.
+    void OpenStorePage();
 
     Widget* root_ = nullptr;
-    Widget* rateUsPanel_ = nullptr;
     MainPanel main_;
     LoadingPanel loading_;
     SettingsPanel settings_;
+    RateUsPanel rateUs_;
     PanelSlide slide_;
     SequenceHandle loadingSequence_ = 0, connectionSequence_ = 0;
     struct Sliding {

@@ -1,0 +1,122 @@
+#include "platform/AddressOpener.h"
+#include "platform/HttpClient.h"
+#include "support/LoopbackHttpsServer.h"
+#include <gtest/gtest.h>
+
+namespace {
+
+class HttpClientTest : public ::testing::Test {
+protected:
+    void SetUp() override { HttpClient::SetCaFile(server.CaFile()); }
+    void TearDown() override { HttpClient::SetCaFile(""); }
+    HttpResponse Fetch(const std::string& path, size_t maxBytes = 1 << 20) {
+        HttpRequest r;
+        r.url = server.BaseUrl() + path;
+        r.maxBytes = maxBytes;
+        r.timeoutMs = 5000;
+        return HttpClient::Fetch(r, server.CaFile());
+    }
+    LoopbackHttpsServer server;
+};
+
+TEST_F(HttpClientTest, AnswersKeepTheirStatusAndBody) {
+    server.Route("/ok", {200, "{\"a\":1}"});
+    server.Route("/fail", {500, "true"});
+    const HttpResponse ok = Fetch("/ok");
+    EXPECT_TRUE(ok.transportOk) << ok.error;
+    EXPECT_EQ(ok.status, 200);
+    EXPECT_EQ(ok.body, "{\"a\":1}");
+    // An error status is still an answer: the caller decides what it means.
+    const HttpResponse fail = Fetch("/fail");
+    EXPECT_TRUE(fail.transportOk);
+    EXPECT_EQ(fail.status, 500);
+    EXPECT_EQ(fail.body, "true");
+    EXPECT_EQ(Fetch("/missing").status, 404);
+}
+
+TEST_F(HttpClientTest, RefusesWhatTheGameMustNotTake) {
+    server.Route("/big", {200, std::string(5000, 'x')});
+    server.Route("/to-file", {302, "", "text/plain", {{"Location", "file:///etc/passwd"}}});
+    server.Route("/to-http", {302, "", "text/plain", {{"Location", "http://127.0.0.1:1/"}}});
+    server.Route("/to-ok", {302, "", "text/plain", {{"Location", "/ok"}}});
+    server.Route("/ok", {200, "fine"});
+    const HttpResponse big = Fetch("/big", 4096);
+    EXPECT_FALSE(big.transportOk);
+    EXPECT_TRUE(big.body.empty());
+    EXPECT_NE(big.error.find("larger than 4096"), std::string::npos) << big.error;
+    EXPECT_TRUE(Fetch("/big", 5000).transportOk);  // exactly the cap fits
+    EXPECT_FALSE(Fetch("/to-file").transportOk);
+    EXPECT_FALSE(Fetch("/to-http").transportOk);
+    const HttpResponse followed = Fetch("/to-ok");
+    EXPECT_TRUE(followed.transportOk);
+    EXPECT_EQ(followed.body, "fine");
+
+    HttpRequest plain;
+    plain.url = "http://127.0.0.1:" + std::to_string(server.port()) + "/ok";
+    EXPECT_FALSE(HttpClient::Fetch(plain, server.CaFile()).transportOk);
+    HttpRequest file;
+    file.url = "file:///etc/passwd";
+    EXPECT_FALSE(HttpClient::Fetch(file, server.CaFile()).transportOk);
+    // A server whose certificate nobody trusts gives no answer.
+    HttpRequest untrusted;
+    untrusted.url = server.BaseUrl() + "/ok";
+    untrusted.timeoutMs = 5000;
+    LoopbackHttpsServer other;
+    EXPECT_FALSE(HttpClient::Fetch(untrusted, other.CaFile()).transportOk);
+}
+
+TEST_F(HttpClientTest, AnswersArriveOnlyAtDeliverAndCancelledOnesNever) {
+    server.Route("/a", {200, "A"});
+    server.Route("/b", {200, "B"});
+    HttpClient client;
+    std::vector<std::string> got;
+    client.Get({server.BaseUrl() + "/a"}, [&](const HttpResponse& r) { got.push_back(r.body); });
+    const auto b = client.Get({server.BaseUrl() + "/b"}, [&](const HttpResponse& r) { got.push_back(r.body); });
+    client.Cancel(b);
+    // A callback may start the next download; Drain waits for that one too.
+    client.Get({server.BaseUrl() + "/a"}, [&](const HttpResponse&) {
+        client.Get({server.BaseUrl() + "/b"}, [&](const HttpResponse& r) { got.push_back("then " + r.body); });
+    });
+    EXPECT_TRUE(got.empty());
+    client.Drain();
+    EXPECT_EQ(got, (std::vector<std::string>{"A", "then B"}));
+    EXPECT_TRUE(client.Idle());
+}
+
+TEST(AddressOpenerTest, OpensOnlyPlainWebAddresses) {
+    const struct {
+        const char* address;
+        bool opens;
+    } cases[] = {
+        {"https://example.org/terms", true},
+        {"HTTP://example.org", true},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"https://", false},
+        {"https:///x", false},
+        {"https://example.org/a b", false},
+        {"https://example.org/\n--version", false},
+        {"-https://example.org", false},
+        {"", false},
+    };
+    std::vector<std::string> handed;
+    AddressOpener::SetHandler([&](const std::string& a) {
+        handed.push_back(a);
+        return true;
+    });
+    AddressOpener::ClearOpened();
+    std::vector<std::string> expected;
+    for (const auto& c : cases) {
+        EXPECT_EQ(AddressOpener::Open(c.address), c.opens) << c.address;
+        if (c.opens) expected.push_back(c.address);
+    }
+    EXPECT_EQ(handed, expected);
+    EXPECT_EQ(AddressOpener::Opened(), expected);
+    // A handler's failure is the caller's error to handle.
+    AddressOpener::SetHandler([](const std::string&) { return false; });
+    EXPECT_FALSE(AddressOpener::Open("https://example.org"));
+    AddressOpener::SetHandler(nullptr);
+    AddressOpener::ClearOpened();
+}
+
+}  // namespace
