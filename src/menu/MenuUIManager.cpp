@@ -1,6 +1,7 @@
 #include "menu/MenuUIManager.h"
 #include "match/GameManager.h"
 #include "menu/LevelBar.h"
+#include "platform/AddressOpener.h"
 #include "platform/Camera.h"
 #include "platform/GameObject.h"
 #include "platform/Localization.h"
@@ -31,6 +32,7 @@ void MenuUIManager::Build(Widget& root, const Look& look) {
     loading_.Build(*this, root, look.loading);
     slide_.BuildBackdrop(root, look.blackPanelColor);
     settings_.Build(*this, root, look.settings);
+    rateUs_.Build(*this, root, look.rateUs);
     loading_.BuildNotice(*this, root, look.loading);
     slide_.BuildBlocker(root);
     main_.ShowCenter(false);
@@ -126,6 +128,7 @@ void MenuUIManager::CheckDarkMode(bool dark) {
     const Color panel = dark ? darkModePanelColor : lightModePanelColor;
     const Color text = dark ? darkModePanelTextColor : lightModePanelTextColor;
     settings_.SetColors(panel, text);
+    rateUs_.SetColors(panel, text);
     loading_.SetNoticeColors(panel, text);
 }
 
@@ -134,6 +137,7 @@ void MenuUIManager::RefreshTexts() {
     main_.RefreshTexts();
     loading_.RefreshTexts();
     settings_.RefreshTexts();
+    rateUs_.RefreshTexts();
 }
 
 void MenuUIManager::Update() {
@@ -267,6 +271,11 @@ void MenuUIManager::ClickExitButton(int exitTypeIndex) {
             ChangeCenterGameObjectStatus(true);
             break;
         case ExitType::SettingsPanel: SlideOut(settings_.panel()); break;
+        case ExitType::RateUsPanel:
+            // Closed by hand: the player doesn't want to be asked again.
+            SlideOut(rateUs_.panel());
+            PlayerPrefs::SetInt("PopupRated", 1);
+            break;
         // The shops, the reward panels, the tutorial and the rating panel close here once they exist.
         default: break;
     }
@@ -283,13 +292,55 @@ bool MenuUIManager::Back() {
         ClickExitButton(static_cast<int>(ExitType::SettingsPanel));
         return true;
     }
+    if (rateUs_.shown()) {
+        ClickExitButton(static_cast<int>(ExitType::RateUsPanel));
+        return true;
+    }
     return false;
 }
 
-bool MenuUIManager::IsRateUsPanelShown() const { return rateUsPanel_ && rateUsPanel_->activeSelf(); }
+// ---------------------------------------------------------------- rating
+
+bool MenuUIManager::IsRateUsPanelShown() const { return rateUs_.shown(); }
 
 void MenuUIManager::HideRateUsPanel() {
-    if (rateUsPanel_) rateUsPanel_->SetActive(false);
+    Widget* panel = rateUs_.panel();
+    if (!panel || !panel->activeSelf()) return;
+    // Gone at once, with its backdrop, back to its resting place below the screen.
+    for (auto it = slides_.begin(); it != slides_.end();) {
+        if (it->panel == panel) {
+            StopCoroutine(it->sequence);
+            it = slides_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    panel->anchoredPosition = PanelSlide::kHidden;
+    panel->SetActive(false);
+    slide_.ShowBackdrop(false);
+}
+
+void MenuUIManager::ClickCustomRateUsPanel() {
+    Widget* panel = rateUs_.panel();
+    if (!panel) return;
+    panel->SetActive(true);
+    SlideIn(panel);
+}
+
+void MenuUIManager::OpenStorePage() {
+    GameManager* gm = GameManager::instance;
+    if (!gm) return;
+    if (!AddressOpener::Open(gm->googlePlayStoreUrl)) AddressOpener::Open(gm->androidURL);
+}
+
+void MenuUIManager::ClickRateStarButton(bool goStore) {
+    if (goStore) OpenStorePage();
+    SlideOut(rateUs_.panel());
+}
+
+void MenuUIManager::ClickRateUsButton() {
+    OpenStorePage();
+    isShowRateUsPanel = false;
 }
 
 // ---------------------------------------------------------------- catalogue
