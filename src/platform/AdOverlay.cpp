@@ -1,4 +1,6 @@
 #include "platform/AdOverlay.h"
+#include "platform/Localization.h"
+#include <cstdio>
 #include "platform/AdNetwork.h"
 #include "platform/Input.h"
 #include "platform/ui/Button.h"
@@ -44,7 +46,13 @@ void Stretch(Widget& w) {
 // The trailer's loop through the arena: a figure of eight that stays clear of the walls.
 Vector2 Loop(float t) { return {470.f * std::sin(0.62f * t), 150.f * std::sin(1.24f * t + 0.5f)}; }
 
-std::string Seconds(float left) { return std::to_string(static_cast<int>(std::ceil(std::max(0.f, left) - 1e-4f))); }
+// Whole seconds left, rounded up, written into a reused buffer.
+const std::string& Seconds(float left, std::string& out) {
+    char buf[16];
+    const int n = std::snprintf(buf, sizeof buf, "%d", static_cast<int>(std::ceil(std::max(0.f, left) - 1e-4f)));
+    out.assign(buf, static_cast<size_t>(std::max(n, 0)));
+    return out;
+}
 }  // namespace
 
 Text* AdOverlay::MakeText(Widget& parent, const std::string& name, const std::string& text, int size, Vector2 at,
@@ -80,11 +88,12 @@ AdOverlay::Pill AdOverlay::MakePill(Widget& parent, const std::string& name, Vec
     return p;
 }
 
-void AdOverlay::MakeTitle(Widget& parent, const std::string& text, int size, Vector2 at) {
+void AdOverlay::MakeTitle(Widget& parent, const char* phrase, int size, Vector2 at) {
     // Gold on its own navy shadow, as the game's title stands in the menu.
     for (int shadow = 1; shadow >= 0; --shadow) {
-        Text* t = MakeText(parent, shadow ? "titleShadow" : "title", text, size, at - Vector2{0.f, shadow ? 12.f : 0.f},
+        Text* t = MakeText(parent, shadow ? "titleShadow" : "title", "", size, at - Vector2{0.f, shadow ? 12.f : 0.f},
                            {1500.f, size * 1.4f}, look_.titleFont);
+        Phrase(t, phrase);
         t->color = shadow ? kTitleOutline : kTitle;
         t->outlineColor = kTitleOutline;
         t->outlineWidth = 8.f;
@@ -125,7 +134,7 @@ void AdOverlay::Build(Canvas& canvas, EventSystem& events, AdNetwork& network, c
     trailer_ = root->AddChild<Widget>("trailer");
     Stretch(*trailer_);
     MakeTitle(*trailer_, "Gleam.io", 130, {0.f, 400.f});
-    MakeText(*trailer_, "tagline", "Eat. Grow. Rule the arena!", 46, {0.f, 305.f}, {1200.f, 60.f});
+    Phrase(MakeText(*trailer_, "tagline", "", 46, {0.f, 305.f}, {1200.f, 60.f}), "Eat. Grow. Rule the arena!");
     Rect(*trailer_, "arenaWall", {0.f, -20.f}, {1344.f, 584.f}, {0.55f, 0.6f, 0.7f, 1.f});
     arena_ = Rect(*trailer_, "arena", {0.f, -20.f}, {1320.f, 560.f}, Color::white(), look_.floorSprite);
     for (int i = 0; i < 34; ++i) {
@@ -147,7 +156,7 @@ void AdOverlay::Build(Canvas& canvas, EventSystem& events, AdNetwork& network, c
     float x = -(170.f + 210.f + 170.f + 380.f + 3 * 28.f) * 0.5f;
     for (int i = 0; i < 4; ++i) {
         Pill chip = MakePill(*trailer_, "mode", {x + widths[i] * 0.5f, -370.f}, {widths[i], 62.f}, kChip);
-        MakeText(*chip.holder, "label", modes[i], 32, {}, {widths[i], 62.f});
+        Phrase(MakeText(*chip.holder, "label", "", 32, {}, {widths[i], 62.f}), modes[i]);
         modeChips_.push_back(chip);
         x += widths[i] + 28.f;
     }
@@ -157,7 +166,7 @@ void AdOverlay::Build(Canvas& canvas, EventSystem& events, AdNetwork& network, c
     playButton_->sizeDelta = {470.f, 100.f};
     MakePill(*playButton_, "lip", {0.f, -7.f}, {470.f, 88.f}, kGreenLip);
     MakePill(*playButton_, "face", {0.f, 3.f}, {470.f, 88.f}, kGreen);
-    MakeText(*playButton_, "label", "PLAY FREE NOW", 44, {0.f, 3.f}, {470.f, 88.f}, look_.titleFont);
+    Phrase(MakeText(*playButton_, "label", "", 44, {0.f, 3.f}, {470.f, 88.f}, look_.titleFont), "PLAY FREE NOW");
 
     // --- the rewarded ad: a parade of skins ---
     parade_ = root->AddChild<Widget>("parade");
@@ -168,8 +177,8 @@ void AdOverlay::Build(Canvas& canvas, EventSystem& events, AdNetwork& network, c
         spot->circle = true;
     }
     MakeTitle(*parade_, "Collect them all!", 110, {0.f, 400.f});
-    MakeText(*parade_, "tagline", "Premium, moving, glasses and special skins wait in the shop", 40, {0.f, 312.f},
-             {1500.f, 56.f});
+    Phrase(MakeText(*parade_, "tagline", "", 40, {0.f, 312.f}, {1500.f, 56.f}),
+           "Premium, moving, glasses and special skins wait in the shop");
     Rect(*parade_, "floor", {0.f, kFloorY - 6.f}, {1920.f, 6.f}, {1.f, 1.f, 1.f, 0.16f});
     const int paradeCount = 8;
     for (int i = 0; i < paradeCount; ++i) paradeCells_.push_back(MakeCell(*parade_, "skin", kParadeSize, i, true));
@@ -184,11 +193,13 @@ void AdOverlay::Build(Canvas& canvas, EventSystem& events, AdNetwork& network, c
     progressFill_ = Rect(*progress, "fill", {}, {}, kGold);
     Stretch(*progressFill_);
     progressFill_->fillMethod = Image::FillMethod::Horizontal;
-    Pill badge = MakePill(*root, "adBadge", {-900.f, 490.f}, {84.f, 48.f}, kGold);
-    Text* badgeText = MakeText(*badge.holder, "label", "Ad", 32, {}, {84.f, 48.f});
+    // Room for the word in every language; a longer one shrinks to fit.
+    Pill badge = MakePill(*root, "adBadge", {-872.f, 490.f}, {140.f, 48.f}, kGold);
+    Text* badgeText = Phrase(MakeText(*badge.holder, "label", "", 32, {}, {124.f, 48.f}), "Ad");
+    badgeText->bestFit = true;
     badgeText->color = {0.1f, 0.1f, 0.15f, 1.f};
     badgeText->outlineWidth = 0.f;
-    countdownText_ = MakeText(*root, "countdownText", "", 34, {-540.f, 490.f}, {620.f, 50.f});
+    countdownText_ = MakeText(*root, "countdownText", "", 34, {-468.f, 490.f}, {620.f, 50.f});
     countdownText_->alignment = Text::Align::Left;
 
     skipButton_ = root->AddChild<Button>("SkipButton");
@@ -196,7 +207,7 @@ void AdOverlay::Build(Canvas& canvas, EventSystem& events, AdNetwork& network, c
     skipButton_->sizeDelta = {330.f, 72.f};
     skipButton_->color = Color::clear();  // takes the press; its capsule draws it
     MakePill(*skipButton_, "face", {}, {330.f, 72.f}, kSkip);
-    MakeText(*skipButton_, "label", "Skip \xC2\xB7 no reward", 30, {}, {330.f, 72.f});
+    Phrase(MakeText(*skipButton_, "label", "", 30, {}, {330.f, 72.f}), "Skip \xC2\xB7 no reward");
     skipButton_->onClick = [this] { network_->CloseShownAd(); };
     closeButton_ = root->AddChild<Button>("CloseButton");
     closeButton_->anchoredPosition = {872.f, 488.f};
@@ -206,12 +217,29 @@ void AdOverlay::Build(Canvas& canvas, EventSystem& events, AdNetwork& network, c
     MakeText(*closeButton_, "label", "\xC3\x97", 72, {0.f, 4.f}, {96.f, 96.f});
     closeButton_->onClick = [this] { network_->CloseShownAd(); };
 
+    RefreshTexts();
     root->SetActive(false);
+}
+
+Text* AdOverlay::Phrase(Text* text, const char* phrase) {
+    labels_.push_back({text, phrase});
+    return text;
+}
+
+void AdOverlay::RefreshTexts() {
+    textRevision_ = Localization::Revision();
+    for (const Label& l : labels_) l.text->text = Localization::Get(l.phrase);
+    rewardInFormat_ = Localization::Get("Reward in {0} s");
+    closeInFormat_ = Localization::Get("You can close this ad in {0}");
+    rewardEarned_ = Localization::Get("Reward earned");
+    rewardClose_ = Localization::Get("Reward earned! You can close the ad");
+    rewardWatch_ = Localization::Get("Watch to the end to earn your reward");
 }
 
 void AdOverlay::Show(bool rewarded, float length, float closeAfter) {
     if (!root_) return;
     rewarded_ = rewarded;
+    if (textRevision_ != Localization::Revision()) RefreshTexts();
     length_ = length;
     closeAfter_ = closeAfter;
     static_cast<Image*>(root_)->color = rewarded ? kRewardedBackground : kInterstitialBackground;
@@ -237,14 +265,16 @@ void AdOverlay::Step(float elapsed, bool ended, bool closable) {
     closeButton_->SetActive(closeShown);
     skipButton_->SetActive(rewarded_ && closable && !ended);
     if (rewarded_) {
-        countdownText_->text = ended ? "Reward earned" : "Reward in " + Seconds(length_ - elapsed) + " s";
+        if (ended) countdownText_->text = rewardEarned_;
+        else Localization::FormatTo(countdownText_->text, rewardInFormat_, {Seconds(length_ - elapsed, seconds_)});
         StepParade(elapsed);
         const float h = rewardFill_.holder->sizeDelta.y;
         rewardFill_.holder->sizeDelta.x = h + (rewardBarWidth_ - h) * progressFill_->fillAmount;
         rewardFill_.Paint(ended ? kGreen : kGold);
-        rewardText_->text = ended ? "Reward earned! You can close the ad" : "Watch to the end to earn your reward";
+        rewardText_->text = ended ? rewardClose_ : rewardWatch_;
     } else {
-        countdownText_->text = closable ? "" : "You can close this ad in " + Seconds(closeAfter_ - elapsed);
+        if (closable) countdownText_->text.clear();
+        else Localization::FormatTo(countdownText_->text, closeInFormat_, {Seconds(closeAfter_ - elapsed, seconds_)});
         StepTrailer(elapsed);
     }
     // Escape, or a gamepad's back, does what the visible button does.

@@ -65,7 +65,7 @@ private:
     Pill MakePill(Widget& parent, const std::string& name, Vector2 at, Vector2 size, Color color);
     Text* MakeText(Widget& parent, const std::string& name, const std::string& text, int size, Vector2 at,
                    Vector2 box, const std::string& font = "");
-    void MakeTitle(Widget& parent, const std::string& text, int size, Vector2 at);
+    void MakeTitle(Widget& parent, const char* phrase, int size, Vector2 at);
     void StepTrailer(float t);
     void StepParade(float t);
 
@@ -89,4 +89,14 @@ private:
     Text* rewardText_ = nullptr;
     bool rewarded_ = false;
     float length_ = 0.f, closeAfter_ = 0.f;
+    // Texts that show a phrase as it stands, written again when the language changes.
+    struct Label {
+        Text* text;
+        const char* phrase;
+    };
+    std::vector<Label> labels_;
+    uint32_t textRevision_ = 0;
+    std::string rewardInFormat_, closeInFormat_, rewardEarned_, rewardClose_, rewardWatch_, seconds_;
+    Text* Phrase(Text* text, const char* phrase);
+    void RefreshTexts();
 };
