@@ -141,9 +141,8 @@ TEST_F(InstallTest, AnInstalledTreeRunsAfterItsPrefixMovesAndTheDebPackageHoldsI
     std::string depends;
     ASSERT_EQ(Shell("dpkg-deb -f " + Quote(deb) + " Depends", depends), 0) << depends;
     for (const char* lib : {"libsdl2-2.0-0", "libsdl2-image", "libsdl2-ttf", "libbox2d", "libsqlite3", "libfontconfig1",
-                            "libc6", "fonts-noto-core | fonts-dejavu-core", "fonts-noto-cjk", "fonts-comfortaa"})
+                            "libc6", "libcurl4", "fonts-noto-core | fonts-dejavu-core", "fonts-noto-cjk", "fonts-comfortaa"})
         EXPECT_NE(depends.find(lib), std::string::npos) << lib << " missing in: " << depends;
-    EXPECT_EQ(depends.find("libcurl"), std::string::npos) << depends;
     const fs::path root = tmp / "unpacked";
     ASSERT_EQ(Shell("dpkg-deb -x " + Quote(deb) + " " + Quote(root), out), 0) << out;
     ExpectHeadlessRunWorks(root / "usr/bin/gleamio", "unpacked");
