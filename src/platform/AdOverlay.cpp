@@ -152,11 +152,12 @@ void AdOverlay::Build(Canvas& canvas, EventSystem& events, AdNetwork& network, c
         trailerCells_.push_back(MakeCell(*arena_, "cell", sizes[i], 5 + i, false));
     }
     static const char* modes[4] = {"FFA", "TEAMS", "TAG", "BATTLE ROYALE"};
-    static const float widths[4] = {170.f, 210.f, 170.f, 380.f};
-    float x = -(170.f + 210.f + 170.f + 380.f + 3 * 28.f) * 0.5f;
+    // Wide enough for the modes' names in every language; a longer name shrinks onto one line.
+    static const float widths[4] = {250.f, 250.f, 210.f, 420.f};
+    float x = -(250.f + 250.f + 210.f + 420.f + 3 * 28.f) * 0.5f;
     for (int i = 0; i < 4; ++i) {
         Pill chip = MakePill(*trailer_, "mode", {x + widths[i] * 0.5f, -370.f}, {widths[i], 62.f}, kChip);
-        Phrase(MakeText(*chip.holder, "label", "", 32, {}, {widths[i], 62.f}), modes[i]);
+        Phrase(MakeText(*chip.holder, "label", "", 32, {}, {widths[i] - 32.f, 62.f}), modes[i])->bestFit = true;
         modeChips_.push_back(chip);
         x += widths[i] + 28.f;
     }
@@ -166,7 +167,7 @@ void AdOverlay::Build(Canvas& canvas, EventSystem& events, AdNetwork& network, c
     playButton_->sizeDelta = {470.f, 100.f};
     MakePill(*playButton_, "lip", {0.f, -7.f}, {470.f, 88.f}, kGreenLip);
     MakePill(*playButton_, "face", {0.f, 3.f}, {470.f, 88.f}, kGreen);
-    Phrase(MakeText(*playButton_, "label", "", 44, {0.f, 3.f}, {470.f, 88.f}, look_.titleFont), "PLAY FREE NOW");
+    Phrase(MakeText(*playButton_, "label", "", 44, {0.f, 3.f}, {430.f, 88.f}, look_.titleFont), "PLAY FREE NOW")->bestFit = true;
 
     // --- the rewarded ad: a parade of skins ---
     parade_ = root->AddChild<Widget>("parade");
