@@ -1,4 +1,5 @@
 #include "app/GameWorld.h"
+#include "app/StoreNotice.h"
 #include "platform/HttpClient.h"
 #include "app/CellFactory.h"
 #include "app/DataError.h"
@@ -49,6 +50,7 @@ GameWorld::GameWorld(const std::string& dataDir, uint64_t seed, const std::funct
     inGameUI = uiGo->AddComponent<InGameUIManager>();
     GameObject* menuGo = s.CreateObject("Menu");
     menu = menuGo->AddComponent<MenuUIManager>();
+    storeNotice = s.CreateObject("StoreNotice")->AddComponent<StoreNotice>();
 
     GameObject* players = s.CreateObject("Players");
     GameObject* bombs = s.CreateObject("Bombs");
@@ -276,6 +278,8 @@ void GameWorld::BuildAds(uint64_t seed) {
     }
     look.palette = config.palette;
     look.bodySprite = config.cell.circlePlayerSprite;
+    // Over the menu and the match, under the ads.
+    storeNotice->Build(*canvas);
     adOverlay = std::make_unique<AdOverlay>();
     adOverlay->Build(*canvas, *events, *adNetwork, look);
     adNetwork->SetOverlay(adOverlay.get());

@@ -11,6 +11,7 @@
 class AdNetwork;
 class AdOverlay;
 class AdsManager;
+class StoreNotice;
 class Camera;
 class FarmManager;
 class FollowCamera;
@@ -42,6 +43,7 @@ public:
     InGameUIManager* inGameUI = nullptr;
     MenuUIManager* menu = nullptr;
     AdsManager* ads = nullptr;
+    StoreNotice* storeNotice = nullptr;
     Camera* camera = nullptr;
     FollowCamera* followCamera = nullptr;
     Widget* hudRoot = nullptr;
