@@ -10,17 +10,18 @@ StoreNotice::StoreNotice(GameObject* owner) : Component(owner) { owner->scene->A
 
 void StoreNotice::Build(Widget& canvas) {
     auto* bar = canvas.AddChild<Image>("storeNotice");
-    bar->anchorMin = bar->anchorMax = bar->pivot = {0.5f, 1.f};
-    bar->anchoredPosition = {0.f, -14.f};
-    bar->sizeDelta = {1180.f, 64.f};
-    bar->sprite = "button_bg";
-    bar->color = {0.72f, 0.18f, 0.16f, 0.92f};
+    // Bottom centre: between the menu's corner buttons and the match's controls, over nothing the
+    // player reads.
+    bar->anchorMin = bar->anchorMax = bar->pivot = {0.5f, 0.f};
+    bar->anchoredPosition = {0.f, 18.f};
+    bar->sizeDelta = {1000.f, 56.f};
+    bar->color = {0.72f, 0.18f, 0.16f, 0.9f};
     bar->raycastTarget = false;  // it never takes a press meant for what is under it
     text_ = bar->AddChild<Text>("text");
     text_->anchorMin = {0.f, 0.f};
     text_->anchorMax = {1.f, 1.f};
     text_->sizeDelta = {-48.f, 0.f};
-    text_->fontSize = 30;
+    text_->fontSize = 28;
     text_->color = {1.f, 1.f, 1.f, 1.f};
     text_->outlineWidth = 0.f;
     text_->bestFit = true;

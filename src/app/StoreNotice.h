@@ -5,7 +5,7 @@
 class Text;
 class Widget;
 
-// A line across the top of the window while the player's progress cannot be saved (a full disk,
+// A line at the foot of the window while the player's progress cannot be saved (a full disk,
 // a read-only medium, another program holding the store): what they earn is kept in memory and
 // saved when the store takes writes again, and the line goes away by itself then.
 class StoreNotice : public Component {
