@@ -20,6 +20,15 @@
 #include "platform/GameRoot.h"
 #include "platform/Localization.h"
 #include "platform/Random.h"
+#include "platform/AnalyticsSink.h"
+#include "platform/AppBackend.h"
+#include "platform/GameServices.h"
+#include "platform/NotificationScheduler.h"
+#include "platform/PlayerPrefs.h"
+#include "platform/PushService.h"
+#include "platform/ReviewService.h"
+#include "platform/SocialSdk.h"
+#include "platform/WallClock.h"
 #include "services/AdsManager.h"
 #include <algorithm>
 
@@ -112,6 +121,7 @@ GameWorld::GameWorld(const std::string& dataDir, uint64_t seed, const std::funct
     gm.backgroundLight = cfg.backgroundLight;
     gm.backgroundDark = cfg.backgroundDark;
     gm.maxBreakTime = cfg.maxBreakTime;
+    BuildServices();
 
     FarmManager& fm = *farmManager;
     fm.foodTemplate = [sp, cp](Transform* p) { return ItemFactory::Food(*sp, *cp, p); };
@@ -228,6 +238,8 @@ GameWorld::GameWorld(const std::string& dataDir, uint64_t seed, const std::funct
 GameWorld::~GameWorld() {
     // Answers still on their way belong to a scene that is going.
     HttpClient::Shared().CancelAll();
+    // A dependency check still answering writes into the game manager: let it finish first.
+    if (appBackend) appBackend->Wait();
     if (EventSystem::current == events.get()) EventSystem::current = nullptr;
     scene.reset();
 }
@@ -237,7 +249,43 @@ void GameWorld::LoadCatalogue(const std::string& path) {
     if (auto p = CatalogueLoader::Load(doc, *menu)) throw DataError(path, p->place, p->problem);
 }
 
-void GameWorld::Start() { gameManager->Start(); }
+void GameWorld::BuildServices() {
+    const SceneConfig::Services& c = config.services;
+    // Everything the services keep lies in the player's data folder, beside the preferences.
+    const std::string folder = PlayerPrefs::DataFolder();
+    analytics = std::make_unique<AnalyticsSink>(folder);
+    AppBackend::DependencyStatus status = AppBackend::DependencyStatus::UnavailableOther;
+    AppBackend::StatusFromName(c.appBackendStatus, status);
+    appBackend = std::make_unique<AppBackend>(status);
+    social = std::make_unique<SocialSdk>(c.socialInitFails);
+    push = std::make_unique<PushService>();
+    gameServices = std::make_unique<GameServices>(folder, GameServices::Settings{c.signInFails, c.profileName});
+    notifications = std::make_unique<NotificationScheduler>(folder, GameRoot::IconPath(GameRoot::Find()));
+    ReviewService::Settings rs;
+    rs.requestError = c.reviewRequestError;
+    rs.launchError = c.reviewLaunchError;
+    rs.requestDelay = c.reviewRequestDelay;
+    rs.autoCloseAfter = c.reviewAutoClose;
+    review = std::make_unique<ReviewService>(rs);
+
+    GameManager& gm = *gameManager;
+    gm.services.analytics = analytics.get();
+    gm.services.appBackend = appBackend.get();
+    gm.services.social = social.get();
+    gm.services.push = push.get();
+    gm.services.gameServices = gameServices.get();
+    gm.services.notifications = notifications.get();
+    gm.services.review = review.get();
+    gm.consentHost = c.consentHost;
+    gm.consentTimeoutMs = static_cast<long>(c.consentTimeout * 1000.f);
+    gm.pushAppId = c.pushAppId;
+}
+
+void GameWorld::Start() {
+    gameManager->Start();
+    // Reminders that came due while the game was closed show now.
+    notifications->Pump(WallClock::Now());
+}
 
 void GameWorld::Frame(double seconds) {
     scene->Frame(seconds);
@@ -245,6 +293,12 @@ void GameWorld::Frame(double seconds) {
     adNetwork->Tick(scene->time.unscaledDeltaTime());
     // Downloads that finished reach the game at the same boundary.
     HttpClient::Shared().Deliver();
+    // The local services answer at the same boundary, in real time.
+    const float real = scene->time.unscaledDeltaTime();
+    social->Tick();
+    gameServices->Tick();
+    review->Tick(real);
+    notifications->Pump(WallClock::Now());
 }
 
 void GameWorld::BuildAds(uint64_t seed) {

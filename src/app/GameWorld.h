@@ -10,6 +10,13 @@
 
 class AdNetwork;
 class AdOverlay;
+class AnalyticsSink;
+class AppBackend;
+class GameServices;
+class NotificationScheduler;
+class PushService;
+class ReviewService;
+class SocialSdk;
 class AdsManager;
 class StoreNotice;
 class Camera;
@@ -37,6 +44,14 @@ public:
     // The local ads service and the house ads it shows over the canvas.
     std::unique_ptr<AdNetwork> adNetwork;
     std::unique_ptr<AdOverlay> adOverlay;
+    // The other outside services: analytics, backend, social, push, game services, reminders, review.
+    std::unique_ptr<AnalyticsSink> analytics;
+    std::unique_ptr<AppBackend> appBackend;
+    std::unique_ptr<SocialSdk> social;
+    std::unique_ptr<PushService> push;
+    std::unique_ptr<GameServices> gameServices;
+    std::unique_ptr<NotificationScheduler> notifications;
+    std::unique_ptr<ReviewService> review;
     GameManager* gameManager = nullptr;
     UpdateManager* updateManager = nullptr;
     FarmManager* farmManager = nullptr;
@@ -56,4 +71,5 @@ public:
 private:
     void LoadCatalogue(const std::string& path);
     void BuildAds(uint64_t seed);
+    void BuildServices();
 };

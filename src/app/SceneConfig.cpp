@@ -1,6 +1,7 @@
 #include "app/SceneConfig.h"
 #include "app/DataError.h"
 #include "app/JsonReader.h"
+#include "platform/AppBackend.h"
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
@@ -187,6 +188,18 @@ const std::vector<SceneValue>& SceneConfig::Describe() {
         {"adNetwork/interstitialCloseAfter", SCENE_MEMBER(adNetwork.interstitialCloseAfter), 5, {{0, 600}}, "seconds before an interstitial's close button shows"},
         {"adNetwork/rewardedLength", SCENE_MEMBER(adNetwork.rewardedLength), 15, {{0, 600}}, "seconds a rewarded video plays; it pays at its end"},
         {"adNetwork/rewardedSkipAfter", SCENE_MEMBER(adNetwork.rewardedSkipAfter), 5, {{0, 600}}, "seconds before a rewarded video may be skipped, for no reward"},
+
+        {"services/consentHost", SCENE_MEMBER(services.consentHost), "https://adservice.google.com", {}, "https address the consent configuration is asked from (its path is fixed)"},
+        {"services/consentTimeout", SCENE_MEMBER(services.consentTimeout), 10, {{0.1, 120}}, "seconds the consent check may take"},
+        {"services/appBackendStatus", SCENE_MEMBER(services.appBackendStatus), "Available", {}, "answer of the backend's dependency check (Available, UnavailableOther, ...)"},
+        {"services/socialInitFails", SCENE_MEMBER(services.socialInitFails), false, {}, "the social SDK fails to initialise"},
+        {"services/pushAppId", SCENE_MEMBER(services.pushAppId), "5b0e3c1a-7d42-4f8e-9a16-2c4d8e6f0b31", {}, "application id the push service starts with"},
+        {"services/signInFails", SCENE_MEMBER(services.signInFails), false, {}, "the game-services sign-in fails"},
+        {"services/profileName", SCENE_MEMBER(services.profileName), "", {}, "name of the local game-services profile; empty = the account's name"},
+        {"services/reviewRequestError", SCENE_MEMBER(services.reviewRequestError), "", {}, "error the review request reports; empty = it succeeds"},
+        {"services/reviewLaunchError", SCENE_MEMBER(services.reviewLaunchError), "", {}, "error the review launch reports; empty = the dialog shows"},
+        {"services/reviewRequestDelay", SCENE_MEMBER(services.reviewRequestDelay), 0.5, {{0, 60}}, "seconds until a review request answers"},
+        {"services/reviewAutoClose", SCENE_MEMBER(services.reviewAutoClose), 2, {{0, 600}}, "headless: seconds until the review dialog is closed with Not now (a window waits for the player)"},
     };
     return values;
 }
@@ -297,6 +310,18 @@ SceneConfig SceneConfig::Load(const std::string& path) {
 
     if (c.cell.minMass > c.cell.maxMass) root.Child("cell").Fail("minMass", "must not exceed maxMass");
 
+    AppBackend::DependencyStatus backendStatus;
+    if (!AppBackend::StatusFromName(c.services.appBackendStatus, backendStatus))
+        root.Child("services").Fail("appBackendStatus", "not a dependency status (Available, UnavailableOther, ...)");
+    if (c.services.consentHost.rfind("https://", 0) != 0)
+        root.Child("services").Fail("consentHost", "not an https address");
+    // A clip is a GIF file inside the asset folder: never an absolute path or a way out of it.
+    JsonReader menuValues = root.Child("menu");
+    for (size_t i = 0; i < c.menu.tutorialClips.size(); ++i)
+        if (!IsAssetFile(c.menu.tutorialClips[i], ".gif"))
+            menuValues.Child("tutorialClips").Fail(std::to_string(i), "not a .gif file path inside the asset folder");
+    if (c.menu.tutorialCaptions.size() != c.menu.tutorialClips.size())
+        menuValues.Fail("tutorialCaptions", "needs one caption per tutorial clip");
     const auto& adapters = c.adNetwork.adapters;
     for (size_t i = 0; i < c.adNetwork.adaptersNotReady.size(); ++i)
         if (std::find(adapters.begin(), adapters.end(), c.adNetwork.adaptersNotReady[i]) == adapters.end())

@@ -93,6 +93,12 @@ struct SceneConfig {
         std::vector<std::string> adapters, adaptersNotReady;
         float interstitialLength, interstitialCloseAfter, rewardedLength, rewardedSkipAfter;
     } adNetwork{};
+    // The outside services: where the consent check asks, and how the local services answer.
+    struct Services {
+        std::string consentHost, appBackendStatus, pushAppId, profileName, reviewRequestError, reviewLaunchError;
+        float consentTimeout, reviewRequestDelay, reviewAutoClose;
+        bool socialInitFails, signInFails;
+    } services{};
 
     // The declared defaults of every value.
     SceneConfig();

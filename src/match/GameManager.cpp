@@ -18,7 +18,13 @@
 #include "platform/Random.h"
 #include "platform/Scene.h"
 #include "platform/SpriteRenderer.h"
+#include "platform/WallClock.h"
 #include "services/AdsManager.h"
+#include "services/AnalyticsEvents.h"
+#include "services/ReviewFlow.h"
+#include "services/ServiceStartup.h"
+#include "services/LocalNotifications.h"
+#include "platform/GameServices.h"
 #include <algorithm>
 
 GameManager* GameManager::instance = nullptr;
@@ -35,6 +41,7 @@ GameManager::GameManager(GameObject* owner) : Component(owner) {
     RegisterMethod("CheckInternetConnectionInGame", [this] { CheckInternetConnectionInGame(); });
     RegisterMethod("FailedConnectionEndGame", [this] { FailedConnectionEndGame(); });
     RegisterMethod("BreakTimeAI", [this] { BreakTimeAI(); });
+    RegisterMethod("LaunchedAndroidInAppReview", [this] { LaunchedAndroidInAppReview(); });
 }
 
 GameManager::~GameManager() {
@@ -156,6 +163,7 @@ void GameManager::StartGame() {
         Transform* cam = mainCamera->transform();
         cam->SetPosition({p.x, p.y, cam->position().z});
     }
+    AnalyticsEvents::ProgressionStart(services);
     lastPauseTime = static_cast<float>(scene().time.realtimeSinceStartup());
     lastPlayerLevel = GetPlayerLevel();
     CancelInvoke("CheckInternetConnectionInGame");
@@ -165,6 +173,8 @@ void GameManager::StartGame() {
 
 void GameManager::EndGame(int32_t lastScore, int32_t totalKills, float timeAlive, int32_t lastMass, int32_t bombCount,
                           int32_t battleRoyalePos) {
+    AnalyticsEvents::ProgressionComplete(services, lastScore);
+    AnalyticsEvents::MaxScoreMilestone(services, lastScore);
     StartCoroutine(DeadCameraAnimation(lastScore, totalKills, timeAlive, lastMass, battleRoyalePos));
     lastPlayerMaxScore = lastScore;
     lastPlayerMass = lastMass;
@@ -327,6 +337,14 @@ void GameManager::ChangeGameMode() {
         }
         default: break;
     }
+    // The first server of each mode is reported once per install.
+    static const char* const flags[] = {"GA_GameMode_FFA", "GA_GameMode_TEAM", "GA_GameMode_TAG", "GA_GameMode_BATTLEROYALE"};
+    static const char* const names[] = {"FFA", "Team", "Tag", "BattleRoyale"};
+    const int m = static_cast<int>(currentGameMode);
+    if (m >= 0 && m < 4 && PlayerPrefs::GetInt(flags[m]) == 0) {
+        GA_GameModeEvent(names[m]);
+        PlayerPrefs::SetInt(flags[m], 1);
+    }
 }
 
 PlayerController* GameManager::GetFirstPlayer() {
@@ -397,6 +415,7 @@ void GameManager::CheckPlayerSkill() {
     const int s = static_cast<int>(currentPlayerSkill);
     if (s < 0 || s > 2 || PlayerPrefs::GetInt(flags[s]) != 0) return;
     MatchListener::Get().OnPlayerSkillReported(names[s]);
+    GA_PlayerSkillEvent(names[s]);
     PlayerPrefs::SetInt(flags[s], 1);
 }
 
@@ -463,9 +482,11 @@ void GameManager::ReportHighScore(int32_t lastScore) {
                                                            : nullptr;
     if (!key || PlayerPrefs::GetInt(key) >= lastScore) return;
     PlayerPrefs::SetInt(key, lastScore);
-    MatchListener::Get().OnHighScore(currentGameMode == GameMode::FFA ? ffaModeLeaderboardIDAndroid
-                                                                      : teamModeLeaderboardIDAndroid,
-                                     lastScore);
+    const std::string& board = currentGameMode == GameMode::FFA ? ffaModeLeaderboardIDAndroid : teamModeLeaderboardIDAndroid;
+    MatchListener::Get().OnHighScore(board, lastScore);
+    // A signed-out player's record stays local; it is not reported later.
+    if (services.gameServices && services.gameServices->IsAuthenticated())
+        services.gameServices->ReportScore(board, lastScore);
 }
 
 // ---------------------------------------------------------------- bots' identities
@@ -524,7 +545,35 @@ void GameManager::ConnectionLost() {
     if (playerInGame && playerInGame->gameObject->activeSelf() && currentGameState == GameState::Game)
         playerInGame->TakingDamage(nullptr);
 }
-// The outside services start with the services layer.
-void GameManager::CheckGDPR() {}
-void GameManager::InitPlugins() {}
-void GameManager::InitNotifications() {}
+
+// ---------------------------------------------------------------- outside services
+
+void GameManager::CheckGDPR() { ServiceStartup::CheckGDPR(*this); }
+void GameManager::InitPlugins() { ServiceStartup::InitPlugins(*this); }
+void GameManager::InitFirebase() { ServiceStartup::InitFirebase(*this); }
+void GameManager::InitFacebook() { ServiceStartup::InitFacebook(*this); }
+void GameManager::InitOneSignal() { ServiceStartup::InitOneSignal(*this); }
+void GameManager::InitCallback() { ServiceStartup::InitCallback(*this); }
+void GameManager::OnHideUnity(bool isGameShown) { ServiceStartup::OnHideUnity(*this, isGameShown); }
+void GameManager::OneSignalHandleNotificationOpened(const PushService::OpenedResult&) {}
+void GameManager::InitGooglePlayGames() { ServiceStartup::InitGooglePlayGames(*this); }
+void GameManager::InitNotifications() { ServiceStartup::InitNotifications(*this); }
+
+void GameManager::SetLocalNotification(LocalNotifType notifType) {
+    LocalNotifications::Schedule(services.notifications, static_cast<int32_t>(notifType), WallClock::Now());
+}
+
+void GameManager::RequestAndroidReview() { StartCoroutine(ReviewFlow::RequestAndroidInAppReview(*this)); }
+void GameManager::LaunchedAndroidInAppReview() { ReviewFlow::LaunchedAndroidInAppReview(); }
+
+void GameManager::GA_GameModeEvent(const std::string& v) { AnalyticsEvents::Design(services, "GameMode:", v); }
+void GameManager::GA_PlayerSkillEvent(const std::string& v) { AnalyticsEvents::Design(services, "PlayerSkill:", v); }
+void GameManager::GA_MaxScoreEvent(const std::string& v) { AnalyticsEvents::Design(services, "MaxScore:", v); }
+void GameManager::GA_PlayerLevelEvent(const std::string& v) { AnalyticsEvents::Design(services, "PlayerLevel:", v); }
+void GameManager::GA_SkinCounterEvent(const std::string& v) { AnalyticsEvents::Design(services, "UnlockedSkinCount:", v); }
+void GameManager::GA_FontCounterEvent(const std::string& v) { AnalyticsEvents::Design(services, "UnlockedFontCount:", v); }
+void GameManager::GA_SkinTypeEvent(const std::string& v) { AnalyticsEvents::Design(services, "UnlockedSkinType:", v); }
+void GameManager::GA_SpinWheelCounterEvent(const std::string& v) {
+    AnalyticsEvents::Design(services, "FreeSpinWheelCount:", v);
+}
+void GameManager::GA_RateUsEvent() { AnalyticsEvents::Design(services, "RateUs", ""); }

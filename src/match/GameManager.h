@@ -2,8 +2,13 @@
 #include "match/GameEnums.h"
 #include "match/SafeZone.h"
 #include "platform/Color.h"
+#include "platform/AppBackend.h"
 #include "platform/Component.h"
+#include "platform/PushService.h"
+#include "services/OutsideServices.h"
 #include <array>
+#include <atomic>
+#include <optional>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -13,6 +18,7 @@ class Camera;
 class FollowCamera;
 class GameObject;
 class PlayerController;
+class ReviewService;
 class Transform;
 
 // The match controller (a scene singleton): start-up order, the roster of cells, match start,
@@ -22,6 +28,19 @@ public:
     explicit GameManager(GameObject* owner);
     ~GameManager() override;
     static GameManager* instance;
+
+    enum class LocalNotifType : int32_t { DailyBonus = 0, SpinWheel = 1 };
+
+    // The review client of the running request, the token of its flow (cleared after the launch),
+    // and the backend's default app once its dependency check succeeded (set from its thread).
+    ReviewService* androidReviewManager = nullptr;
+    std::optional<int64_t> playReviewInfo;
+    std::atomic<const AppBackend::App*> app{nullptr};
+    // The outside services of the scene, where the consent check asks, and the push service's id.
+    OutsideServices services;
+    std::string consentHost;
+    long consentTimeoutMs = 10000;
+    std::string pushAppId;
 
     // --- Scene values and state, in the order the game's data lists them ---
     // The battle royale zone: its stages, pivots, state and the bounds fleeing bots keep to.
@@ -138,7 +157,28 @@ public:
     // --- Services ---
     void CheckGDPR();
     void InitPlugins();
+    void InitFirebase();
+    void InitFacebook();
+    void InitOneSignal();
+    void InitCallback();
+    void OnHideUnity(bool isGameShown);
+    void OneSignalHandleNotificationOpened(const PushService::OpenedResult& result);
+    void InitGooglePlayGames();
     void InitNotifications();
+    void SetLocalNotification(LocalNotifType notifType);
+    void RequestAndroidReview();
+    void LaunchedAndroidInAppReview();
+    // Design events: the id is the event's prefix followed by the value. The callers test and
+    // write the once-only flags and counters themselves.
+    void GA_GameModeEvent(const std::string& pEventName);
+    void GA_PlayerSkillEvent(const std::string& pEventName);
+    void GA_MaxScoreEvent(const std::string& pEventName);
+    void GA_PlayerLevelEvent(const std::string& pEventName);
+    void GA_SkinCounterEvent(const std::string& pEventName);
+    void GA_FontCounterEvent(const std::string& pEventName);
+    void GA_SkinTypeEvent(const std::string& pEventName);
+    void GA_SpinWheelCounterEvent(const std::string& pEventName);
+    void GA_RateUsEvent();
 
     // Whether the network counts as reachable (set by the app from the platform test or the command line).
     std::function<bool()> isNetworkReachable = [] { return true; };

@@ -1,0 +1,103 @@
+#include "services/ServiceStartup.h"
+#include "match/GameManager.h"
+#include "menu/MenuUIManager.h"
+#include "platform/AnalyticsSink.h"
+#include "platform/AppBackend.h"
+#include "platform/GameServices.h"
+#include "platform/HttpClient.h"
+#include "platform/Log.h"
+#include "platform/NotificationScheduler.h"
+#include "platform/PlayerPrefs.h"
+#include "platform/PushService.h"
+#include "platform/Scene.h"
+#include "platform/SocialSdk.h"
+#include "services/LocalNotifications.h"
+#include <memory>
+
+bool ServiceStartup::ConsentAsked(bool transportOk, long status, const std::string& body) {
+    return transportOk && status >= 200 && status < 300 && body.find("true") != std::string::npos;
+}
+
+void ServiceStartup::CheckGDPR(GameManager& gm) {
+    if (PlayerPrefs::GetInt("GDPR") != 1 && gm.isNetworkReachable()) {
+        gm.StartCoroutine(CheckGDPRText(gm));
+        return;
+    }
+    if (MenuUIManager::instance) MenuUIManager::instance->isShowGDRP = false;
+}
+
+Sequence ServiceStartup::CheckGDPRText(GameManager& gm) {
+    auto answer = std::make_shared<std::optional<HttpResponse>>();
+    HttpRequest request;
+    request.url = gm.consentHost + gm.services.consentPath;
+    request.timeoutMs = gm.consentTimeoutMs;
+    request.maxBytes = 64 * 1024;
+    HttpClient::Shared().Get(request, [answer](const HttpResponse& r) { *answer = r; });
+    // The wait looks through a plain pointer: the frame's own `answer` keeps the value alive.
+    const auto* arrived = answer.get();
+    co_await WaitUntil{[arrived] { return arrived->has_value(); }};
+    const HttpResponse& r = **answer;
+    const bool ask = ConsentAsked(r.transportOk, r.status, r.body);
+    if (!r.transportOk) Log::Info("consent check: no answer: " + r.error);
+    if (MenuUIManager::instance) MenuUIManager::instance->isShowGDRP = ask;
+}
+
+void ServiceStartup::InitPlugins(GameManager& gm) {
+    InitFirebase(gm);
+    if (gm.services.analytics) gm.services.analytics->Initialize();
+    InitFacebook(gm);
+    InitOneSignal(gm);
+}
+
+void ServiceStartup::InitFirebase(GameManager& gm) {
+    AppBackend* backend = gm.services.appBackend;
+    if (!backend) return;
+    // The answer may come on the backend's thread: it only stores the object or writes the log line.
+    backend->CheckAndFixDependenciesAsync([&gm, backend](AppBackend::DependencyStatus status) {
+        if (status == AppBackend::DependencyStatus::Available) gm.app.store(backend->DefaultInstance());
+        else Log::Info("Could not resolve all Firebase dependencies: " + AppBackend::StatusName(status));
+    });
+}
+
+void ServiceStartup::InitFacebook(GameManager& gm) {
+    SocialSdk* social = gm.services.social;
+    if (!social) return;
+    if (social->IsInitialized()) {
+        social->ActivateApp();
+        return;
+    }
+    social->Init([&gm] { InitCallback(gm); }, [&gm](bool shown) { OnHideUnity(gm, shown); });
+}
+
+void ServiceStartup::InitCallback(GameManager& gm) {
+    SocialSdk* social = gm.services.social;
+    if (social && social->IsInitialized()) social->ActivateApp();
+    else Log::Info("Failed to Initialize the Facebook SDK");
+}
+
+void ServiceStartup::OnHideUnity(GameManager& gm, bool isGameShown) {
+    // The game pauses while the SDK's own screen covers it.
+    gm.scene().time.timeScale = isGameShown ? 1.f : 0.f;
+}
+
+void ServiceStartup::InitOneSignal(GameManager& gm) {
+    PushService* push = gm.services.push;
+    if (!push) return;
+    push->StartInit(gm.pushAppId);
+    push->HandleNotificationOpened([&gm](const PushService::OpenedResult& r) { gm.OneSignalHandleNotificationOpened(r); });
+    push->Settings({{"kOSSettingsAutoPrompt", false}, {"kOSSettingsInAppLaunchURL", false}});
+    push->EndInit();
+    push->SetInFocusDisplaying(PushService::InFocusDisplay::Notification);
+}
+
+void ServiceStartup::InitGooglePlayGames(GameManager& gm) {
+    GameServices* gs = gm.services.gameServices;
+    if (!gs) return;
+    gs->Initialize();
+    gs->Activate();
+    gs->Authenticate([](bool) {});  // a failed sign-in leaves the player signed out
+}
+
+void ServiceStartup::InitNotifications(GameManager& gm) {
+    if (gm.services.notifications) gm.services.notifications->RegisterChannel(LocalNotifications::Channel());
+}
