@@ -201,6 +201,8 @@ GameWorld::GameWorld(const std::string& dataDir, uint64_t seed, const std::funct
     mu.darkModePanelTextColor = mc.darkModePanelTextColor;
     mu.lightModeVeilColor = mc.lightModeVeilColor;
     mu.darkModeVeilColor = mc.darkModeVeilColor;
+    mu.videoAdsAvailableColor = mc.videoAdsAvailableColor;
+    mu.videoAdsNotAvailableColor = mc.videoAdsNotAvailableColor;
     for (const std::string& language : Localization::Languages()) mu.localizationIcons.push_back(mc.flagSpritePrefix + language);
     MenuUIManager::Look menuLook;
     menuLook.main.headerFont = mc.headerFont;
@@ -224,6 +226,16 @@ GameWorld::GameWorld(const std::string& dataDir, uint64_t seed, const std::funct
     menuLook.settings.closeButtonColor = mc.closeButtonColor;
     menuLook.settings.arrowColor = mc.sideButtonColor;
     menuLook.blackPanelColor = mc.blackPanelColor;
+    menuLook.main.freeCoinButtonColor = mc.freeCoinButtonColor;
+    menuLook.freeCoin.closeButtonColor = mc.closeButtonColor;
+    menuLook.freeCoin.arrowColor = mc.sideButtonColor;
+    menuLook.freeCoin.card.priceButtonColor = mc.playButtonColor;
+    menuLook.freeCoin.card.buttonTextColor = mc.buttonTextColor;
+    menuLook.freeCoin.card.videoAdsPrice = cfg.freeCoins.videoAdsPrice;
+    menuLook.freeCoinSettings.gamesListBaseUrl = cfg.freeCoins.gamesListBaseUrl;
+    menuLook.freeCoinSettings.itemCountOnView = cfg.freeCoins.freeCoinPanelItemCountOnView;
+    menuLook.freeCoinSettings.videoAdsSprite = cfg.freeCoins.videoAdsSprite;
+    menuLook.freeCoinSettings.seed = seed;
     mu.Build(*menuRoot, menuLook);
 
     LoadCatalogue(dataDir + "/catalogue.json");

@@ -164,6 +164,14 @@ const std::vector<SceneValue>& SceneConfig::Describe() {
         {"menu/lightModeVeilColor", SCENE_MEMBER(menu.lightModeVeilColor), {1, 1, 1, 1}, {}, "the veil that softens the floor behind the menu, light mode"},
         {"menu/darkModeVeilColor", SCENE_MEMBER(menu.darkModeVeilColor), {0.05, 0.06, 0.1, 1}, {}, "the same veil in dark mode"},
         {"menu/flagSpritePrefix", SCENE_MEMBER(menu.flagSpritePrefix), "flag_", {}, "flag sprites are this and the language name (flag_Turkish)"},
+        {"menu/videoAdsAvailableColor", SCENE_MEMBER(menu.videoAdsAvailableColor), {0.2, 0.78, 0.35, 1}, {}, "a rewarded-ad button while an ad is ready"},
+        {"menu/videoAdsNotAvailableColor", SCENE_MEMBER(menu.videoAdsNotAvailableColor), {0.62, 0.65, 0.72, 1}, {}, "a rewarded-ad button while none is"},
+        {"menu/freeCoinButtonColor", SCENE_MEMBER(menu.freeCoinButtonColor), {1, 0.7, 0.15, 1}, {}, "the menu's free-coins button"},
+
+        {"freeCoins/gamesListBaseUrl", SCENE_MEMBER(freeCoins.gamesListBaseUrl), "https://gleam.io.example/games/", {}, "secure (https) address the games list MyGames.json lies under, ending in /; empty = no list"},
+        {"freeCoins/freeCoinPanelItemCountOnView", SCENE_MEMBER(freeCoins.freeCoinPanelItemCountOnView), 3, {{1, 6}}, "cards per page of the free-coin panel"},
+        {"freeCoins/videoAdsPrice", SCENE_MEMBER(freeCoins.videoAdsPrice), 100, {{0, 1000000}}, "coins shown on the free-coin panel's video card"},
+        {"freeCoins/videoAdsSprite", SCENE_MEMBER(freeCoins.videoAdsSprite), "icon_video", {}, "icon of the video card"},
 
         {"links/androidURL", SCENE_MEMBER(links.androidURL), "", {}, "the game's store page; empty = none"},
         {"links/androidLarkwellURL", SCENE_MEMBER(links.androidLarkwellURL), "", {}, "the maker's page of games; empty = none"},

@@ -77,7 +77,13 @@ struct SceneConfig {
             xpFillColor, fieldColor, fieldTextColor, blackPanelColor;
         Color lightModePanelColor, darkModePanelColor, lightModePanelTextColor, darkModePanelTextColor;
         Color lightModeVeilColor, darkModeVeilColor;
+        Color videoAdsAvailableColor, videoAdsNotAvailableColor, freeCoinButtonColor;
     } menu{};
+    // The free-coin panel and the games list it shows.
+    struct FreeCoins {
+        std::string gamesListBaseUrl, videoAdsSprite;
+        int32_t freeCoinPanelItemCountOnView, videoAdsPrice;
+    } freeCoins{};
     struct Links {
         std::string androidURL, androidLarkwellURL, facebookUrl, instagramUrl, youtubeURL, googlePlayStoreUrl,
             privacyURL, termsURL;

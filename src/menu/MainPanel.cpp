@@ -120,6 +120,19 @@ void MainPanel::Build(MenuUIManager& menu, Widget& parent, const Look& look) {
     Button* board = MenuWidgets::MakeButton(*side, "LeaderBoardButton", "menu_round", look.sideButtonColor, {128.f, 128.f},
                                             {72.f, 0.f}, 0, {}, [&menu] { menu.ClickLeaderBoardButton(); });
     MenuWidgets::Picture(*board, "icon", "icon_leaderboard", {78.f, 78.f}, {0.f, 4.f});
+
+    // Free coins, bottom right: a coin on a gold pill.
+    auto* coinsCorner = parent.AddChild<Widget>("centerGameObjects/freeCoins");
+    MenuWidgets::Place(*coinsCorner, {1.f, 0.f}, {360.f, 140.f}, {-220.f, 110.f});
+    centerGameObjects_.push_back(coinsCorner);
+    freeCoinPanelButton_ = MenuWidgets::MakeButton(*coinsCorner, "FreeCoinPanelButton", "menu/button.svg",
+                                                   look.freeCoinButtonColor, {340.f, 116.f}, {0.f, 0.f}, 36,
+                                                   look.buttonTextColor, [&menu] { menu.ClickFreeCoinPanel(); });
+    Text* freeLabel = MenuWidgets::LabelOf(*freeCoinPanelButton_);
+    freeLabel->sizeDelta = {-130.f, -24.f};
+    freeLabel->anchoredPosition = {36.f, 5.f};
+    phrases_.Add(freeLabel, "FREE COINS");
+    MenuWidgets::Picture(*freeCoinPanelButton_, "coinIcon", "icon_coin", {70.f, 70.f}, {-118.f, 5.f});
 }
 
 void MainPanel::SetCoins(int32_t coins) {

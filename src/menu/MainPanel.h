@@ -26,6 +26,7 @@ public:
         Color textOutlineColor{0.1f, 0.13f, 0.3f, 1.f};
         Color playButtonColor{0.2f, 0.8f, 0.35f, 1.f};
         Color sideButtonColor{0.25f, 0.5f, 0.95f, 1.f};
+        Color freeCoinButtonColor{1.f, 0.7f, 0.15f, 1.f};
         Color buttonTextColor{1, 1, 1, 1};
         Color pillColor{0.1f, 0.12f, 0.22f, 0.55f};
         Color xpFillColor{0.3f, 0.85f, 1.f, 1.f};
@@ -46,11 +47,17 @@ public:
     void EndNicknameEdit();
     // The central controls: shown, or hidden while the loading and connecting sequences run.
     void ShowCenter(bool show);
+    // Counts a group built elsewhere (the spin wheel's button) among the central controls.
+    void AddCenterObject(Widget* group) { centerGameObjects_.push_back(group); }
     bool centerShown() const;
     // The title's and mode label's colour and outline, and the backdrop, per display mode.
     void SetTextStyle(Color color, float outline);
     void SetBackground(const std::string& sprite, Color veil);
     void RefreshTexts() { phrases_.Refresh(); }
+    // The central controls' holder, where the shop's menu buttons stand beside Play.
+    Widget* center() const { return centerGameObjects_.empty() ? nullptr : centerGameObjects_.front(); }
+    // The button that opens the free-coin panel (unusable while its list downloads).
+    Button* freeCoinPanelButton() const { return freeCoinPanelButton_; }
     // Lets the cells drift: seconds since the start.
     void Animate(double seconds);
     static constexpr int kModes = 4;
@@ -73,5 +80,6 @@ private:
     InputField* nickNameInput_ = nullptr;
     std::array<Button*, kModes> gameModeButtons_{};
     std::vector<Widget*> centerGameObjects_;
+    Button* freeCoinPanelButton_ = nullptr;
     PhraseLabels phrases_;
 };

@@ -8,6 +8,7 @@
 #include "platform/Log.h"
 #include "platform/PlayerPrefs.h"
 #include "platform/Scene.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Widget.h"
 #include "services/AdsManager.h"
 #include <algorithm>
@@ -19,6 +20,11 @@ MenuUIManager::MenuUIManager(GameObject* owner) : Component(owner) {
     if (!instance) instance = this;
     owner->scene->AddUpdate(this);
     RegisterMethod("LoadingImageAnimation", [this] { LoadingImageAnimation(); });
+    RegisterMethod("CheckVideoAds", [this] {
+        // The video card's timer ends itself once the free-coin panel is closed.
+        if (!freeCoin_.shown()) CancelInvoke("CheckVideoAds");
+        else freeCoin_.CheckVideoAds();
+    });
 }
 
 MenuUIManager::~MenuUIManager() {
@@ -33,6 +39,11 @@ void MenuUIManager::Build(Widget& root, const Look& look) {
     slide_.BuildBackdrop(root, look.blackPanelColor);
     settings_.Build(*this, root, look.settings);
     rateUs_.Build(*this, root, look.rateUs);
+    FreeCoinPanel::Look freeCoinLook = look.freeCoin;
+    freeCoinLook.card.videoAdsAvailableColor = videoAdsAvailableColor;
+    freeCoinLook.card.videoAdsNotAvailableColor = videoAdsNotAvailableColor;
+    freeCoin_.Build(*this, root, freeCoinLook, look.freeCoinSettings);
+    if (Button* b = main_.freeCoinPanelButton()) freeCoin_.SetFreeCoinButtons({b});
     loading_.BuildNotice(*this, root, look.loading);
     slide_.BuildBlocker(root);
     main_.ShowCenter(false);
@@ -129,6 +140,7 @@ void MenuUIManager::CheckDarkMode(bool dark) {
     const Color text = dark ? darkModePanelTextColor : lightModePanelTextColor;
     settings_.SetColors(panel, text);
     rateUs_.SetColors(panel, text);
+    freeCoin_.SetColors(panel, text);
     loading_.SetNoticeColors(panel, text);
 }
 
@@ -138,6 +150,7 @@ void MenuUIManager::RefreshTexts() {
     loading_.RefreshTexts();
     settings_.RefreshTexts();
     rateUs_.RefreshTexts();
+    freeCoin_.RefreshTexts();
 }
 
 void MenuUIManager::Update() {
@@ -271,6 +284,7 @@ void MenuUIManager::ClickExitButton(int exitTypeIndex) {
             ChangeCenterGameObjectStatus(true);
             break;
         case ExitType::SettingsPanel: SlideOut(settings_.panel()); break;
+        case ExitType::FreeCoinPanel: SlideOut(freeCoin_.panel()); break;
         case ExitType::RateUsPanel:
             // Closed by hand: the player doesn't want to be asked again.
             SlideOut(rateUs_.panel());
@@ -296,8 +310,39 @@ bool MenuUIManager::Back() {
         ClickExitButton(static_cast<int>(ExitType::RateUsPanel));
         return true;
     }
+    if (freeCoin_.shown()) {
+        ClickExitButton(static_cast<int>(ExitType::FreeCoinPanel));
+        return true;
+    }
     return false;
 }
+
+// ---------------------------------------------------------------- free coins
+
+void MenuUIManager::ClickFreeCoinPanel() {
+    if (!root_) return;
+    GameManager* gm = GameManager::instance;
+    const bool online = gm && (gm->internetConnection = gm->CheckInternetConnection());
+    if (freeCoin_.isFreeCoinPanelInit() && online) {
+        freeCoin_.SetPage(0);
+        freeCoin_.CheckFreeCoinPanel();
+        freeCoin_.panel()->SetActive(true);
+        SlideIn(freeCoin_.panel());
+        freeCoin_.RedrawVideoAdsCard();
+        return;
+    }
+    // Not built yet: fetch the list again (what was under way starts over) and say so meanwhile.
+    if (!freeCoin_.isFreeCoinPanelInit() && online) {
+        freeCoin_.CancelBuild(*this);
+        GetMyGamesJSON();
+    }
+    loading_.notice()->SetActive(true);
+    SlideIn(loading_.notice());
+}
+
+void MenuUIManager::ClickFreeCoinPanelArrow(int direction) { freeCoin_.ClickFreeCoinPanelArrow(direction); }
+
+void MenuUIManager::GetMyGamesJSON() { freeCoin_.GetMyGamesJSON(*this); }
 
 // ---------------------------------------------------------------- rating
 

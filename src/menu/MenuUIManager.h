@@ -1,5 +1,6 @@
 #pragma once
 #include "menu/FontItemData.h"
+#include "menu/FreeCoinPanel.h"
 #include "menu/LoadingPanel.h"
 #include "menu/MainPanel.h"
 #include "menu/PanelSlide.h"
@@ -56,6 +57,7 @@ public:
     float lightModeLoadingTextOutlineValue = 0.f, darkModeLoadingTextOutlineValue = 0.f;
     Color lightModePanelColor{}, darkModePanelColor{}, lightModePanelTextColor{}, darkModePanelTextColor{};
     Color lightModeVeilColor{}, darkModeVeilColor{};
+    Color videoAdsAvailableColor{}, videoAdsNotAvailableColor{};  // rewarded-ad buttons with and without a ready ad
     std::vector<std::string> localizationIcons;  // flag sprites by Languages value
 
     struct Look {
@@ -63,6 +65,8 @@ public:
         LoadingPanel::Look loading;
         SettingsPanel::Look settings;
         RateUsPanel::Look rateUs;
+        FreeCoinPanel::Look freeCoin;
+        FreeCoinPanel::Settings freeCoinSettings;
         Color blackPanelColor{0.f, 0.f, 0.f, 0.6f};
     };
     // Builds the whole menu under `root`, shown, its central controls hidden until it has loaded.
@@ -99,6 +103,8 @@ public:
     void ClickStartBiggerButton();
     void ClickExitButton(int exitTypeIndex);
     void OnEndNicknameInput();
+    void ClickFreeCoinPanel();
+    void ClickFreeCoinPanelArrow(int direction);
     void ClickRateStarButton(bool goStore);
     void ClickRateUsButton();
 
@@ -108,6 +114,11 @@ public:
     void SlideIn(Widget* panel);
     void SlideOut(Widget* panel);
     void LoadingImageAnimation() { loading_.LoadingImageAnimation(); }
+    // The games list and the free-coin cards: downloaded, then built across frames.
+    void GetMyGamesJSON();
+    void CheckFreeCoinPanel() { freeCoin_.CheckFreeCoinPanel(); }
+    const FreeCoinPanel& freeCoinPanel() const { return freeCoin_; }
+    bool IsFreeCoinPanelShown() const { return freeCoin_.shown(); }
 
     // --- Intentions, for the app and tests ---
     // The back button (Esc, a phone's back): closes the open panel. False when none is open.
@@ -137,6 +148,7 @@ private:
     MainPanel main_;
     LoadingPanel loading_;
     SettingsPanel settings_;
+    FreeCoinPanel freeCoin_;
     RateUsPanel rateUs_;
     PanelSlide slide_;
     SequenceHandle loadingSequence_ = 0, connectionSequence_ = 0;

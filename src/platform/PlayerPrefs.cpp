@@ -680,6 +680,16 @@ bool PlayerPrefs::IsOpen() { return g_store.conn.db != nullptr; }
 
 bool PlayerPrefs::FolderInUse() { return g_store.folderInUse; }
 
+std::string PlayerPrefs::DataFolder() {
+    const Store& st = g_store;
+    if (st.mode == Mode::Closed || st.file.empty()) return "";
+    std::error_code ec;
+    const fs::path dir = fs::absolute(st.file.parent_path(), ec);
+    std::string out = ec ? st.file.parent_path().string() : dir.lexically_normal().string();
+    while (out.size() > 1 && out.back() == '/') out.pop_back();
+    return out;
+}
+
 bool PlayerPrefs::IsDegraded() {
     const Store& st = g_store;
     return st.mode == Mode::ReadOnly || st.mode == Mode::MemoryOnly || (st.mode == Mode::Writable && st.writeFailing);

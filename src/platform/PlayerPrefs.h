@@ -27,6 +27,9 @@ public:
     static bool FolderInUse();
     // True while changes cannot be saved: they wait in memory, and reads still see them.
     static bool IsDegraded();
+    // The game's persistent data folder (the one Open took), as an absolute path; "" when closed.
+    // Files the game keeps besides the preferences (downloaded icons) go here.
+    static std::string DataFolder();
 
     // A missing key, or a key holding the other kind of value, reads as the default.
     static int32_t GetInt(const std::string& key, int32_t def = 0);

@@ -297,7 +297,7 @@ int TextureCache::textureCount() const {
 }
 
 std::string TextureCache::Resolve(const std::string& name) const {
-    if (EndsWith(name, ".svg") || EndsWith(name, ".png")) {
+    if (EndsWith(name, ".svg") || EndsWith(name, ".png") || EndsWith(name, ".dat")) {
         if (!name.empty() && name[0] == '/') return name;
         return root_ + "/" + name;
     }

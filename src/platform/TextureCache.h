@@ -16,8 +16,9 @@ struct SDL_Surface;
 // draws nothing.
 //
 // A name without extension is looked up as <root>/svg/<name>.svg, then <root>/svg/<name>.png;
-// a name with an .svg or .png extension is a file path (relative ones below the root). The
-// extension decides the decoder: a .png file is decoded only as PNG and an .svg file only as SVG,
+// a name with an .svg or .png extension is a file path (relative ones below the root), and so is
+// a .dat file, the PNG bytes of a downloaded icon cached in the data folder. The
+// extension decides the decoder: a .png or .dat file is decoded only as PNG, an .svg file only as SVG,
 // after its header says it is one and declares at most kMaxImageSide pixels a side, so a file
 // of another kind or of a huge declared size is refused before any memory is spent on it.
 class TextureCache {

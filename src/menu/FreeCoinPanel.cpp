@@ -1,0 +1,256 @@
+#include "menu/FreeCoinPanel.h"
+#include "match/GameManager.h"
+#include "menu/MenuUIManager.h"
+#include "menu/MenuWidgets.h"
+#include "platform/Files.h"
+#include "platform/Log.h"
+#include "platform/PlayerPrefs.h"
+#include "platform/PngImage.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include <algorithm>
+#include <filesystem>
+
+namespace {
+constexpr float kCardSpacing = 380.f;
+// The longest file name most file systems take is 255 bytes, ".dat" included.
+constexpr size_t kMaxFileNameBytes = 200;
+
+// Keys the game itself saves; a downloaded game's name must not be one of them.
+constexpr const char* kOwnKeys[] = {
+    "ButtonPositions", "Coin", "CurrentDayValue", "DarkMode", "FFAGameModeHighScore", "FirstPlay", "GDPR",
+    "HighestScore", "Last5ScoreSum", "LastPlayedTime", "LastTimeSpinWheel", "PlayerNickname", "PlayerSkill",
+    "PopupRated", "RemoveAds", "SkillPlayCount", "TeamsGameModeHighScore", "UsedFont", "UsedSkin", "XP"};
+}  // namespace
+
+void FreeCoinPanel::Build(MenuUIManager& menu, Widget& parent, const Look& look, const Settings& settings) {
+    look_ = look;
+    settings_ = settings;
+    settings_.itemCountOnView = std::max(1, settings_.itemCountOnView);
+    download_.Seed(settings_.seed);
+    const float width = std::max(1100.f, kCardSpacing * static_cast<float>(settings_.itemCountOnView) + 320.f);
+    freeCoinPanel_ = MenuWidgets::Picture(parent, "freeCoinPanel", "menu/panel.svg", {width, 820.f}, {0.f, -1080.f});
+    freeCoinPanel_->raycastTarget = true;
+    Widget& p = *freeCoinPanel_;
+    Text* title = MenuWidgets::Label(p, "title", {800.f, 100.f}, {0.f, 320.f}, 64, {});
+    phrases_.Add(title, "FREE COINS");
+    panelTexts_.push_back(title);
+    Button* close = MenuWidgets::MakeButton(p, "ExitButton", "menu_round", look.closeButtonColor, {96.f, 96.f},
+                                            {width / 2.f - 70.f, 330.f}, 0, {}, [&menu] {
+                                                menu.ClickExitButton(static_cast<int>(MenuUIManager::ExitType::FreeCoinPanel));
+                                            });
+    MenuWidgets::Picture(*close, "icon", "icon_close", {50.f, 50.f}, {0.f, 3.f});
+
+    freeCoinPanelContent_ = p.AddChild<Widget>("freeCoinPanelContent");
+    MenuWidgets::Place(*freeCoinPanelContent_, {0.5f, 0.5f}, {width - 300.f, 480.f}, {0.f, -10.f});
+    const float arrowX = width / 2.f - 95.f;
+    previousArrow_ = MenuWidgets::MakeButton(p, "FreeCoinPanelArrowButton/-1", "menu_round", look.arrowColor, {100.f, 100.f},
+                                             {-arrowX, -10.f}, 0, {}, [&menu] { menu.ClickFreeCoinPanelArrow(-1); });
+    MenuWidgets::Picture(*previousArrow_, "icon", "icon_arrow_left", {52.f, 52.f}, {-2.f, 3.f});
+    nextArrow_ = MenuWidgets::MakeButton(p, "FreeCoinPanelArrowButton/1", "menu_round", look.arrowColor, {100.f, 100.f},
+                                         {arrowX, -10.f}, 0, {}, [&menu] { menu.ClickFreeCoinPanelArrow(1); });
+    MenuWidgets::Picture(*nextArrow_, "icon", "icon_arrow_right", {52.f, 52.f}, {2.f, 3.f});
+    pageText_ = MenuWidgets::Label(p, "pageText", {300.f, 50.f}, {0.f, -330.f}, 34, {});
+    panelTexts_.push_back(pageText_);
+    freeCoinPanel_->SetActive(false);
+}
+
+Widget* FreeCoinPanel::panel() const { return freeCoinPanel_; }
+
+bool FreeCoinPanel::shown() const { return freeCoinPanel_ && freeCoinPanel_->activeSelf(); }
+
+void FreeCoinPanel::SetColors(Color panel, Color text) {
+    if (freeCoinPanel_) freeCoinPanel_->color = panel;
+    for (Text* t : panelTexts_) t->color = text;
+    // The cards stand out from the panel a little in either mode.
+    const Color card{std::clamp(panel.r * 0.94f + 0.03f, 0.f, 1.f), std::clamp(panel.g * 0.94f + 0.03f, 0.f, 1.f),
+                     std::clamp(panel.b * 0.94f + 0.05f, 0.f, 1.f), 1.f};
+    look_.card.cardColor = card;
+    look_.card.textColor = text;
+    for (auto& c : cards_) c->SetColors(card, text);
+}
+
+void FreeCoinPanel::SetButtonsUsable(bool usable) {
+    for (Button* b : freeCoinButtons_) b->interactable = usable;
+}
+
+// ---------------------------------------------------------------- list and cards
+
+void FreeCoinPanel::GetMyGamesJSON(MenuUIManager& menu) {
+    SetButtonsUsable(false);
+    download_.Start(settings_.gamesListBaseUrl,
+                    [this, &menu](bool ok, std::vector<MyGamesData> games, const std::string&) {
+                        if (!ok) {
+                            // Nothing changes; the next tap tries again.
+                            SetButtonsUsable(true);
+                            return;
+                        }
+                        spawnedMyGamesData_ = std::move(games);
+                        buildSequence_ = menu.StartCoroutine(InitFreeCoinPanel(menu));
+                    });
+}
+
+void FreeCoinPanel::CancelBuild(MenuUIManager& menu) {
+    download_.Cancel();
+    if (buildSequence_) menu.StopCoroutine(buildSequence_);
+    buildSequence_ = 0;
+    if (iconTicket_) HttpClient::Shared().Cancel(iconTicket_);
+    iconTicket_ = 0;
+    building_ = false;
+}
+
+FreeCoinItem* FreeCoinPanel::NextCard(MenuUIManager& menu) {
+    if (usedCards_ == cards_.size()) {
+        cards_.push_back(std::make_unique<FreeCoinItem>());
+        FreeCoinItem::Look look = look_.card;
+        cards_.back()->Build(menu, *freeCoinPanelContent_, look);
+    }
+    return cards_[usedCards_++].get();
+}
+
+Sequence FreeCoinPanel::InitFreeCoinPanel(MenuUIManager& menu) {
+    building_ = true;
+    // The cards of an earlier building go back to the pool.
+    for (auto& c : cards_) c->Show(false);
+    usedCards_ = 0;
+    spawnedFreeCoinItem_.clear();
+
+    std::vector<FreeCoinItem*> listed;
+    videoAdsFreeCoinItem_ = NextCard(menu);
+    videoAdsFreeCoinItem_->Set(FreeCoinItem::FreeCoinItemType::VideoAds, -1, "VideoAds", settings_.videoAdsSprite);
+    listed.push_back(videoAdsFreeCoinItem_);
+
+    std::stable_sort(spawnedMyGamesData_.begin(), spawnedMyGamesData_.end(),
+                     [](const MyGamesData& a, const MyGamesData& b) { return a.IndexNo < b.IndexNo; });
+    const std::string ownStore = GameManager::instance ? GameManager::instance->androidURL : std::string();
+    const std::string folder = PlayerPrefs::DataFolder();
+    for (size_t i = 0; i < spawnedMyGamesData_.size(); ++i) {
+        const MyGamesData game = spawnedMyGamesData_[i];
+        // The list may hold this game itself, and games not meant to be shown.
+        if (game.Visible != 1 || game.AndroidMarketUrl == ownStore) continue;
+        if (game.Price < 0 || IsGameKey(game.Name, menu)) {
+            Log::Warning("games list: \"" + game.Name + "\" is left out (its name or price cannot be used)");
+            continue;
+        }
+        const std::string path = folder.empty() ? std::string() : IconPath(folder, game.FileName);
+        if (path.empty()) {
+            Log::Warning("games list: \"" + game.Name + "\" is left out (its file name is not a plain name)");
+            continue;
+        }
+        std::error_code ec;
+        if (!std::filesystem::exists(path, ec)) {
+            // One icon at a time, in list order; each is fetched once per install.
+            HttpRequest request;
+            request.url = game.IconUrl;
+            request.maxBytes = kIconMaxBytes;
+            request.timeoutMs = kIconTimeoutMs;
+            iconArrived_ = false;
+            iconTicket_ = HttpClient::Shared().Get(std::move(request), [this](const HttpResponse& r) {
+                icon_ = r;
+                iconArrived_ = true;
+                iconTicket_ = 0;
+            });
+            co_await WaitUntil{[this] { return iconArrived_; }};
+            std::string png, problem;
+            if (!icon_.transportOk || icon_.status != 200) {
+                problem = icon_.transportOk ? "the host answered " + std::to_string(icon_.status) : icon_.error;
+            } else if (PngImage::Reencode(icon_.body, png, problem)) {
+                if (!Files::WriteWhole(path, png, problem)) problem = path + " " + problem;
+            }
+            icon_ = {};
+            if (!problem.empty()) Log::Warning("games list: the icon of \"" + game.Name + "\": " + problem);
+        }
+        const std::string sprite = LoadNewSprite(path);
+        if (sprite.empty()) continue;
+        FreeCoinItem* card = NextCard(menu);
+        card->Set(FreeCoinItem::FreeCoinItemType::MyGame, static_cast<int32_t>(i), game.Name, sprite, game);
+        listed.push_back(card);
+    }
+
+    const size_t perPage = static_cast<size_t>(settings_.itemCountOnView);
+    for (size_t at = 0; at < listed.size(); at += perPage)
+        spawnedFreeCoinItem_.emplace_back(listed.begin() + static_cast<std::ptrdiff_t>(at),
+                                          listed.begin() + static_cast<std::ptrdiff_t>(std::min(listed.size(), at + perPage)));
+    freeCoinPanelShowingCurrentIndex_ = 0;
+    isFreeCoinPanelInit_ = true;
+    building_ = false;
+    buildSequence_ = 0;
+    CheckFreeCoinPanel();
+    SetButtonsUsable(true);
+}
+
+void FreeCoinPanel::CheckFreeCoinPanel() {
+    const int pages = pageCount();
+    freeCoinPanelShowingCurrentIndex_ = std::clamp(freeCoinPanelShowingCurrentIndex_, 0, std::max(0, pages - 1));
+    for (int i = 0; i < pages; ++i) {
+        const auto& cards = spawnedFreeCoinItem_[static_cast<size_t>(i)];
+        const bool current = i == freeCoinPanelShowingCurrentIndex_;
+        for (size_t j = 0; j < cards.size(); ++j) {
+            FreeCoinItem* card = cards[j];
+            card->card()->anchoredPosition = {(static_cast<float>(j) - static_cast<float>(cards.size() - 1) / 2.f) * kCardSpacing, 0.f};
+            card->Show(current);
+            card->Initialize();
+        }
+    }
+    if (previousArrow_) {
+        previousArrow_->interactable = freeCoinPanelShowingCurrentIndex_ > 0;
+        nextArrow_->interactable = freeCoinPanelShowingCurrentIndex_ < pages - 1;
+        pageText_->text = pages > 1 ? std::to_string(freeCoinPanelShowingCurrentIndex_ + 1) + " / " + std::to_string(pages) : "";
+    }
+}
+
+void FreeCoinPanel::ClickFreeCoinPanelArrow(int direction) {
+    if (direction == 1 && freeCoinPanelShowingCurrentIndex_ < pageCount() - 1) ++freeCoinPanelShowingCurrentIndex_;
+    if (direction == -1 && freeCoinPanelShowingCurrentIndex_ > 0) --freeCoinPanelShowingCurrentIndex_;
+    CheckFreeCoinPanel();
+}
+
+void FreeCoinPanel::RedrawVideoAdsCard() {
+    if (videoAdsFreeCoinItem_) videoAdsFreeCoinItem_->Initialize();
+}
+
+void FreeCoinPanel::CheckVideoAds() {
+    if (videoAdsFreeCoinItem_) videoAdsFreeCoinItem_->CheckVideoAds();
+}
+
+std::vector<const FreeCoinItem*> FreeCoinPanel::ListedCards() const {
+    std::vector<const FreeCoinItem*> out;
+    for (const auto& page : spawnedFreeCoinItem_) out.insert(out.end(), page.begin(), page.end());
+    return out;
+}
+
+// ---------------------------------------------------------------- rules
+
+std::string FreeCoinPanel::IconPath(const std::string& dataFolder, const std::string& fileName) {
+    if (fileName == "." || fileName == ".." || fileName.size() > kMaxFileNameBytes) return "";
+    if (fileName.find_first_of(std::string("/\\\0", 3)) != std::string::npos) return "";
+    return dataFolder + "/" + fileName + ".dat";
+}
+
+std::string FreeCoinPanel::LoadNewSprite(const std::string& path) {
+    std::string bytes, problem;
+    int w = 0, h = 0;
+    if (!Files::ReadRegular(path, kIconMaxBytes * 4, bytes, problem) || !PngImage::Decode(bytes, w, h, problem)) {
+        Log::Warning("games list: the icon " + path + " " + problem);
+        return "";
+    }
+    // The sprite is the file itself: the sprite loader reads it as PNG, over the whole picture.
+    return path;
+}
+
+bool FreeCoinPanel::IsGameKey(const std::string& name, const MenuUIManager& menu) {
+    if (name.empty() || name.rfind("GA_", 0) == 0) return true;
+    for (const char* key : kOwnKeys)
+        if (name == key) return true;
+    auto builtFrom = [&name](const std::string& record) {
+        return name == record || name == record + "Color" || name == record + "VideoAdsCount";
+    };
+    for (const auto* list : {&menu.classicSkinItemDatas, &menu.movingSkinItemDatas, &menu.premiumSkinItemDatas,
+                             &menu.glassesSkinItemDatas, &menu.specialSkinItemDatas})
+        for (const SkinItemData& s : *list)
+            if (builtFrom(s.skinName)) return true;
+    for (const FontItemData& f : menu.fontItemDatas)
+        if (builtFrom(f.fontName)) return true;
+    return false;
+}

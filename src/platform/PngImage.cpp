@@ -1,0 +1,85 @@
+#include "platform/PngImage.h"
+#include "platform/TextureCache.h"
+#include <SDL.h>
+#include <SDL_image.h>
+#include <limits>
+
+namespace {
+SDL_Surface* Load(const std::string& bytes, std::string& problem) {
+    if (!TextureCache::CheckHeader(false, bytes, problem)) return nullptr;
+    if (bytes.size() > static_cast<size_t>(std::numeric_limits<int>::max())) {
+        problem = "is too large";
+        return nullptr;
+    }
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    if (!rw) {
+        problem = SDL_GetError();
+        return nullptr;
+    }
+    SDL_Surface* s = IMG_LoadPNG_RW(rw);
+    SDL_RWclose(rw);
+    if (!s) {
+        problem = std::string("does not decode as PNG: ") + SDL_GetError();
+        return nullptr;
+    }
+    if (s->w <= 0 || s->h <= 0) {
+        SDL_FreeSurface(s);
+        problem = "decodes to an empty picture";
+        return nullptr;
+    }
+    return s;
+}
+
+// An SDL stream that appends what is written to a string.
+size_t AppendWrite(SDL_RWops* rw, const void* data, size_t size, size_t count) {
+    auto* out = static_cast<std::string*>(rw->hidden.unknown.data1);
+    out->append(static_cast<const char*>(data), size * count);
+    return count;
+}
+Sint64 NoSeek(SDL_RWops* rw, Sint64, int whence) {
+    auto* out = static_cast<std::string*>(rw->hidden.unknown.data1);
+    return whence == RW_SEEK_CUR || whence == RW_SEEK_END ? static_cast<Sint64>(out->size()) : -1;
+}
+size_t NoRead(SDL_RWops*, void*, size_t, size_t) { return 0; }
+Sint64 UnknownSize(SDL_RWops*) { return -1; }
+int CloseStream(SDL_RWops* rw) {
+    SDL_FreeRW(rw);
+    return 0;
+}
+}  // namespace
+
+bool PngImage::Decode(const std::string& bytes, int& width, int& height, std::string& problem) {
+    SDL_Surface* s = Load(bytes, problem);
+    if (!s) return false;
+    width = s->w;
+    height = s->h;
+    SDL_FreeSurface(s);
+    return true;
+}
+
+bool PngImage::Reencode(const std::string& bytes, std::string& png, std::string& problem) {
+    SDL_Surface* s = Load(bytes, problem);
+    if (!s) return false;
+    std::string out;
+    SDL_RWops* rw = SDL_AllocRW();
+    if (!rw) {
+        SDL_FreeSurface(s);
+        problem = SDL_GetError();
+        return false;
+    }
+    rw->type = SDL_RWOPS_UNKNOWN;
+    rw->hidden.unknown.data1 = &out;
+    rw->size = UnknownSize;
+    rw->read = NoRead;
+    rw->write = AppendWrite;
+    rw->seek = NoSeek;
+    rw->close = CloseStream;
+    const int rc = IMG_SavePNG_RW(s, rw, 1);
+    SDL_FreeSurface(s);
+    if (rc != 0 || out.empty()) {
+        problem = std::string("cannot be written as PNG: ") + SDL_GetError();
+        return false;
+    }
+    png = std::move(out);
+    return true;
+}

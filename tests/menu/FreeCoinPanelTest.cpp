@@ -1,0 +1,343 @@
+#include "menu/FreeCoinItem.h"
+#include "menu/FreeCoinPanel.h"
+#include "menu/MenuUIManager.h"
+#include "platform/AddressOpener.h"
+#include "platform/HttpClient.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/WidgetFinder.h"
+#include "services/GamesListDownload.h"
+#include "support/GameFixture.h"
+#include "support/LoopbackHttpsServer.h"
+#include "support/Widgets.h"
+#include <csignal>
+#include <ctime>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+// The free-coin panel against a real TLS server on the loopback address: the list, the icons,
+// the cards, their pages and taps, and what a hostile list can and cannot do.
+class FreeCoinPanelTest : public GameFixture {
+protected:
+    LoopbackHttpsServer server;
+    std::vector<std::string> opened;
+    bool openWorks = true;
+
+    void SetUp() override {
+        GameFixture::SetUp();
+        // A download the game gives up on (too long) closes the connection under the server's feet.
+        std::signal(SIGPIPE, SIG_IGN);
+        scene["adNetwork"]["fillRate"] = 0.0;
+        scene["links"]["androidURL"] = "https://store.example/gleamio";
+        scene["freeCoins"]["gamesListBaseUrl"] = server.BaseUrl() + "/games/";
+        scene["freeCoins"]["freeCoinPanelItemCountOnView"] = 3;
+        HttpClient::SetCaFile(server.CaFile());
+        AddressOpener::SetHandler([this](const std::string& a) {
+            opened.push_back(a);
+            return openWorks;
+        });
+        // Today's daily bonus is taken, so no panel stands over the menu.
+        char now[32];
+        const std::time_t t = std::time(nullptr);
+        std::strftime(now, sizeof now, "%Y-%m-%dT%H:%M:%S", std::localtime(&t));
+        PlayerPrefs::SetString("LastPlayedTime", now);
+        PlayerPrefs::SetInt("CurrentDayValue", 2);
+    }
+    void TearDown() override {
+        HttpClient::Shared().Drain(std::chrono::seconds(20));
+        HttpClient::SetCaFile("");
+        AddressOpener::SetHandler(nullptr);
+        GameFixture::TearDown();
+    }
+    MenuUIManager& menu() { return *world->menu; }
+    const FreeCoinPanel& panel() { return menu().freeCoinPanel(); }
+    template <class T = Widget>
+    T* W(const std::string& name) {
+        return FindWidget<T>(*world->canvas, name);
+    }
+    // The path the n-th list download of a run with this seed asks for.
+    static std::string ListPath(uint64_t seed = 1, int nth = 1) {
+        GamesListDownload d(seed);
+        uint64_t n = 0;
+        for (int i = 0; i < nth; ++i) n = d.NextNumber();
+        return "/games/MyGames.json?t" + std::to_string(n);
+    }
+    static std::string Png() {
+        std::ifstream in(std::string(GLEAMIO_SOURCE_DIR) + "/tests/fixtures/images/good.png", std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+    static nlohmann::json Game(const std::string& name, int index, const std::string& file, int price = 100) {
+        return {{"Name", name},         {"IndexNo", index}, {"Price", price}, {"IconUrl", ""}, {"FileName", file},
+                {"AndroidMarketUrl", "https://store.example/" + file}, {"AppleId", ""}, {"Visible", 1}, {"AppleCoin", 1}};
+    }
+    // A game whose icon the server has.
+    nlohmann::json Listed(const std::string& name, int index, const std::string& file, int price = 100) {
+        nlohmann::json g = Game(name, index, file, price);
+        g["IconUrl"] = server.BaseUrl() + "/icons/" + file + ".png";
+        server.Route("/icons/" + file + ".png", {200, Png(), "image/png"});
+        return g;
+    }
+    void ServeList(const std::vector<nlohmann::json>& games, int nth = 1) {
+        nlohmann::json items = nlohmann::json::array();
+        for (const auto& g : games) items.push_back(g);
+        server.Route(ListPath(1, nth), {200, nlohmann::json{{"items", items}}.dump()});
+    }
+    // Past the first start's loading, then a tap on the free coins: the download and the building
+    // run to their end, frame by frame.
+    void LoadAndOpen() {
+        if (!world) {
+            Build();
+            Seconds(2.1);
+        }
+        menu().ClickFreeCoinPanel();
+        Settle();
+        // The notice said the list was on its way; the player closes it.
+        if (menu().IsInternetConnectionNotificationShown()) {
+            menu().ClickExitButton(static_cast<int>(MenuUIManager::ExitType::InternetConnectionNotification));
+            Seconds(1.1);
+        }
+    }
+    void Settle() {
+        for (int i = 0; i < 400 && (panel().busy() || !HttpClient::Shared().Idle()); ++i) {
+            HttpClient::Shared().Drain(std::chrono::seconds(20));
+            Frames(1);
+        }
+        ASSERT_FALSE(panel().busy());
+    }
+    std::vector<std::string> CardNames() {
+        std::vector<std::string> names;
+        for (const FreeCoinItem* c : panel().ListedCards()) names.push_back(c->card()->name);
+        return names;
+    }
+    ::testing::AssertionResult Tap(const std::string& name) {
+        std::string why;
+        Widget* w = WidgetFinder::Clickable(*world->events, *world->canvas, name, why);
+        if (!w) return ::testing::AssertionFailure() << why;
+        const Widget::Rect r = w->canvasRect();
+        const Vector2 at = world->canvas->CanvasToScreen({r.x + r.w / 2, r.y + r.h / 2});
+        world->events->PointerDown(2, at);
+        world->events->PointerUp(2, at);
+        return ::testing::AssertionSuccess();
+    }
+    // The files of the test's folder apart from the scene's data and the game's own stores: what
+    // the games list made the game write.
+    std::vector<std::string> FilesWritten() {
+        std::vector<std::string> out;
+        for (const auto& e : fs::recursive_directory_iterator(tmp)) {
+            const std::string rel = fs::relative(e.path(), tmp).string();
+            const bool ownStore = rel.rfind("prefs/", 0) == 0 && e.path().extension() != ".dat" &&
+                                  rel.find('/', 6) == std::string::npos;
+            if (rel == "data" || rel.rfind("data/", 0) == 0 || rel == "prefs" || ownStore) continue;
+            out.push_back(rel);
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+};
+
+TEST_F(FreeCoinPanelTest, TheListLeavesOutThisGameInvisibleEntriesAndIconsThatCannotBeHadWithTheVideoCardFirst) {
+    nlohmann::json self = Listed("Gleam.io", 0, "self");
+    self["AndroidMarketUrl"] = "https://store.example/gleamio";
+    nlohmann::json hidden = Listed("Hidden", 1, "hidden");
+    hidden["Visible"] = 0;
+    nlohmann::json two = Listed("Two", 1, "two");
+    two["Visible"] = 2;
+    nlohmann::json missing = Game("No Icon", 2, "missing");
+    missing["IconUrl"] = server.BaseUrl() + "/icons/missing.png";  // answers 404
+    nlohmann::json text = Game("Text Icon", 2, "text");
+    text["IconUrl"] = server.BaseUrl() + "/icons/text.png";
+    server.Route("/icons/text.png", {200, "<html>an error page</html>", "image/png"});
+    ServeList({Listed("Zeta", 9, "zeta"), self, hidden, two, missing, text, Listed("Alpha", 3, "alpha"),
+               Listed("Beta", 3, "beta"), Listed("Gamma", 5, "gamma")});
+    LoadAndOpen();
+
+    ASSERT_TRUE(panel().isFreeCoinPanelInit());
+    // Sorted by IndexNo, equal ones in list order; the video card first.
+    EXPECT_EQ(CardNames(), (std::vector<std::string>{"VideoAds", "Alpha", "Beta", "Gamma", "Zeta"}));
+    EXPECT_EQ(panel().pageCount(), 2);
+    for (const char* f : {"alpha", "beta", "gamma", "zeta"}) EXPECT_TRUE(fs::exists(tmp / "prefs" / (std::string(f) + ".dat"))) << f;
+    for (const char* f : {"self", "hidden", "two", "missing", "text"}) EXPECT_FALSE(fs::exists(tmp / "prefs" / (std::string(f) + ".dat"))) << f;
+
+    // The list is built, so a tap opens the panel on its first page.
+    menu().ClickFreeCoinPanel();
+    Seconds(1.1);
+    EXPECT_TRUE(menu().IsFreeCoinPanelShown());
+    EXPECT_TRUE(W("VideoAds")->activeInHierarchy());
+    EXPECT_FALSE(W("Gamma")->activeInHierarchy());
+    EXPECT_EQ(W<Text>("VideoAds/itemNameText")->text, "Video Ads");
+    EXPECT_EQ(W<Text>("VideoAds/PriceButton/coinText")->text, "+100");
+    EXPECT_FALSE(W<Button>("FreeCoinPanelArrowButton/-1")->interactable);
+    ASSERT_TRUE(Tap("FreeCoinPanelArrowButton/1"));
+    EXPECT_EQ(panel().page(), 1);
+    EXPECT_TRUE(W("Gamma")->activeInHierarchy());
+    EXPECT_TRUE(W("Zeta")->activeInHierarchy());
+    EXPECT_FALSE(W("VideoAds")->activeInHierarchy());
+    menu().ClickFreeCoinPanelArrow(1);  // already on the last page
+    EXPECT_EQ(panel().page(), 1);
+    menu().ClickFreeCoinPanelArrow(-1);
+    EXPECT_EQ(panel().page(), 0);
+}
+
+TEST_F(FreeCoinPanelTest, EachIconIsFetchedOncePerInstall) {
+    ServeList({Listed("Alpha", 1, "alpha")});
+    LoadAndOpen();
+    ASSERT_EQ(CardNames(), (std::vector<std::string>{"VideoAds", "Alpha"}));
+    // The next start of the game, on the same data folder.
+    world.reset();
+    LoadAndOpen();
+    ASSERT_EQ(CardNames(), (std::vector<std::string>{"VideoAds", "Alpha"}));
+    const auto asked = server.Requests();
+    EXPECT_EQ(std::count(asked.begin(), asked.end(), "/icons/alpha.png"), 1);
+    EXPECT_EQ(std::count(asked.begin(), asked.end(), ListPath()), 2);
+}
+
+TEST_F(FreeCoinPanelTest, AHostileEntryIsLeftOutAndNothingIsWrittenOutsideTheDataFolder) {
+    const std::string outside = (tmp / "x").string();
+    const std::string png = Png();
+    auto hostile = [&](const std::string& name, const std::string& file, const std::string& url) {
+        nlohmann::json g = Game(name, 1, file);
+        g["IconUrl"] = url;
+        return g;
+    };
+    server.Route("/to-file", {302, "", "text/plain", {{"Location", "file:///etc/passwd"}}});
+    server.Route("/not-a-picture", {200, std::string(3000, 'A'), "image/png"});
+    ServeList({hostile("Up", "../x", server.BaseUrl() + "/icons/up.png"),
+               hostile("Root", "/etc/passwd", server.BaseUrl() + "/icons/root.png"),
+               hostile("Dot", ".", server.BaseUrl() + "/icons/dot.png"),
+               hostile("DotDot", "..", server.BaseUrl() + "/icons/dotdot.png"),
+               hostile("FileUrl", "fileurl", "file:///etc/passwd"),
+               hostile("Redirect", "redirect", server.BaseUrl() + "/to-file"),
+               hostile("NotPicture", "notpicture", server.BaseUrl() + "/not-a-picture"),
+               // A name that is one of the game's own saved keys would overwrite the coin balance.
+               Listed("Coin", 1, "coin"), Listed("Fine", 2, "fine")});
+    for (const char* p : {"/icons/up.png", "/icons/root.png", "/icons/dot.png", "/icons/dotdot.png"})
+        server.Route(p, {200, png, "image/png"});
+    PlayerPrefs::SetInt("Coin", 5000);
+    LoadAndOpen();
+
+    EXPECT_EQ(CardNames(), (std::vector<std::string>{"VideoAds", "Fine"}));
+    // Only the good icon was fetched: a name that is not a plain file name is never downloaded for.
+    const auto asked = server.Requests();
+    EXPECT_EQ(std::count(asked.begin(), asked.end(), "/icons/up.png"), 0);
+    EXPECT_EQ(std::count(asked.begin(), asked.end(), "/icons/root.png"), 0);
+    EXPECT_EQ(FilesWritten(), (std::vector<std::string>{"prefs/fine.dat"}));
+    EXPECT_EQ(PlayerPrefs::GetInt("Coin"), 5000);
+    // The game goes on.
+    Seconds(0.5);
+    menu().ClickFreeCoinPanel();
+    Seconds(1.1);
+    EXPECT_TRUE(menu().IsFreeCoinPanelShown());
+}
+
+TEST_F(FreeCoinPanelTest, AListDownloadThatFailsChangesNothingAndTheNextTapTriesAgain) {
+    Build();
+    Seconds(2.1);
+    struct Case {
+        const char* what;
+        LoopbackHttpsServer::Reply reply;
+    };
+    const std::vector<Case> cases = {
+        {"10 MB", {200, std::string(10u << 20, ' ')}},
+        {"not JSON", {200, "<html><body>Service Unavailable</body></html>", "text/html"}},
+        {"another shape", {200, R"({"games":[]})"}},
+        {"an error status", {500, R"({"items":[]})"}},
+    };
+    int nth = 1;
+    for (const Case& c : cases) {
+        server.Route(ListPath(1, nth++), c.reply);
+        menu().ClickFreeCoinPanel();
+        EXPECT_FALSE(W<Button>("FreeCoinPanelButton")->interactable) << c.what;  // while it downloads
+        Settle();
+        EXPECT_FALSE(panel().isFreeCoinPanelInit()) << c.what;
+        EXPECT_TRUE(panel().spawnedMyGamesData().empty()) << c.what;
+        EXPECT_TRUE(W<Button>("FreeCoinPanelButton")->interactable) << c.what;
+        // The no-connection notice said it; the panel stays closed.
+        EXPECT_TRUE(menu().IsInternetConnectionNotificationShown()) << c.what;
+        EXPECT_FALSE(menu().IsFreeCoinPanelShown()) << c.what;
+        menu().ClickExitButton(static_cast<int>(MenuUIManager::ExitType::InternetConnectionNotification));
+        Seconds(1.1);
+    }
+    ServeList({Listed("Alpha", 1, "alpha")}, nth);
+    LoadAndOpen();
+    EXPECT_TRUE(panel().isFreeCoinPanelInit());
+    EXPECT_EQ(CardNames(), (std::vector<std::string>{"VideoAds", "Alpha"}));
+}
+
+TEST_F(FreeCoinPanelTest, OfflineTheListIsNotAskedForAndTheNoticeShows) {
+    ServeList({Listed("Alpha", 1, "alpha")});
+    Build();
+    gm().isNetworkReachable = [] { return false; };
+    Seconds(2.1);
+    menu().ClickFreeCoinPanel();
+    Seconds(1.1);
+    EXPECT_TRUE(server.Requests().empty());
+    EXPECT_FALSE(panel().isFreeCoinPanelInit());
+    EXPECT_TRUE(menu().IsInternetConnectionNotificationShown());
+}
+
+TEST_F(FreeCoinPanelTest, ThePriceButtonPaysOnceForAnOpenedPageAndAGameWithoutCoinsPaysNothing) {
+    nlohmann::json free = Listed("Link Only", 2, "link");
+    free["AppleCoin"] = 0;
+    ServeList({Listed("Paying", 1, "paying", 250), free});
+    PlayerPrefs::SetInt("Coin", 1000);
+    LoadAndOpen();
+    menu().ClickFreeCoinPanel();
+    Seconds(1.1);
+
+    // Coins on offer: the price shows and only it can be pressed.
+    EXPECT_EQ(W<Text>("Paying/PriceButton/coinText")->text, "+250");
+    EXPECT_FALSE(W<Button>("Paying/BackgroundButton")->interactable);
+    // No coins offered: no price, the card opens the store page and pays nothing.
+    EXPECT_FALSE(W("Link Only/PriceButton")->activeInHierarchy());
+    ASSERT_TRUE(Tap("Link Only/BackgroundButton"));
+    EXPECT_EQ(opened, (std::vector<std::string>{"https://store.example/link"}));
+    EXPECT_EQ(PlayerPrefs::GetInt("Coin"), 1000);
+    EXPECT_EQ(PlayerPrefs::GetInt("Link Only"), 0);
+
+    // A page that cannot be opened pays nothing and stays on offer.
+    openWorks = false;
+    ASSERT_TRUE(Tap("Paying/PriceButton"));
+    EXPECT_EQ(PlayerPrefs::GetInt("Coin"), 1000);
+    EXPECT_TRUE(W("Paying/PriceButton")->activeInHierarchy());
+    openWorks = true;
+    ASSERT_TRUE(Tap("Paying/PriceButton"));
+    EXPECT_EQ(opened.back(), "https://store.example/paying");
+    EXPECT_EQ(PlayerPrefs::GetInt("Coin"), 1250);
+    EXPECT_EQ(PlayerPrefs::GetInt("Paying"), 1);
+    EXPECT_TRUE(menu().IsEarnPanelShown());
+    // Collected: the price is gone and the card itself opens the page, for no more coins.
+    EXPECT_FALSE(W("Paying/PriceButton")->activeInHierarchy());
+    menu().ClickExitButton(static_cast<int>(MenuUIManager::ExitType::EarnCoinPanel));
+    Seconds(1.1);
+    menu().ClickFreeCoinPanel();
+    Seconds(1.1);
+    ASSERT_TRUE(Tap("Paying/BackgroundButton"));
+    EXPECT_EQ(opened.back(), "https://store.example/paying");
+    EXPECT_EQ(PlayerPrefs::GetInt("Coin"), 1250);
+}
+
+TEST_F(FreeCoinPanelTest, TheVideoCardFollowsTheAdsReadinessAndPaysNothing) {
+    scene["adNetwork"]["fillRate"] = 1.0;
+    ServeList({});
+    PlayerPrefs::SetInt("Coin", 300);
+    LoadAndOpen();
+    EXPECT_EQ(CardNames(), (std::vector<std::string>{"VideoAds"}));
+    menu().ClickFreeCoinPanel();
+    Seconds(1.1);
+    Button* price = W<Button>("VideoAds/PriceButton");
+    EXPECT_TRUE(price->interactable);
+    EXPECT_EQ(price->color, menu().videoAdsAvailableColor);
+    EXPECT_FALSE(W<Button>("VideoAds/BackgroundButton")->interactable);
+    ASSERT_TRUE(Tap("VideoAds/PriceButton"));
+    Seconds(1);
+    EXPECT_EQ(PlayerPrefs::GetInt("Coin"), 300);
+    EXPECT_FALSE(menu().IsEarnPanelShown());
+    // Closed, the panel's timer stops.
+    menu().ClickExitButton(static_cast<int>(MenuUIManager::ExitType::FreeCoinPanel));
+    Seconds(1.5);
+    EXPECT_FALSE(menu().IsInvoking("CheckVideoAds"));
+}
