@@ -226,6 +226,28 @@ GameWorld::GameWorld(const std::string& dataDir, uint64_t seed, const std::funct
     menuLook.settings.closeButtonColor = mc.closeButtonColor;
     menuLook.settings.arrowColor = mc.sideButtonColor;
     menuLook.blackPanelColor = mc.blackPanelColor;
+    {
+        // The shop: its values on the menu, its cards' look shared by both panels.
+        const SceneConfig::Shop& sc = cfg.shop;
+        mu.skinsPanelItemCountOnView = sc.skinsPanelItemCountOnView;
+        mu.fontsPanelItemCountOnView = sc.fontsPanelItemCountOnView;
+        mu.usedSkinTypeButtonColor = sc.usedSkinTypeButtonColor;
+        mu.unUsedSkinTypeButtonColor = sc.unUsedSkinTypeButtonColor;
+        mu.buyDefaultColor = sc.buyDefaultColor;
+        mu.buyErrorColor = sc.buyErrorColor;
+        mu.skinVideoAdsTextFormat = sc.skinVideoAdsTextFormat;
+        ShopCard::Look card;
+        card.cardColor = sc.cardColor;
+        card.textColor = mc.buttonTextColor;
+        card.levelLockColor = sc.levelLockColor;
+        card.progressFillColor = sc.progressFillColor;
+        card.bodySprite = cfg.cell.circlePlayerSprite;
+        card.fontSample = sc.fontSample;
+        menuLook.skins = {card, mc.closeButtonColor, mc.sideButtonColor, mc.buttonTextColor};
+        menuLook.fonts = {card, mc.closeButtonColor, mc.sideButtonColor};
+        menuLook.skinPreview = {mc.sideButtonColor, mc.buttonTextColor, cfg.cell.circlePlayerSprite};
+        menuLook.fontButton = {mc.sideButtonColor, mc.buttonTextColor, "Aa"};
+    }
     menuLook.main.freeCoinButtonColor = mc.freeCoinButtonColor;
     menuLook.freeCoin.closeButtonColor = mc.closeButtonColor;
     menuLook.freeCoin.arrowColor = mc.sideButtonColor;

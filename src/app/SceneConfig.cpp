@@ -173,6 +173,18 @@ const std::vector<SceneValue>& SceneConfig::Describe() {
         {"freeCoins/videoAdsPrice", SCENE_MEMBER(freeCoins.videoAdsPrice), 100, {{0, 1000000}}, "coins shown on the free-coin panel's video card"},
         {"freeCoins/videoAdsSprite", SCENE_MEMBER(freeCoins.videoAdsSprite), "icon_video", {}, "icon of the video card"},
 
+        {"shop/skinsPanelItemCountOnView", SCENE_MEMBER(shop.skinsPanelItemCountOnView), 4, {{1, 8}}, "skin cards per page"},
+        {"shop/fontsPanelItemCountOnView", SCENE_MEMBER(shop.fontsPanelItemCountOnView), 4, {{1, 8}}, "font cards per page"},
+        {"shop/usedSkinTypeButtonColor", SCENE_MEMBER(shop.usedSkinTypeButtonColor), {1, 0.62, 0.1, 1}, {}, "the tab of the kind shown"},
+        {"shop/unUsedSkinTypeButtonColor", SCENE_MEMBER(shop.unUsedSkinTypeButtonColor), {0.33, 0.42, 0.62, 1}, {}, "the other kind tabs"},
+        {"shop/buyDefaultColor", SCENE_MEMBER(shop.buyDefaultColor), {0.2, 0.78, 0.35, 1}, {}, "a card's buy button"},
+        {"shop/buyErrorColor", SCENE_MEMBER(shop.buyErrorColor), {0.93, 0.3, 0.33, 1}, {}, "the buy button during a purchase error"},
+        {"shop/skinVideoAdsTextFormat", SCENE_MEMBER(shop.skinVideoAdsTextFormat), "{0}/{1}", {}, "ad progress of a skin sold for videos: {0} watched, {1} needed"},
+        {"shop/fontSample", SCENE_MEMBER(shop.fontSample), "Gleam.io", {}, "the sample text a font card shows in its font"},
+        {"shop/cardColor", SCENE_MEMBER(shop.cardColor), {0.25, 0.5, 0.95, 1}, {}, "tint of a card; its alpha shows whether it is in use"},
+        {"shop/levelLockColor", SCENE_MEMBER(shop.levelLockColor), {0.1, 0.12, 0.22, 0.85}, {}, "the level badge of a locked card"},
+        {"shop/progressFillColor", SCENE_MEMBER(shop.progressFillColor), {1, 0.8, 0.2, 1}, {}, "the ad progress bar's fill"},
+
         {"links/androidURL", SCENE_MEMBER(links.androidURL), "", {}, "the game's store page; empty = none"},
         {"links/androidLarkwellURL", SCENE_MEMBER(links.androidLarkwellURL), "", {}, "the maker's page of games; empty = none"},
         {"links/facebookUrl", SCENE_MEMBER(links.facebookUrl), "", {}, "social page; empty = none"},

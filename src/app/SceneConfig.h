@@ -84,6 +84,13 @@ struct SceneConfig {
         std::string gamesListBaseUrl, videoAdsSprite;
         int32_t freeCoinPanelItemCountOnView, videoAdsPrice;
     } freeCoins{};
+    // The skin and font shop: pages, tints, the ad progress format and the cards' look.
+    struct Shop {
+        int32_t skinsPanelItemCountOnView, fontsPanelItemCountOnView;
+        Color usedSkinTypeButtonColor, unUsedSkinTypeButtonColor, buyDefaultColor, buyErrorColor;
+        std::string skinVideoAdsTextFormat, fontSample;
+        Color cardColor, levelLockColor, progressFillColor;
+    } shop{};
     struct Links {
         std::string androidURL, androidLarkwellURL, facebookUrl, instagramUrl, youtubeURL, googlePlayStoreUrl,
             privacyURL, termsURL;

@@ -3,6 +3,7 @@
 #include "menu/LevelBar.h"
 #include "platform/AddressOpener.h"
 #include "platform/Camera.h"
+#include "platform/ColorPrefs.h"
 #include "platform/GameObject.h"
 #include "platform/Localization.h"
 #include "platform/Log.h"
@@ -20,6 +21,9 @@ MenuUIManager::MenuUIManager(GameObject* owner) : Component(owner) {
     if (!instance) instance = this;
     owner->scene->AddUpdate(this);
     RegisterMethod("LoadingImageAnimation", [this] { LoadingImageAnimation(); });
+    RegisterMethod("CheckSkinButtonEyeAnimation", [this] { CheckSkinButtonEyeAnimation(); });
+    RegisterMethod("CheckSkinButtonPremiumParticle", [this] { CheckSkinButtonPremiumParticle(); });
+    RegisterMethod("CheckSkinButtonSpecialParticle", [this] { CheckSkinButtonSpecialParticle(); });
     RegisterMethod("CheckVideoAds", [this] {
         // The video card's timer ends itself once the free-coin panel is closed.
         if (!freeCoin_.shown()) CancelInvoke("CheckVideoAds");
@@ -38,6 +42,13 @@ void MenuUIManager::Build(Widget& root, const Look& look) {
     loading_.Build(*this, root, look.loading);
     slide_.BuildBackdrop(root, look.blackPanelColor);
     settings_.Build(*this, root, look.settings);
+    skins_.Build(*this, root, look.skins);
+    fonts_.Build(*this, root, look.fonts);
+    if (Widget* center = main_.center()) {
+        // Beside Play: the skin in use, and the font in use.
+        preview_.Build(*this, *center, {-500.f, -200.f}, look.skinPreview);
+        fontButton_.Build(*this, *center, {500.f, -200.f}, look.fontButton);
+    }
     rateUs_.Build(*this, root, look.rateUs);
     FreeCoinPanel::Look freeCoinLook = look.freeCoin;
     freeCoinLook.card.videoAdsAvailableColor = videoAdsAvailableColor;
@@ -62,8 +73,12 @@ void MenuUIManager::Initialize(bool checkLevel, bool levelUpAgain) {
     }
     CheckLocalizationTextFormat();
     if (isFirstInit) {
-        // (The shops, the daily bonus cards, the level-up slots and the spin wheel are built here
-        // once they exist.)
+        // (The daily bonus cards, the level-up slots and the spin wheel are built here once they exist.)
+        if (!shopBuilt_ && root_) {
+            shopBuilt_ = true;
+            InitSkinsPanel();
+            InitFontsPanel();
+        }
         main_.SetNickname(PlayerPrefs::GetString("PlayerNickname"));
         const auto& names = Localization::Languages();
         const auto it = std::find(names.begin(), names.end(), Localization::CurrentLanguage());
@@ -80,6 +95,8 @@ void MenuUIManager::Initialize(bool checkLevel, bool levelUpAgain) {
     UpdateCoinText();
     UpdateLevelBar();
     CheckGameModeButtons();
+    CheckSkinItems();
+    CheckFontItems();
     if (gm) loading_.SetStartBiggerMass(gm->startBiggerMass);
     if (!checkLevel || !gm) return;
     if (!levelUpAgain) gm->CheckLast5ScoreSum();
@@ -139,6 +156,8 @@ void MenuUIManager::CheckDarkMode(bool dark) {
     const Color panel = dark ? darkModePanelColor : lightModePanelColor;
     const Color text = dark ? darkModePanelTextColor : lightModePanelTextColor;
     settings_.SetColors(panel, text);
+    skins_.SetColors(panel, text);
+    fonts_.SetColors(panel, text);
     rateUs_.SetColors(panel, text);
     freeCoin_.SetColors(panel, text);
     loading_.SetNoticeColors(panel, text);
@@ -149,6 +168,15 @@ void MenuUIManager::RefreshTexts() {
     main_.RefreshTexts();
     loading_.RefreshTexts();
     settings_.RefreshTexts();
+    skins_.RefreshTexts();
+    fonts_.RefreshTexts();
+    preview_.RefreshTexts();
+    fontButton_.RefreshTexts();
+    // The cards' own texts (the level badge, the social button) in the new language.
+    if (shopBuilt_) {
+        for (int k = 0; k < SkinsPanel::kKinds; ++k) skins_.CheckContent(static_cast<SkinType>(k));
+        fonts_.CheckContent();
+    }
     rateUs_.RefreshTexts();
     freeCoin_.RefreshTexts();
 }
@@ -160,6 +188,10 @@ void MenuUIManager::Update() {
         RefreshTexts();
     }
     if (IsMenuShown()) main_.Animate(scene().time.realtimeSinceStartup());
+    // Shop cards start and stop their effects as they come into view and leave it.
+    const float dt = scene().time.deltaTime();
+    skins_.Step(dt);
+    if (IsMenuShown()) preview_.Step(dt);
 }
 
 // ---------------------------------------------------------------- play
@@ -171,6 +203,10 @@ void MenuUIManager::ClickPlayButton() {
         // No tutorial panel exists yet: the first press is marked and goes on to the match.
         PlayerPrefs::SetInt("FirstPlay", 1);
     }
+    // The skin preview rests while the menu connects.
+    CancelInvoke("CheckSkinButtonPremiumParticle");
+    CancelInvoke("CheckSkinButtonSpecialParticle");
+    CancelInvoke("CheckSkinButtonEyeAnimation");
     connectionSequence_ = StartCoroutine(loading_.ConnectionAnimation(*this));
 }
 
@@ -284,6 +320,8 @@ void MenuUIManager::ClickExitButton(int exitTypeIndex) {
             ChangeCenterGameObjectStatus(true);
             break;
         case ExitType::SettingsPanel: SlideOut(settings_.panel()); break;
+        case ExitType::SkinsPanel: SlideOut(skins_.panel()); break;
+        case ExitType::FontsPanel: SlideOut(fonts_.panel()); break;
         case ExitType::FreeCoinPanel: SlideOut(freeCoin_.panel()); break;
         case ExitType::RateUsPanel:
             // Closed by hand: the player doesn't want to be asked again.
@@ -304,6 +342,15 @@ bool MenuUIManager::Back() {
     }
     if (settings_.shown()) {
         ClickExitButton(static_cast<int>(ExitType::SettingsPanel));
+        return true;
+    }
+    // A shop closes as its close button would: not while a purchase error holds it.
+    if (skins_.shown()) {
+        if (skins_.exitButton()->interactable) ClickExitButton(static_cast<int>(ExitType::SkinsPanel));
+        return true;
+    }
+    if (fonts_.shown()) {
+        if (fonts_.exitButton()->interactable) ClickExitButton(static_cast<int>(ExitType::FontsPanel));
         return true;
     }
     if (rateUs_.shown()) {
@@ -402,4 +449,129 @@ const SkinItemData* MenuUIManager::FindSkin(const std::string& skinName) const {
         for (const auto& s : *list)
             if (s.skinName == skinName) return &s;
     return nullptr;
+}
+
+// ---------------------------------------------------------------- shop
+
+void MenuUIManager::InitSkinsPanel() {
+    skins_.Init(*this, {&classicSkinItemDatas, &movingSkinItemDatas, &premiumSkinItemDatas, &glassesSkinItemDatas,
+                        &specialSkinItemDatas},
+                skinsPanelItemCountOnView);
+}
+
+void MenuUIManager::InitFontsPanel() { fonts_.Init(*this, fontItemDatas, fontsPanelItemCountOnView); }
+
+void MenuUIManager::CheckSkinItems() {
+    if (!shopBuilt_) return;
+    skins_.CheckContent(GameManager::GetSkinType(PlayerPrefs::GetString("UsedSkin")));
+    CheckSkinsButtonImage();
+}
+
+void MenuUIManager::CheckFontItems() {
+    if (!shopBuilt_) return;
+    fonts_.CheckContent();
+    CheckFontsButtonText();
+}
+
+int MenuUIManager::FindItemPanelShowingIndex(ItemInShop::ItemType type) const {
+    return type == ItemInShop::ItemType::Font ? fonts_.FindUsedPage() : skins_.FindUsedPage();
+}
+
+void MenuUIManager::ClickSkinsPanel() {
+    if (!root_ || !shopBuilt_) return;
+    skins_.currentSkinTypePanel = GameManager::GetSkinType(PlayerPrefs::GetString("UsedSkin"));
+    skins_.panel()->SetActive(true);
+    SlideIn(skins_.panel());
+    skins_.skinPanelShowingCurrentIndex = FindItemPanelShowingIndex(ItemInShop::ItemType::Skin);
+    skins_.Check(skins_.currentSkinTypePanel);
+    CheckSkinTypeButton();
+}
+
+void MenuUIManager::ClickSkinPanelType(int index) {
+    if (!shopBuilt_ || index < 0 || index >= SkinsPanel::kKinds) return;
+    skins_.currentSkinTypePanel = static_cast<SkinType>(index);
+    // The kind of the skin in use opens on its page; any other kind on its first.
+    const bool usedKind = GameManager::GetSkinType(PlayerPrefs::GetString("UsedSkin")) == skins_.currentSkinTypePanel;
+    skins_.skinPanelShowingCurrentIndex = usedKind ? FindItemPanelShowingIndex(ItemInShop::ItemType::Skin) : 0;
+    skins_.Check(skins_.currentSkinTypePanel);
+    CheckSkinTypeButton();
+}
+
+void MenuUIManager::CheckSkinTypeButton() { skins_.CheckTabs(usedSkinTypeButtonColor, unUsedSkinTypeButtonColor); }
+
+void MenuUIManager::ClickSkinsPanelArrow(int direction) {
+    if (shopBuilt_) skins_.Arrow(direction);
+}
+
+void MenuUIManager::ClickFontsPanel() {
+    if (!root_ || !shopBuilt_) return;
+    fonts_.panel()->SetActive(true);
+    SlideIn(fonts_.panel());
+    fonts_.fontPanelShowingCurrentIndex = FindItemPanelShowingIndex(ItemInShop::ItemType::Font);
+    fonts_.Check();
+}
+
+void MenuUIManager::ClickFontsPanelArrow(int direction) {
+    if (shopBuilt_) fonts_.Arrow(direction);
+}
+
+void MenuUIManager::CheckSkinsButtonImage() {
+    std::string used = PlayerPrefs::GetString("UsedSkin");
+    SkinType kind = GameManager::GetSkinType(used);
+    preview_.premiumParticle().Show(false);
+    preview_.specialParticle().Show(false);
+    CancelInvoke("CheckSkinButtonPremiumParticle");
+    CancelInvoke("CheckSkinButtonSpecialParticle");
+    CancelInvoke("CheckSkinButtonEyeAnimation");
+    const ItemInShop* card = skins_.Card(kind, used);
+    if (!card) {
+        // A saved skin the catalogue no longer has: the preview shows the default one, as the match wears it.
+        used = "Skin0";
+        kind = SkinType::Classic;
+        card = skins_.Card(kind, used);
+    }
+    const Color saved = ColorPrefs::GetColor(used + "Color");
+    switch (kind) {
+        case SkinType::Moving: InvokeRepeating("CheckSkinButtonEyeAnimation", 0.2f, 1.f); break;
+        case SkinType::Premium:
+            preview_.premiumParticle().Show(true);
+            preview_.premiumParticle().SetColor(ItemInShop::PremiumColor(saved));
+            InvokeRepeating("CheckSkinButtonPremiumParticle", 1.5f, 3.f);
+            break;
+        case SkinType::Special:
+            // The effect plays from the moment its holder shows.
+            preview_.specialParticle().Show(true);
+            preview_.specialParticle().SetColor(ItemInShop::SpecialColor(saved));
+            preview_.specialParticle().Play();
+            InvokeRepeating("CheckSkinButtonSpecialParticle", 0.f, 0.2f);
+            break;
+        default: break;
+    }
+    preview_.Show(card ? card->skinItemData.skinSprite : std::string(), saved);
+    preview_.picture().SetFaceHeight(preview_.picture().faceRestHeight());
+    skinButtonEyeStartYScale = preview_.picture().faceRestHeight();
+}
+
+void MenuUIManager::CheckSkinButtonEyeAnimation() {
+    if (IsMenuShown())
+        StartCoroutine(ItemInShop::EyeAnimation(&preview_.picture(), skinButtonEyeStartYScale, &scene().time));
+}
+
+void MenuUIManager::CheckSkinButtonPremiumParticle() {
+    if (!IsBlackPanelShown()) preview_.premiumParticle().Play();
+}
+
+void MenuUIManager::CheckSkinButtonSpecialParticle() {
+    SkinSparkle& effect = preview_.specialParticle();
+    if (IsBlackPanelShown()) {
+        effect.Stop();
+        if (effect.shown()) effect.Show(false);
+    } else if (!effect.shown()) {
+        effect.Show(true);
+        effect.Play();
+    }
+}
+
+void MenuUIManager::CheckFontsButtonText() {
+    if (const ItemInShop* card = fonts_.Card(PlayerPrefs::GetString("UsedFont"))) fontButton_.SetFont(card->fontItemData.fontValue);
 }

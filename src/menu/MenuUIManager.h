@@ -1,5 +1,8 @@
 #pragma once
+#include "menu/FontButton.h"
 #include "menu/FontItemData.h"
+#include "menu/FontsPanel.h"
+#include "menu/ItemInShop.h"
 #include "menu/FreeCoinPanel.h"
 #include "menu/LoadingPanel.h"
 #include "menu/MainPanel.h"
@@ -7,6 +10,8 @@
 #include "menu/RateUsPanel.h"
 #include "menu/SettingsPanel.h"
 #include "menu/SkinItemData.h"
+#include "menu/SkinPreview.h"
+#include "menu/SkinsPanel.h"
 #include "platform/Color.h"
 #include "platform/Component.h"
 #include <cstdint>
@@ -59,6 +64,12 @@ public:
     Color lightModeVeilColor{}, darkModeVeilColor{};
     Color videoAdsAvailableColor{}, videoAdsNotAvailableColor{};  // rewarded-ad buttons with and without a ready ad
     std::vector<std::string> localizationIcons;  // flag sprites by Languages value
+    // The shop: cards a page, the tab tints, the buy button's tints and the ad progress format.
+    int32_t skinsPanelItemCountOnView = 4, fontsPanelItemCountOnView = 4;
+    Color usedSkinTypeButtonColor{}, unUsedSkinTypeButtonColor{};
+    Color buyDefaultColor{0.2f, 0.78f, 0.35f, 1.f}, buyErrorColor{0.93f, 0.3f, 0.33f, 1.f};
+    std::string skinVideoAdsTextFormat = "{0}/{1}";
+    float skinButtonEyeStartYScale = 0.f;  // the preview face's height at rest
 
     struct Look {
         MainPanel::Look main;
@@ -67,6 +78,10 @@ public:
         RateUsPanel::Look rateUs;
         FreeCoinPanel::Look freeCoin;
         FreeCoinPanel::Settings freeCoinSettings;
+        SkinsPanel::Look skins;
+        FontsPanel::Look fonts;
+        SkinPreview::Look skinPreview;
+        FontButton::Look fontButton;
         Color blackPanelColor{0.f, 0.f, 0.f, 0.6f};
     };
     // Builds the whole menu under `root`, shown, its central controls hidden until it has loaded.
@@ -103,6 +118,30 @@ public:
     void ClickStartBiggerButton();
     void ClickExitButton(int exitTypeIndex);
     void OnEndNicknameInput();
+    void ClickSkinsPanel();
+    void ClickFontsPanel();
+    void ClickSkinPanelType(int index);
+    void ClickSkinsPanelArrow(int direction);
+    void ClickFontsPanelArrow(int direction);
+
+    // --- The shop ---
+    // Built once, from the first Initialize: every card of the catalogue.
+    void InitSkinsPanel();
+    void InitFontsPanel();
+    // Redraw the cards of the used skin's kind and the skin preview; all font cards and the font button.
+    void CheckSkinItems();
+    void CheckFontItems();
+    // The page that holds the skin or font in use.
+    int FindItemPanelShowingIndex(ItemInShop::ItemType type) const;
+    void CheckSkinsButtonImage();
+    void CheckFontsButtonText();
+    void CheckSkinTypeButton();
+    const SkinsPanel& skinsPanel() const { return skins_; }
+    const FontsPanel& fontsPanel() const { return fonts_; }
+    SkinPreview& skinPreview() { return preview_; }
+    const FontButton& fontButton() const { return fontButton_; }
+    bool IsSkinsPanelShown() const { return skins_.shown(); }
+    bool IsFontsPanelShown() const { return fonts_.shown(); }
     void ClickFreeCoinPanel();
     void ClickFreeCoinPanelArrow(int direction);
     void ClickRateStarButton(bool goStore);
@@ -136,6 +175,9 @@ public:
     void Update() override;
 
 private:
+    void CheckSkinButtonEyeAnimation();
+    void CheckSkinButtonPremiumParticle();
+    void CheckSkinButtonSpecialParticle();
     void CheckGameModeButtons();
     void CheckSettingsPanel();
     void ChangeCurrentLanguage();
@@ -148,6 +190,11 @@ private:
     MainPanel main_;
     LoadingPanel loading_;
     SettingsPanel settings_;
+    SkinsPanel skins_;
+    FontsPanel fonts_;
+    SkinPreview preview_;
+    FontButton fontButton_;
+    bool shopBuilt_ = false;
     FreeCoinPanel freeCoin_;
     RateUsPanel rateUs_;
     PanelSlide slide_;
