@@ -5,11 +5,12 @@
 # with a non-zero exit; the input that found it is kept under build-fuzz/findings/, to become a
 # small fixture under tests/fixtures/ with the fix.
 #   fuzz/run.sh [seconds per target] [target ...]    (60 by default, every target)
+# GLEAMIO_FUZZ_DIR names another build folder than build-fuzz.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh
 seconds=${1:-60}
-dir=build-fuzz
+dir=${GLEAMIO_FUZZ_DIR:-build-fuzz}
 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGLEAMIO_FUZZ=ON -DGLEAMIO_TESTS=OFF \
   -DGLEAMIO_BENCH=OFF >/dev/null
 cmake --build "$dir" --target gleamio_fuzz -j "$(nproc)"
@@ -34,6 +35,7 @@ for f in assets/svg/*.svg tests/fixtures/images/*; do
   case "$f" in *.svg) lead='\x41' ;; *) lead='\x40' ;; esac
   { printf "$lead"; cat "$f"; } >"$corpus/fuzz_sprite/$(basename "$f")"
 done
+cp fuzz/known/sprite-* "$corpus/fuzz_sprite/"  # earlier findings, already in the target's form
 
 export ASAN_OPTIONS=detect_leaks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

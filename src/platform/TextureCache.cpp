@@ -23,6 +23,7 @@ const char* kCircleSvg =
     "<circle cx='128' cy='128' r='127' fill='#ffffff'/></svg>";
 constexpr size_t kMaxFileBytes = 16u << 20;  // a 4096 x 4096 PNG compresses far below it
 constexpr int kAlphaSize = 64;
+static_assert(TextureCache::kMaxPixels <= SvgDocument::kMaxRenderPixels, "every bucket can be drawn");
 
 bool EndsWith(const std::string& s, const char* suffix) {
     size_t n = std::strlen(suffix);
@@ -60,192 +61,6 @@ bool PngDeclaredSize(const std::string& d, int& w, int& h, std::string& why) {
     }
     w = static_cast<int>(dw);
     h = static_cast<int>(dh);
-    return true;
-}
-
-std::string Plain(double v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%g", v);
-    return buf;
-}
-
-// The SVG loader's own white space: the library's parser splits tags and names on these.
-bool SvgSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
-
-// A length as the SVG parser reads it, held to the plain form "12", "12.5", "1.5e2", with
-// an optional "px": every other form (units, percentages, white space, very long digits)
-// could be read differently by the library, so it is refused.
-bool SvgLength(const std::string& s, double& out) {
-    std::string n = s;
-    if (n.size() > 2 && n.compare(n.size() - 2, 2, "px") == 0) n.resize(n.size() - 2);
-    if (n.empty() || n.size() > 24) return false;
-    size_t i = 0, digits = 0;
-    if (n[i] == '+' || n[i] == '-') ++i;
-    while (i < n.size() && std::isdigit(static_cast<unsigned char>(n[i]))) ++i, ++digits;
-    if (i < n.size() && n[i] == '.') {
-        ++i;
-        while (i < n.size() && std::isdigit(static_cast<unsigned char>(n[i]))) ++i, ++digits;
-    }
-    if (digits == 0 || digits > 15) return false;
-    if (i < n.size() && (n[i] == 'e' || n[i] == 'E')) {
-        ++i;
-        if (i < n.size() && (n[i] == '+' || n[i] == '-')) ++i;
-        size_t e = 0;
-        while (i < n.size() && std::isdigit(static_cast<unsigned char>(n[i]))) ++i, ++e;
-        if (e == 0 || e > 3) return false;
-    }
-    if (i != n.size()) return false;
-    out = std::strtod(n.c_str(), nullptr);
-    return std::isfinite(out);
-}
-
-// "min-x min-y width height" as the parser's scanf reads it: numbers apart by spaces, tabs,
-// commas or '%'.
-bool SvgViewBox(const std::string& s, double& vw, double& vh) {
-    double v[4];
-    size_t i = 0;
-    while (i < s.size() && SvgSpace(s[i])) ++i;
-    for (int k = 0; k < 4; ++k) {
-        if (k > 0) {
-            const size_t from = i;
-            while (i < s.size() && (s[i] == ' ' || s[i] == '\t' || s[i] == ',' || s[i] == '%')) ++i;
-            if (i == from) return false;
-        }
-        const size_t from = i;
-        while (i < s.size() && (std::isdigit(static_cast<unsigned char>(s[i])) || s[i] == '.' || s[i] == '-' ||
-                                s[i] == '+' || s[i] == 'e' || s[i] == 'E'))
-            ++i;
-        if (!SvgLength(s.substr(from, i - from), v[k])) return false;
-    }
-    while (i < s.size() && SvgSpace(s[i])) ++i;
-    if (i != s.size()) return false;
-    vw = v[2];
-    vh = v[3];
-    return true;
-}
-
-// One tag of SVG text, split the way the image library's parser splits it: after the '<', an
-// optional '/' (an end tag), a name up to white space, then attributes, a name up to white space
-// or '=' and a value in either quotes, until a '/' where a name would start (the tag closes itself).
-struct SvgTag {
-    bool end = false, selfClosing = false, skipped = false;  // skipped: "<?...>", "<!...>" or empty
-    std::string name;
-    std::vector<std::pair<std::string, std::string>> attrs;
-};
-
-SvgTag ReadSvgTag(const std::string& d, size_t s, size_t e) {
-    SvgTag tag;
-    while (s < e && SvgSpace(d[s])) ++s;
-    if (s < e && d[s] == '/') {
-        tag.end = true;
-        ++s;
-    }
-    if (s >= e || d[s] == '?' || d[s] == '!') {
-        tag.skipped = true;
-        return tag;
-    }
-    size_t n = s;
-    while (n < e && !SvgSpace(d[n])) ++n;
-    tag.name = d.substr(s, n - s);
-    size_t p = n;
-    while (!tag.end && p < e) {
-        while (p < e && SvgSpace(d[p])) ++p;
-        if (p >= e) break;
-        if (d[p] == '/') {
-            tag.selfClosing = true;
-            break;
-        }
-        const size_t nameFrom = p;
-        while (p < e && !SvgSpace(d[p]) && d[p] != '=') ++p;
-        std::string name = d.substr(nameFrom, p - nameFrom);
-        if (p < e) ++p;
-        while (p < e && d[p] != '"' && d[p] != '\'') ++p;
-        if (p >= e) break;
-        const char quote = d[p++];
-        const size_t valueFrom = p;
-        while (p < e && d[p] != quote) ++p;
-        tag.attrs.emplace_back(std::move(name), d.substr(valueFrom, p - valueFrom));
-        if (p < e) ++p;
-    }
-    return tag;
-}
-
-// The size an SVG declares, read the way the image library's parser reads it: it splits the
-// text into tags at '<' and '>', skips what stands inside <defs>, takes the element named
-// exactly "svg", and its last width, height and viewBox. When the parser ends with no positive
-// size the library loses its parsed image, and with a huge one it rasterises huge: so anything
-// it might read differently is refused here, before it sees the file. `seal` is what to append
-// so that the library's last word on the size is the size checked here, whatever it made of the
-// rest of the text.
-bool SvgDeclaredSize(const std::string& d, double& w, double& h, std::string& why, std::string* seal = nullptr) {
-    if (d.find('\0') != std::string::npos) {
-        why = "not SVG text (it holds NUL bytes)";
-        return false;
-    }
-    int svgElements = 0;
-    bool hasW = false, hasH = false, hasBox = false, bad = false, inDefs = false;
-    std::string wText, hText, boxText;
-    size_t mark = 0;
-    bool inTag = false;
-    for (size_t i = 0; i < d.size(); ++i) {
-        if (!inTag && d[i] == '<') {
-            inTag = true;
-            mark = i + 1;
-            continue;
-        }
-        if (!inTag || d[i] != '>') continue;
-        inTag = false;
-        const SvgTag tag = ReadSvgTag(d, mark, i);
-        if (tag.skipped) continue;
-        if (!tag.end && !inDefs) {
-            if (tag.name == "defs") inDefs = true;
-            if (tag.name == "svg") {
-                ++svgElements;
-                if (tag.attrs.size() > 100) bad = true;
-                for (const auto& [name, value] : tag.attrs) {
-                    if (name == "width") hasW = true, wText = value;
-                    else if (name == "height") hasH = true, hText = value;
-                    else if (name == "viewBox") hasBox = true, boxText = value;
-                }
-            }
-        }
-        if ((tag.end || tag.selfClosing) && tag.name == "defs") inDefs = false;
-    }
-    if (inTag) {
-        why = "not a plain SVG (it ends inside a tag)";
-        return false;
-    }
-    if (svgElements != 1 || bad) {
-        why = svgElements == 0 ? "not an SVG (no <svg> element)" : "not a plain SVG (more than one <svg> element)";
-        if (bad) why = "not a plain SVG (too many attributes)";
-        return false;
-    }
-    double vw = 0, vh = 0;
-    if (hasBox && (!SvgViewBox(boxText, vw, vh) || !(vw > 0) || !(vh > 0))) {
-        why = "has a viewBox that is not four plain numbers with a positive size";
-        return false;
-    }
-    if ((hasW && !SvgLength(wText, w)) || (hasH && !SvgLength(hText, h))) {
-        why = "has a width or height that is not a plain number of pixels";
-        return false;
-    }
-    if (!hasW) w = vw;
-    if (!hasH) h = vh;
-    if (!(w > 0) || !(h > 0)) {
-        why = "declares no size (a positive width and height, or a viewBox)";
-        return false;
-    }
-    if (w > TextureCache::kMaxImageSide || h > TextureCache::kMaxImageSide) {
-        why = "declares " + Plain(w) + " x " + Plain(h) + " pixels; at most " +
-              std::to_string(TextureCache::kMaxImageSide) + " x " + std::to_string(TextureCache::kMaxImageSide) +
-              " are drawn";
-        return false;
-    }
-    if (seal) {
-        char buf[96];
-        std::snprintf(buf, sizeof buf, "</defs><svg width=\"%.9g\" height=\"%.9g\">", w, h);
-        *seal = buf;
-    }
     return true;
 }
 
@@ -314,7 +129,9 @@ TextureCache::Asset& TextureCache::Load(const std::string& name) {
     a.loaded = true;
     if (name == kCircleName) {
         a.svg = true;
-        a.data = kCircleSvg;
+        std::string problem;
+        a.svgDoc = SvgDocument::Parse(kCircleSvg, kMaxImageSide, problem);
+        a.missing = !a.svgDoc;
         return a;
     }
     std::string path = Resolve(name);
@@ -326,31 +143,29 @@ TextureCache::Asset& TextureCache::Load(const std::string& name) {
         Log::Warning("sprite '" + name + "' not found (" + path + (problem.empty() ? "" : ": " + problem) + ")");
         return a;
     }
-    double w = 0, h = 0;
-    std::string seal;
-    if (a.svg ? !SvgDeclaredSize(a.data, w, h, problem, &seal) : !CheckHeader(false, a.data, problem)) {
+    if (a.svg ? !(a.svgDoc = SvgDocument::Parse(a.data, kMaxImageSide, problem)) : !CheckHeader(false, a.data, problem)) {
         a.missing = true;
-        a.data.clear();
         Log::Warning("sprite '" + name + "' cannot be decoded: " + problem);
     }
-    // The parser's last <svg> element sets the size, so the size read here is the one drawn.
-    a.data += seal;
+    if (a.svg || a.missing) a.data.clear();  // a parsed picture keeps no text
     return a;
 }
 
 bool TextureCache::CheckHeader(bool svg, const std::string& data, std::string& problem) {
     if (svg) {
         double w = 0, h = 0;
-        return SvgDeclaredSize(data, w, h, problem);
+        return SvgDocument::Check(data, kMaxImageSide, w, h, problem);
     }
     int w = 0, h = 0;
     return PngDeclaredSize(data, w, h, problem);
 }
 
-SDL_Surface* TextureCache::Decode(const Asset& a, int pixels) {
+SDL_Surface* TextureCache::Decode(const Asset& a, int pixels, std::string& problem) {
+    if (a.svg) return a.svgDoc ? a.svgDoc->Render(pixels, problem) : nullptr;
     SDL_RWops* rw = SDL_RWFromConstMem(a.data.data(), static_cast<int>(a.data.size()));
     if (!rw) return nullptr;
-    SDL_Surface* s = a.svg ? IMG_LoadSizedSVG_RW(rw, pixels, pixels) : IMG_LoadPNG_RW(rw);
+    SDL_Surface* s = IMG_LoadPNG_RW(rw);
+    if (!s) problem = SDL_GetError();
     SDL_RWclose(rw);
     if (s && (s->w <= 0 || s->h <= 0)) {
         SDL_FreeSurface(s);
@@ -360,12 +175,14 @@ SDL_Surface* TextureCache::Decode(const Asset& a, int pixels) {
 }
 
 SDL_Texture* TextureCache::Rasterise(Asset& a, const std::string& name, int bucket, int& w, int& h) {
-    SDL_Surface* s = Decode(a, bucket);
+    std::string problem;
+    SDL_Surface* s = Decode(a, bucket, problem);
     ++rasterCount_;
     if (!s) {
         a.missing = true;
         a.data.clear();
-        Log::Warning("sprite '" + name + "' cannot be decoded: " + SDL_GetError());
+        a.svgDoc.reset();
+        Log::Warning("sprite '" + name + "' cannot be decoded: " + problem);
         return nullptr;
     }
     SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, s);
@@ -413,7 +230,8 @@ float TextureCache::AlphaAt(const std::string& name, float u, float v) {
     if (a.missing) return 0.f;
     if (a.alphaSize == 0) {
         a.alphaSize = -1;  // tried; stays -1 when the image cannot be decoded
-        SDL_Surface* s = Decode(a, kAlphaSize);
+        std::string problem;
+        SDL_Surface* s = Decode(a, kAlphaSize, problem);
         SDL_Surface* c = s ? SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
         if (c) {
             // Resample to a fixed square so lookups are cheap whatever the image size.

@@ -1,6 +1,8 @@
 #pragma once
+#include "platform/SvgDocument.h"
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -58,8 +60,9 @@ public:
     static constexpr int kMaxPixels = 2048;
     // The largest picture a sprite file may declare, on either side.
     static constexpr int kMaxImageSide = 4096;
-    // Whether a file's bytes are a PNG (or with `svg`, an SVG) that the decoder may be given:
-    // the right signature and a declared size within the cap. Else false, with the reason.
+    // Whether a file's bytes are a PNG (or with `svg`, an SVG of plain art, see SvgDocument) that
+    // the decoder may be given: the right signature and a declared size within the cap. Else
+    // false, with the reason.
     static bool CheckHeader(bool svg, const std::string& data, std::string& problem);
 
 private:
@@ -74,7 +77,8 @@ private:
         bool loaded = false;
         bool missing = false;
         bool svg = false;
-        std::string data;            // file bytes of an SVG, rasterised on demand
+        std::string data;            // file bytes of a PNG, decoded on demand
+        std::unique_ptr<SvgDocument> svgDoc;  // an SVG, parsed once and drawn at each bucket
         std::vector<Raster> rasters; // SVG: one per bucket; PNG: one at its own size
         std::vector<uint8_t> alpha;  // coverage map for masks
         int alphaSize = 0;
@@ -82,9 +86,9 @@ private:
     Asset& Load(const std::string& name);
     std::string Resolve(const std::string& name) const;
     SDL_Texture* Rasterise(Asset& a, const std::string& name, int bucket, int& w, int& h);
-    // The asset's picture: an SVG rasterised to fit `pixels`, a PNG at its own size; null when
-    // it cannot be decoded.
-    static SDL_Surface* Decode(const Asset& a, int pixels);
+    // The asset's picture: an SVG rasterised to fit `pixels`, a PNG at its own size; null, with
+    // the reason, when it cannot be decoded.
+    static SDL_Surface* Decode(const Asset& a, int pixels, std::string& problem);
     void Evict();
 
     SDL_Renderer* renderer_;

@@ -154,9 +154,9 @@ TEST_F(TextureCacheFixture, AlphaMapFollowsTheShape) {
 }
 
 // Every image file goes to the decoder its name gives, and only after its header says it is one
-// of a size the game draws: the files of tests/fixtures/images are each refused for its reason
-// before any decoding (no rasterisation is even tried), and the sound ones draw. Run with the
-// leak checker, this also shows that a refused SVG costs no memory.
+// of a size the game draws (and an SVG, that it is plain art): the files of tests/fixtures/images
+// are each refused for its reason before any decoding (no rasterisation is even tried), and the
+// sound ones draw. Run with the leak checker, this also shows that a refused SVG costs no memory.
 TEST_F(TextureCacheFixture, ImagesAreDecodedOnlyAsTheirNameSaysAndOnlyWithinTheSizeCap) {
     const fs::path fixtures = fs::path(GLEAMIO_SOURCE_DIR) / "tests/fixtures/images";
     struct Case { const char* file; const char* refusal; };  // "" = draws
@@ -175,7 +175,7 @@ TEST_F(TextureCacheFixture, ImagesAreDecodedOnlyAsTheirNameSaysAndOnlyWithinTheS
         {"png-named.svg", "not SVG text (it holds NUL bytes)"},
         {"nul-byte.svg", "not SVG text (it holds NUL bytes)"},
         {"misnamed-root.svg", "no <svg> element"},
-        {"self-closing-root.svg", "no <svg> element"},
+        {"self-closing-root.svg", "declares no size"},
         {"unclosed-root.svg", "not a plain SVG (it ends inside a tag)"},
         {"empty.svg", "no <svg> element"},
         {"not-markup.svg", "no <svg> element"},
@@ -190,7 +190,13 @@ TEST_F(TextureCacheFixture, ImagesAreDecodedOnlyAsTheirNameSaysAndOnlyWithinTheS
         {"inf-viewbox.svg", "viewBox"},
         {"negative-viewbox.svg", "viewBox"},
         {"newline-viewbox.svg", "viewBox"},
-        {"fuzz-svg-inside-unclosed-defs.svg", "no <svg> element"},  // the parser skips what <defs> holds
+        {"fuzz-svg-inside-unclosed-defs.svg", "no <svg> element"},  // text before the root
+        // Found crashing the previous SVG parser: a misspelt <stop>, a path that starts with a number.
+        {"fuzz-misspelt-stop.svg", "it has a <sofptof> element"},
+        {"path-starting-with-number.svg", ""},
+        // Found taking minutes and gigabytes in the renderer.
+        {"huge-round-stroke.svg", "its stroke-width reaches 1e+13"},
+        {"fine-dashes.svg", "attribute 'stroke-dasharray'"},
     };
     TextureCache cache(sdl, dir.string());
     int drawn = 0;
