@@ -9,7 +9,9 @@
 #include <openssl/pem.h>
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
+#include <csignal>
 #include <poll.h>
+#include <pthread.h>
 #include <stdexcept>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -112,6 +114,12 @@ std::vector<std::string> LoopbackHttpsServer::Requests() const {
 }
 
 void LoopbackHttpsServer::Serve() {
+    // A client that hangs up mid-answer (a download over its size cap) makes the write fail with
+    // EPIPE on this thread instead of raising SIGPIPE in the test process.
+    sigset_t pipe;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
     while (!stop_) {
         pollfd fds[2] = {{listenFd_, POLLIN, 0}, {wakeFds_[0], POLLIN, 0}};
         if (poll(fds, 2, -1) < 0) continue;
