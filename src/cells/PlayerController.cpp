@@ -27,6 +27,7 @@
 #include "services/AdsManager.h"
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -227,8 +228,7 @@ void PlayerController::SetBodyColor(Color c) {
 
 void PlayerController::UpdateMe() {
     float dt = scene().time.deltaTime();
-    characterTransform->localRotation =
-        Quaternion::SlerpUnclamped(characterTransform->localRotation, newRotation, dt * rotationSpeed);
+    characterTransform->localRotation = TurnStep(characterTransform->localRotation, newRotation, dt * rotationSpeed);
     CheckCharacterType();
     CheckPlayerType();
     CheckPlayerSize();
@@ -296,8 +296,7 @@ void PlayerController::Move(Vector3 inputVector) {
     GameManager& gm = GM();
     if (playerType == PlayerType::AI && gm.isFreezeAI) return;
     if (inputVector == Vector3::zero()) return;
-    float theta = GetAngle2DFloat(inputVector);
-    const Quaternion heading = Quaternion::AngleAxis(theta, {0.f, 0.f, 1.f});  // GetAngle2DQuaternion(inputVector)
+    const Quaternion heading = HeadingFor(inputVector);
     Vector3 d = heading * Vector3{1.f, 0.f, 0.f};
     float s;
     if (currentCharacterType == CharacterType::Circle) {
@@ -318,6 +317,32 @@ void PlayerController::Move(Vector3 inputVector) {
     }
     if (rb) rb->AddImpulse(d * s * scene().time.deltaTime());
     newRotation = currentCharacterType == CharacterType::Ghost ? Quaternion::identity() : heading;
+}
+
+namespace {
+template <class T>
+bool SameBits(const T& a, const T& b) { return std::memcmp(&a, &b, sizeof(T)) == 0; }
+}
+
+Quaternion PlayerController::HeadingFor(Vector3 inputVector) {
+    if (!headingMemo_.set || !SameBits(headingMemo_.input, inputVector)) {
+        headingMemo_.input = inputVector;
+        headingMemo_.heading = GetAngle2DQuaternion(inputVector);
+        headingMemo_.set = true;
+    }
+    return headingMemo_.heading;
+}
+
+Quaternion PlayerController::TurnStep(const Quaternion& from, const Quaternion& to, float t) {
+    TurnMemo& m = turnMemo_;
+    if (!m.set || !SameBits(m.from, from) || !SameBits(m.to, to) || !SameBits(m.t, t)) {
+        m.from = from;
+        m.to = to;
+        m.t = t;
+        m.result = Quaternion::SlerpUnclamped(from, to, t);
+        m.set = true;
+    }
+    return m.result;
 }
 
 float PlayerController::GetCellSize() const {
@@ -858,8 +883,19 @@ void PlayerController::CheckEyePosition() {
     // Heading into the right half the face sits as drawn; into the left half it is mirrored top
     // to bottom, so a cell never shows its face, thorn or teeth upside down. The eye slides to
     // its mirrored place; the thorn jumps.
-    const float a = characterTransform->localEulerAngles().z;
-    const bool right = (a >= -1.f && a <= 91.f) || (a >= 269.f && a <= 361.f);
+    // The heading's angle decides only near straight up or down: elsewhere the sign of the turned
+    // x axis does, without the arc tangent (the margins are far wider than its rounding).
+    const Quaternion& q = characterTransform->localRotation;
+    const Vector3 ax = q * Vector3{1.f, 0.f, 0.f};
+    bool right;
+    if (ax.x > 0.f) {
+        right = true;
+    } else if (ax.x < 0.f && std::fabs(ax.y) < -50.f * ax.x) {
+        right = false;  // within about 89 degrees of straight left
+    } else {
+        const float a = characterTransform->localEulerAngles().z;
+        right = (a >= -1.f && a <= 91.f) || (a >= 269.f && a <= 361.f);
+    }
     // Upright (0, 0, 0) or mirrored (180, 0, 0) in Euler angles: two turns, made once.
     static const Quaternion upright = Quaternion::Euler(0.f, 0.f, 0.f), mirrored = Quaternion::Euler(180.f, 0.f, 0.f);
     const Quaternion turn = right ? upright : mirrored;

@@ -156,6 +156,23 @@ public:
     void ChangeNickNameText();
 
 private:
+    // A bot steers one way for seconds and its body settles on its heading: the last heading made
+    // from a steering direction, and the last turn step, are kept and reused while their inputs are
+    // the same to the bit (the same inputs give the same result, so nothing else changes).
+    struct HeadingMemo {
+        Vector3 input{};
+        Quaternion heading{};
+        bool set = false;
+    };
+    struct TurnMemo {
+        Quaternion from{}, to{}, result{};
+        float t = 0.f;
+        bool set = false;
+    };
+    HeadingMemo headingMemo_;
+    TurnMemo turnMemo_;
+    Quaternion HeadingFor(Vector3 inputVector);
+    Quaternion TurnStep(const Quaternion& from, const Quaternion& to, float t);
     void CheckCharacterType();
     void CheckPlayerType();
     void CheckPlayerSize();

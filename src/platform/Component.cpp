@@ -11,7 +11,6 @@ Component::~Component() {
 
 Transform* Component::transform() const { return &gameObject->transform; }
 Scene& Component::scene() const { return *gameObject->scene; }
-bool Component::isActiveAndEnabled() const { return gameObject->activeInHierarchy(); }
 
 void Component::RegisterMethod(std::string_view name, std::function<void()> fn) {
     for (auto& m : methods_)

@@ -22,7 +22,7 @@ public:
     GameObject* gameObject;
     Transform* transform() const;
     Scene& scene() const;
-    bool isActiveAndEnabled() const;
+    bool isActiveAndEnabled() const;  // inline below: the scene asks it of every updated component every frame
 
     // Called when the object becomes active or inactive in the hierarchy.
     virtual void OnEnable() {}
@@ -64,3 +64,6 @@ private:
     struct Method { std::string name; std::function<void()> fn; };
     std::vector<Method> methods_;
 };
+
+#include "platform/GameObject.h"
+inline bool Component::isActiveAndEnabled() const { return gameObject->activeInHierarchy(); }

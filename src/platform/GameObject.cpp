@@ -26,6 +26,7 @@ void GameObject::PropagateActive(bool wasActive) {
 
 void GameObject::MarkActive(bool now) {
     activeInHierarchy_ = now;
+    for (const Listed& l : listed_) scene->SetListedActive(l.list, l.index, now);
     // Children that are hidden themselves do not change with their parent.
     for (Transform* child : transform.children())
         if (child->gameObject->activeSelf_) child->gameObject->MarkActive(now);

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/Transform.h"
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -56,6 +57,13 @@ private:
     void NotifyActive(bool now);
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
+    // Where its components stand in the scene's update lists (list, index), so that showing and
+    // hiding it keeps those lists' active flags.
+    struct Listed {
+        uint8_t list;
+        uint32_t index;
+    };
+    std::vector<Listed> listed_;
     std::vector<std::unique_ptr<Component>> components_;
 };
 

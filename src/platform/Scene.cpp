@@ -20,6 +20,12 @@ GameObject* Scene::CreateObject(std::string name, Transform* parent) {
     return go;
 }
 
+void Scene::Add(UpdateList& list, uint8_t which, Component* c) {
+    c->gameObject->listed_.push_back({which, static_cast<uint32_t>(list.items.size())});
+    list.items.push_back(c);
+    list.live.push_back(c->isActiveAndEnabled());
+}
+
 void Scene::Frame(double realDelta) {
     time.BeginFrame(realDelta);
     int steps = 0;
@@ -31,8 +37,8 @@ void Scene::Frame(double realDelta) {
         acc -= step;
         ++steps;
         time.SetInFixedStep(true);
-        for (size_t i = 0; i < fixed_.size(); ++i)
-            if (fixed_[i]->isActiveAndEnabled()) fixed_[i]->FixedUpdate();
+        for (size_t i = 0; i < fixed_.items.size(); ++i)
+            if (fixed_.live[i]) fixed_.items[i]->FixedUpdate();
         physics.Step(time.fixedDeltaTime);
         physics.DeliverContacts();
         time.SetInFixedStep(false);
@@ -40,11 +46,11 @@ void Scene::Frame(double realDelta) {
     // Time that the step bound could not take is dropped, so a long stall does not snowball.
     if (steps == time.maxFixedStepsPerFrame && acc > step) acc = 0.0;
     lastFixedSteps_ = steps;
-    for (size_t i = 0; i < update_.size(); ++i)
-        if (update_[i]->isActiveAndEnabled()) update_[i]->Update();
+    for (size_t i = 0; i < update_.items.size(); ++i)
+        if (update_.live[i]) update_.items[i]->Update();
     timers.Tick();
     sequences.Tick();
-    for (size_t i = 0; i < late_.size(); ++i)
-        if (late_[i]->isActiveAndEnabled()) late_[i]->LateUpdate();
+    for (size_t i = 0; i < late_.items.size(); ++i)
+        if (late_.live[i]) late_.items[i]->LateUpdate();
     physics.DeliverContacts();  // ends reported by colliders switched off outside the step
 }

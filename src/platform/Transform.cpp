@@ -1,6 +1,7 @@
 #include "platform/Transform.h"
 #include "platform/GameObject.h"
 #include <algorithm>
+#include <cmath>
 
 void Transform::SetParent(Transform* p, bool worldPositionStays) {
     if (p == parent_) return;
@@ -39,6 +40,15 @@ Vector3 Transform::InverseTransformPoint(const Vector3& world) const {
 
 Vector3 Transform::position() const {
     if (!parent_) return localPosition;
+    // Under an unturned top-level node (the roster's and the items' holders) the turn adds only
+    // zeros: the same sum without it, unless the node sits at a negative zero, where the sign of
+    // a zero could come out otherwise.
+    const Transform& p = *parent_;
+    auto negativeZero = [](float v) { return v == 0.f && std::signbit(v); };
+    if (!p.parent_ && p.localRotation.x == 0.f && p.localRotation.y == 0.f && p.localRotation.z == 0.f &&
+        p.localRotation.w == 1.f && !negativeZero(p.localPosition.x) && !negativeZero(p.localPosition.y) &&
+        !negativeZero(p.localPosition.z))
+        return p.localPosition + Vector3::Scale(p.localScale, localPosition);
     return parent_->TransformPoint(localPosition);
 }
 
