@@ -10,14 +10,15 @@
 #include <cmath>
 
 namespace {
-// Cells around the edges of the screen, clear of the title and the controls: x, y, size, face.
+// Cells around the edges of the screen, clear of the title, the controls and the shop's buttons
+// beside Play: x, y, size, face.
 struct Showcase {
     float x, y, size;
     const char* face;
 };
 constexpr Showcase kShowcase[] = {
-    {-735.f, 215.f, 250.f, "Skin1"},         {-560.f, -330.f, 165.f, "SkinGlasses2"}, {-850.f, -95.f, 105.f, "Skin4"},
-    {745.f, 235.f, 215.f, "Skin6"},          {600.f, -345.f, 180.f, "Skin2"},         {860.f, -60.f, 110.f, "SkinGlasses5"},
+    {-735.f, 215.f, 250.f, "Skin1"},         {-790.f, -250.f, 140.f, "SkinGlasses2"}, {-850.f, -95.f, 105.f, "Skin4"},
+    {745.f, 235.f, 215.f, "Skin6"},          {800.f, -250.f, 140.f, "Skin2"},         {860.f, -60.f, 110.f, "SkinGlasses5"},
     {-290.f, 470.f, 90.f, "Skin3"},          {445.f, 420.f, 120.f, "Skin7"},          {-250.f, -470.f, 70.f, "Skin0"},
     {270.f, -475.f, 85.f, "SkinGlasses1"},
 };
