@@ -57,7 +57,6 @@ public:
     // The central controls' holder, where the shop's menu buttons stand beside Play.
     Widget* center() const { return centerGameObjects_.empty() ? nullptr : centerGameObjects_.front(); }
     // The central controls' holder, where the shop's menu buttons stand beside Play.
-    Widget* center() const { return centerGameObjects_.empty() ? nullptr : centerGameObjects_.front(); }
     // The button that opens the free-coin panel (unusable while its list downloads).
     Button* freeCoinPanelButton() const { return freeCoinPanelButton_; }
     // Lets the cells drift: seconds since the start.
