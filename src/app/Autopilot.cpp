@@ -110,10 +110,13 @@ void Autopilot::BetweenMatches() {
         menuSeen_ = 0.f;
         return;
     }
-    // Play shows once the menu has loaded; the no-connection notice over it is closed first.
+    // Play shows once the menu has loaded; the consent card, the tutorial (closing the first one
+    // goes on to the match) and the no-connection notice over it are answered first.
     menuSeen_ += dt;
     if (menuSeen_ > kMenuLook &&
-        ((menu->IsInternetConnectionNotificationShown() && Tap("internetConnectionNotification/ExitButton")) || Tap("PlayButton")))
+        ((menu->IsGdprPanelShown() && Tap("GDPRAcceptButton")) ||
+         (menu->IsTutorialPanelShown() && Tap("tutorialPanel/ExitButton")) ||
+         (menu->IsInternetConnectionNotificationShown() && Tap("internetConnectionNotification/ExitButton")) || Tap("PlayButton")))
         menuSeen_ = 0.f;
 }
 

@@ -226,6 +226,14 @@ GameWorld::GameWorld(const std::string& dataDir, uint64_t seed, const std::funct
     menuLook.settings.closeButtonColor = mc.closeButtonColor;
     menuLook.settings.arrowColor = mc.sideButtonColor;
     menuLook.blackPanelColor = mc.blackPanelColor;
+    for (size_t i = 0; i < mc.tutorialClips.size() && i < mc.tutorialCaptions.size(); ++i)
+        menuLook.tutorial.pages.push_back({mc.tutorialClips[i], mc.tutorialCaptions[i]});
+    menuLook.tutorial.arrowColor = menuLook.tutorial.dotColor = mc.sideButtonColor;
+    menuLook.tutorial.closeButtonColor = menuLook.rateUs.closeButtonColor = mc.closeButtonColor;
+    menuLook.rateUs.buttonColor = mc.sideButtonColor;
+    menuLook.rateUs.buttonTextColor = menuLook.gdpr.buttonTextColor = mc.buttonTextColor;
+    menuLook.gdpr.acceptButtonColor = mc.playButtonColor;
+    menuLook.gdpr.veilColor = mc.blackPanelColor;
     {
         // The shop: its values on the menu, its cards' look shared by both panels.
         const SceneConfig::Shop& sc = cfg.shop;

@@ -78,6 +78,8 @@ struct SceneConfig {
         Color lightModePanelColor, darkModePanelColor, lightModePanelTextColor, darkModePanelTextColor;
         Color lightModeVeilColor, darkModeVeilColor;
         Color videoAdsAvailableColor, videoAdsNotAvailableColor, freeCoinButtonColor;
+        // The tutorial's pages: a clip below the asset folder and its caption's phrase, one each.
+        std::vector<std::string> tutorialClips, tutorialCaptions;
     } menu{};
     // The free-coin panel and the games list it shows.
     struct FreeCoins {

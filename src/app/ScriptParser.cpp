@@ -272,6 +272,15 @@ bool ParseTokens(const std::vector<Token>& tokens, ScriptCommand& c, std::string
         c.watchedFull = how == 0;
         return true;
     }
+    if (cmd == "review") {
+        // review request ok | review request fail WORD | review launch ok | review launch fail WORD
+        int step = 0, how = 0;
+        if (!withContext(a.Choice("request or launch", {"request", "launch"}, step) && a.Choice("ok or fail", {"ok", "fail"}, how)))
+            return false;
+        c.kind = step == 0 ? K::ReviewRequest : K::ReviewLaunch;
+        if (how == 1 && !withContext(a.Word("the error", c.text))) return false;
+        return withContext(a.End());
+    }
     return a.Fail("unknown command '" + cmd + "'");
 }
 }  // namespace

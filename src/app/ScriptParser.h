@@ -12,7 +12,7 @@ struct ScriptCommand {
     enum class Kind {
         Wait, Frames, Click, Tap, Drag, Key, Type,
         ExpectVisible, ExpectHidden, ExpectText, ExpectPref, ExpectState,
-        Dump, Screenshot, Pref, Network, Clock, AdsFill, AdsLoad, AdsWatch
+        Dump, Screenshot, Pref, Network, Clock, AdsFill, AdsLoad, AdsWatch, ReviewRequest, ReviewLaunch
     };
     enum class KeyAction { Press, Down, Up };
     // A saved preference's value: a whole number or a text.
@@ -26,7 +26,7 @@ struct ScriptCommand {
     int line = 0;
     std::string source;  // the line as written, for messages
     std::string name;    // widget name, key name, preference key or file ("-" = standard output)
-    std::string text;    // typed text, expected text
+    std::string text;    // typed text, expected text, the error of review request|launch ("" = none)
     Value value;         // pref and expect pref
     double seconds = 0.0;  // wait, drag, clock (hours), ads load
     double fraction = 0.0;  // ads fill

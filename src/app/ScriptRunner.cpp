@@ -3,6 +3,7 @@
 #include "app/RunReport.h"
 #include "match/GameManager.h"
 #include "platform/AdNetwork.h"
+#include "platform/ReviewService.h"
 #include "platform/Files.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
@@ -252,6 +253,9 @@ bool ScriptRunner::Execute(const ScriptCommand& c) {
         case K::AdsWatch:
             world_.adNetwork->WatchNext(c.watchedFull ? AdNetwork::Viewer::WatchFull : AdNetwork::Viewer::CloseEarly);
             return true;
+        // The store's review answers from now on.
+        case K::ReviewRequest: world_.review->settings().requestError = c.text; return true;
+        case K::ReviewLaunch: world_.review->settings().launchError = c.text; return true;
     }
     return true;
 }

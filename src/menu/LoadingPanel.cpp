@@ -79,7 +79,9 @@ Sequence LoadingPanel::LoadingAnimation(MenuUIManager& menu) {
     menu.CancelInvoke("LoadingImageAnimation");
     menu.ChangeCenterGameObjectStatus(true);
     menu.isFirstInit = false;
-    // The consent panel and the game-services sign-in come with their own issues.
+    // The consent card when the consent check asked for it; else the sign-in at once.
+    if (menu.isShowGDRP) menu.ShowGDPRPanel();
+    else if (GameManager::instance) GameManager::instance->InitGooglePlayGames();
 }
 
 Sequence LoadingPanel::ConnectionAnimation(MenuUIManager& menu) {

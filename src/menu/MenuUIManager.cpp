@@ -21,6 +21,7 @@ MenuUIManager::MenuUIManager(GameObject* owner) : Component(owner) {
     if (!instance) instance = this;
     owner->scene->AddUpdate(this);
     RegisterMethod("LoadingImageAnimation", [this] { LoadingImageAnimation(); });
+    RegisterMethod("GDPRShown", [this] { GDPRShown(); });
     RegisterMethod("CheckSkinButtonEyeAnimation", [this] { CheckSkinButtonEyeAnimation(); });
     RegisterMethod("CheckSkinButtonPremiumParticle", [this] { CheckSkinButtonPremiumParticle(); });
     RegisterMethod("CheckSkinButtonSpecialParticle", [this] { CheckSkinButtonSpecialParticle(); });
@@ -50,12 +51,15 @@ void MenuUIManager::Build(Widget& root, const Look& look) {
         fontButton_.Build(*this, *center, {500.f, -200.f}, look.fontButton);
     }
     rateUs_.Build(*this, root, look.rateUs);
+    tutorial_.Build(*this, root, look.tutorial);
     FreeCoinPanel::Look freeCoinLook = look.freeCoin;
     freeCoinLook.card.videoAdsAvailableColor = videoAdsAvailableColor;
     freeCoinLook.card.videoAdsNotAvailableColor = videoAdsNotAvailableColor;
     freeCoin_.Build(*this, root, freeCoinLook, look.freeCoinSettings);
     if (Button* b = main_.freeCoinPanelButton()) freeCoin_.SetFreeCoinButtons({b});
     loading_.BuildNotice(*this, root, look.loading);
+    // The consent card covers everything, the panels too.
+    gdpr_.Build(*this, root, look.gdpr);
     slide_.BuildBlocker(root);
     main_.ShowCenter(false);
     textRevision_ = Localization::Revision();
@@ -104,7 +108,7 @@ void MenuUIManager::Initialize(bool checkLevel, bool levelUpAgain) {
     if (gained >= 1) {
         // The level-up panel comes with its own issue; until then a new level shows on the bar.
     } else if (isShowRateUsPanel) {
-        // The review request comes with the rating issue.
+        ClickRateUsPanel();
     } else if (gm->showSpinWheelCount >= gm->showSpinWheelMaxCount) {
         gm->showSpinWheelCount = 0;
         // The spin wheel opens here once its panel exists.
@@ -159,6 +163,8 @@ void MenuUIManager::CheckDarkMode(bool dark) {
     skins_.SetColors(panel, text);
     fonts_.SetColors(panel, text);
     rateUs_.SetColors(panel, text);
+    tutorial_.SetColors(panel, text);
+    gdpr_.SetColors(panel, text);
     freeCoin_.SetColors(panel, text);
     loading_.SetNoticeColors(panel, text);
 }
@@ -178,6 +184,8 @@ void MenuUIManager::RefreshTexts() {
         fonts_.CheckContent();
     }
     rateUs_.RefreshTexts();
+    tutorial_.RefreshTexts();
+    gdpr_.RefreshTexts();
     freeCoin_.RefreshTexts();
 }
 
@@ -188,6 +196,8 @@ void MenuUIManager::Update() {
         RefreshTexts();
     }
     if (IsMenuShown()) main_.Animate(scene().time.realtimeSinceStartup());
+    // The tutorial's clip runs in real time, like a video would.
+    if (IsMenuShown()) tutorial_.Advance(scene().time.unscaledDeltaTime());
     // Shop cards start and stop their effects as they come into view and leave it.
     const float dt = scene().time.deltaTime();
     skins_.Step(dt);
@@ -200,8 +210,10 @@ void MenuUIManager::ClickPlayButton() {
     if (!root_ || IsConnecting()) return;
     if (PlayerPrefs::GetInt("FirstPlay") != 1) {
         // The first press of a new player opens the tutorial, whose closing presses play again.
-        // No tutorial panel exists yet: the first press is marked and goes on to the match.
+        ClickTutorialButton();
         PlayerPrefs::SetInt("FirstPlay", 1);
+        playTutorial = true;
+        return;
     }
     // The skin preview rests while the menu connects.
     CancelInvoke("CheckSkinButtonPremiumParticle");
@@ -323,6 +335,15 @@ void MenuUIManager::ClickExitButton(int exitTypeIndex) {
         case ExitType::SkinsPanel: SlideOut(skins_.panel()); break;
         case ExitType::FontsPanel: SlideOut(fonts_.panel()); break;
         case ExitType::FreeCoinPanel: SlideOut(freeCoin_.panel()); break;
+        case ExitType::TutorialPanel:
+            SlideOut(tutorial_.panel());
+            StopTutorialClips();
+            // The first tutorial was opened by Play: closing it goes on to the match.
+            if (playTutorial) {
+                ClickPlayButton();
+                playTutorial = false;
+            }
+            break;
         case ExitType::RateUsPanel:
             // Closed by hand: the player doesn't want to be asked again.
             SlideOut(rateUs_.panel());
@@ -336,6 +357,8 @@ void MenuUIManager::ClickExitButton(int exitTypeIndex) {
 bool MenuUIManager::Back() {
     // A panel on its way takes the press, as the blocker over it does.
     if (IsPanelSliding()) return true;
+    // The consent card has no way out but accepting.
+    if (gdpr_.shown()) return true;
     if (loading_.noticeShown()) {
         ClickExitButton(static_cast<int>(ExitType::InternetConnectionNotification));
         return true;
@@ -355,6 +378,10 @@ bool MenuUIManager::Back() {
     }
     if (rateUs_.shown()) {
         ClickExitButton(static_cast<int>(ExitType::RateUsPanel));
+        return true;
+    }
+    if (tutorial_.shown()) {
+        ClickExitButton(static_cast<int>(ExitType::TutorialPanel));
         return true;
     }
     if (freeCoin_.shown()) {
@@ -433,6 +460,67 @@ void MenuUIManager::ClickRateStarButton(bool goStore) {
 void MenuUIManager::ClickRateUsButton() {
     OpenStorePage();
     isShowRateUsPanel = false;
+    if (GameManager* gm = GameManager::instance) gm->GA_RateUsEvent();
+}
+
+void MenuUIManager::ClickRateUsPanel() {
+    GameManager* gm = GameManager::instance;
+    // A failed review opens the custom panel from inside this call or later.
+    if (gm) gm->RequestAndroidReview();
+    isShowRateUsPanel = false;
+    if (gm) gm->GA_RateUsEvent();
+}
+
+// ---------------------------------------------------------------- consent
+
+void MenuUIManager::ShowGDPRPanel() { gdpr_.Show(true); }
+
+void MenuUIManager::ClickGDPRAcceptButton() {
+    gdpr_.Show(false);
+    if (GameManager* gm = GameManager::instance) gm->InitGooglePlayGames();
+    // Kept only after a moment, so a start that ends at once asks again next time.
+    Invoke("GDPRShown", 2.f);
+}
+
+void MenuUIManager::GDPRShown() { PlayerPrefs::SetInt("GDPR", 1); }
+
+// ---------------------------------------------------------------- tutorial
+
+void MenuUIManager::ClickTutorialButton() {
+    Widget* panel = tutorial_.panel();
+    if (!panel) return;
+    tutorialPanelCurrentIndex = 0;
+    panel->SetActive(true);
+    SlideIn(panel);
+    CheckTutorialClips();
+}
+
+void MenuUIManager::CheckTutorialClips() {
+    StopTutorialClips();
+    tutorial_.ShowPage(tutorialPanelCurrentIndex);
+}
+
+void MenuUIManager::StopTutorialClips() { tutorial_.StopClips(); }
+
+void MenuUIManager::ClickTutorialPanelArrow(int direction) {
+    const int last = tutorial_.pageCount() - 1;
+    if (direction == 1 && tutorialPanelCurrentIndex < last) ++tutorialPanelCurrentIndex;
+    else if (direction == -1 && tutorialPanelCurrentIndex > 0) --tutorialPanelCurrentIndex;
+    CheckTutorialClips();
+}
+
+// ---------------------------------------------------------------- links
+
+void MenuUIManager::ClickMoreGamesButton() {
+    if (GameManager* gm = GameManager::instance) AddressOpener::Open(gm->androidLarkwellURL);
+}
+
+void MenuUIManager::ClickTermsButton() {
+    if (GameManager* gm = GameManager::instance) AddressOpener::Open(gm->termsURL);
+}
+
+void MenuUIManager::ClickPrivacyButton() {
+    if (GameManager* gm = GameManager::instance) AddressOpener::Open(gm->privacyURL);
 }
 
 // ---------------------------------------------------------------- catalogue

@@ -7,7 +7,9 @@
 #include "menu/LoadingPanel.h"
 #include "menu/MainPanel.h"
 #include "menu/PanelSlide.h"
+#include "menu/GdprPanel.h"
 #include "menu/RateUsPanel.h"
+#include "menu/TutorialPanel.h"
 #include "menu/SettingsPanel.h"
 #include "menu/SkinItemData.h"
 #include "menu/SkinPreview.h"
@@ -49,6 +51,7 @@ public:
     bool isShowGDRP = false;                // the consent check asks for the consent panel at the end of the first loading
     bool isFirstInit = true;                // until the loading sequence of the first start ends
     bool playTutorial = false;              // the first tutorial is open; closing it starts the match
+    int tutorialPanelCurrentIndex = 0;      // the tutorial's page shown
     Languages currentLanguage = Languages::English;
     bool isClickStartBiggerButton = false;  // the start-bigger ad is on screen
     // Formats in the current language (CheckLocalizationTextFormat).
@@ -76,6 +79,8 @@ public:
         LoadingPanel::Look loading;
         SettingsPanel::Look settings;
         RateUsPanel::Look rateUs;
+        GdprPanel::Look gdpr;
+        TutorialPanel::Look tutorial;
         FreeCoinPanel::Look freeCoin;
         FreeCoinPanel::Settings freeCoinSettings;
         SkinsPanel::Look skins;
@@ -99,6 +104,18 @@ public:
     void HideRateUsPanel();
     // The game's own rating panel, for when the store's review dialog fails.
     void ClickCustomRateUsPanel();
+    // The rating request of a return to the menu: the store's review dialog (whose errors open
+    // the custom panel), reported once; the request is no longer due.
+    void ClickRateUsPanel();
+    // The consent card, at the end of the first start's loading when the consent check asked for it.
+    void ShowGDPRPanel();
+    // The tutorial from its first page.
+    void ClickTutorialButton();
+    // Shows the tutorial's page tutorialPanelCurrentIndex alone and plays its clip.
+    void CheckTutorialClips();
+    void StopTutorialClips();
+    // Timer: the consent is kept once it has stood for a moment.
+    void GDPRShown();
     // Callbacks of the rewarded ads the menu asks for.
     void SuccessSpinWheelVideoAds();
     void SuccessStartBiggerVideoAds();
@@ -146,6 +163,11 @@ public:
     void ClickFreeCoinPanelArrow(int direction);
     void ClickRateStarButton(bool goStore);
     void ClickRateUsButton();
+    void ClickGDPRAcceptButton();
+    void ClickTutorialPanelArrow(int direction);
+    void ClickMoreGamesButton();
+    void ClickTermsButton();
+    void ClickPrivacyButton();
 
     // --- For the menu's own panels ---
     void ChangeCenterGameObjectStatus(bool status);
@@ -166,6 +188,10 @@ public:
     bool IsLoading() const;
     bool IsInternetConnectionNotificationShown() const { return loading_.noticeShown(); }
     bool IsSettingsPanelShown() const { return settings_.shown(); }
+    bool IsGdprPanelShown() const { return gdpr_.shown(); }
+    bool IsTutorialPanelShown() const { return tutorial_.shown(); }
+    int TutorialPageCount() const { return tutorial_.pageCount(); }
+    const VideoClip* TutorialClip(int index) const { return tutorial_.clip(index); }
     bool IsStartBiggerOffered() const { return loading_.startBiggerShown(); }
     bool IsPanelSliding() const { return slide_.blocking(); }
     bool IsBlackPanelShown() const { return slide_.backdropShown(); }
@@ -197,6 +223,8 @@ private:
     bool shopBuilt_ = false;
     FreeCoinPanel freeCoin_;
     RateUsPanel rateUs_;
+    GdprPanel gdpr_;
+    TutorialPanel tutorial_;
     PanelSlide slide_;
     SequenceHandle loadingSequence_ = 0, connectionSequence_ = 0;
     struct Sliding {

@@ -8,6 +8,8 @@
 #include "platform/RenderTexture.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RawImage.h"
+#include "platform/ui/ClipImage.h"
+#include "platform/VideoClip.h"
 #include "platform/ui/Text.h"
 #include <algorithm>
 #include <cmath>
@@ -30,6 +32,8 @@ UiPainter::UiPainter(TextureCache& textures, FontCache& fonts, GeometryBatch& ba
 UiPainter::~UiPainter() {
     for (auto& [id, tex] : targets_)
         if (tex) SDL_DestroyTexture(tex);
+    for (auto& [id, clip] : clips_)
+        if (clip.texture) SDL_DestroyTexture(clip.texture);
 }
 
 void UiPainter::Draw(Canvas& canvas) {
@@ -56,6 +60,8 @@ void UiPainter::DrawWidget(Widget& w) {
         DrawText(*txt, ToPixels(w));
     } else if (auto* raw = dynamic_cast<RawImage*>(&w)) {
         DrawRawImage(*raw, ToPixels(w));
+    } else if (auto* clip = dynamic_cast<ClipImage*>(&w)) {
+        DrawClip(*clip, ToPixels(w));
     }
     for (auto& c : w.children()) DrawWidget(*c);
 }
@@ -214,4 +220,30 @@ void UiPainter::DrawRawImage(RawImage& img, const PxRect& r) {
     ++drawn_;
     batch_.Use(tex, SDL_BLENDMODE_BLEND);
     batch_.Rect(r.x, r.y, r.w, r.h, GeometryBatch::ToSdl(img.color));
+}
+
+void UiPainter::DrawClip(ClipImage& img, const PxRect& r) {
+    const VideoClip* clip = img.clip;
+    if (!clip || !clip->loaded() || img.color.a <= 0.f || r.w <= 0.f || r.h <= 0.f) return;
+    const int index = clip->currentFrame();
+    SDL_Surface* frame = clip->frame(index);
+    if (!frame) return;
+    ClipTexture& ct = clips_[clip->id()];
+    if (!ct.texture || ct.frame != index) {
+        batch_.Flush();  // the texture may be in the batch with its previous frame
+        if (ct.texture) SDL_DestroyTexture(ct.texture);
+        ct.texture = SDL_CreateTextureFromSurface(batch_.renderer(), frame);
+        ct.frame = index;
+        if (!ct.texture) return;
+        SDL_SetTextureBlendMode(ct.texture, SDL_BLENDMODE_BLEND);
+    }
+    PxRect d = r;
+    if (img.preserveAspect && clip->width() > 0 && clip->height() > 0) {
+        const float k = std::min(r.w / clip->width(), r.h / clip->height());
+        d = {r.x + (r.w - clip->width() * k) * 0.5f, r.y + (r.h - clip->height() * k) * 0.5f, clip->width() * k,
+             clip->height() * k};
+    }
+    ++drawn_;
+    batch_.Use(ct.texture, SDL_BLENDMODE_BLEND);
+    batch_.Rect(d.x, d.y, d.w, d.h, GeometryBatch::ToSdl(img.color));
 }

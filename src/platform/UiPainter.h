@@ -8,6 +8,7 @@ struct SDL_Texture;
 class RenderTexture;
 
 class Canvas;
+class ClipImage;
 class FontCache;
 class GeometryBatch;
 class Image;
@@ -35,6 +36,7 @@ private:
     void DrawImage(Image& img, const PxRect& r);
     void DrawText(Text& txt, const PxRect& r);
     void DrawRawImage(RawImage& img, const PxRect& r);
+    void DrawClip(ClipImage& img, const PxRect& r);
     // Renders a discarded render texture into its own target texture; null when it cannot.
     SDL_Texture* TargetFor(RenderTexture& rt);
     PxRect ToPixels(const Widget& w) const;
@@ -47,4 +49,10 @@ private:
     int drawn_ = 0;
     // Target textures of the render textures drawn so far, by their id.
     std::unordered_map<uint64_t, SDL_Texture*> targets_;
+    // One texture per clip drawn, holding the frame it shows (uploaded again when the frame changes).
+    struct ClipTexture {
+        SDL_Texture* texture = nullptr;
+        int frame = -1;
+    };
+    std::unordered_map<uint64_t, ClipTexture> clips_;
 };

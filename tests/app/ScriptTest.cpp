@@ -431,7 +431,7 @@ TEST_F(ScriptTest, TheEndPanelWaitsForItsButtonAndPlayStartsTheNextMatch) {
     EXPECT_FALSE(d["local"]["alive"].get<bool>());  // nothing goes on by itself
     EXPECT_EQ(d["state"], "Game");
     // Its button leads to the menu, and Play to the next match.
-    g.Write("click PlayerStatisticPanelExitButton/0\nexpect state Menu\nwait 1\nclick PlayButton\nwait 2.2\ndump -\n");
+    g.Write("click PlayerStatisticPanelExitButton/0\nexpect state Menu\npref FirstPlay 1\nwait 1\nclick PlayButton\nwait 2.2\ndump -\n");
     line = g.ReadLine();
     ASSERT_TRUE(line);
     d = json::parse(*line);
@@ -448,7 +448,7 @@ TEST_F(ScriptTest, TheConsoleTakesCommandsWhileTheWindowPlays) {
     ASSERT_TRUE(g.started());
     // The window opens to the menu; Play is there once it has loaded (with room for a slow,
     // loaded machine, whose window frames come late).
-    g.Write("wait 5\nclick PlayButton\nwait 2.5\nclick boostButton\ndump -\n");
+    g.Write("pref FirstPlay 1\nwait 5\nclick PlayButton\nwait 2.5\nclick boostButton\ndump -\n");
     std::optional<std::string> line = g.ReadLine();
     std::string out, err;
     if (!line) {

@@ -74,10 +74,14 @@ TEST_F(MainMenuTest, AFreshInstallLoadsThenPlayConnectsForASecondAndStartsTheMat
     EXPECT_EQ(TextOf("levelText"), "1");
     EXPECT_EQ(TextOf("coinText"), "0");
 
-    // The first press marks the first play (the tutorial is not there to open) and connects.
+    // The first press marks the first play and opens the tutorial; closing it connects.
     EXPECT_EQ(PlayerPrefs::GetInt("FirstPlay"), 0);
     ASSERT_TRUE(Tap("PlayButton"));
     EXPECT_EQ(PlayerPrefs::GetInt("FirstPlay"), 1);
+    EXPECT_TRUE(menu().IsTutorialPanelShown());
+    EXPECT_FALSE(menu().IsConnecting());
+    Seconds(1.05);
+    ASSERT_TRUE(Tap("tutorialPanel/ExitButton"));
     EXPECT_TRUE(menu().IsConnecting());
     EXPECT_FALSE(Shown("PlayButton"));
     EXPECT_TRUE(Shown("connectionText"));

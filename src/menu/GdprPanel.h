@@ -1,0 +1,34 @@
+#pragma once
+#include "menu/PhraseLabels.h"
+#include "platform/Color.h"
+#include <vector>
+
+class Button;
+class Image;
+class MenuUIManager;
+class Text;
+class Widget;
+
+// The data-consent card of a first start: what the game does with the player's data, the terms
+// and privacy pages, and one way out, accepting. It covers the whole menu with its own veil, so
+// nothing behind it can be pressed until it is accepted.
+class GdprPanel {
+public:
+    struct Look {
+        Color veilColor{0.f, 0.f, 0.f, 0.6f};
+        Color acceptButtonColor{0.3f, 0.72f, 0.36f, 1.f};
+        Color buttonTextColor{1, 1, 1, 1};
+        Color linkColor{0.2f, 0.45f, 0.9f, 1.f};
+    };
+    void Build(MenuUIManager& menu, Widget& parent, const Look& look);
+    void Show(bool show);
+    bool shown() const;
+    void SetColors(Color panel, Color text);
+    void RefreshTexts() { phrases_.Refresh(); }
+
+private:
+    Image* gdprPanel_ = nullptr;
+    Image* card_ = nullptr;
+    std::vector<Text*> panelTexts_;
+    PhraseLabels phrases_;
+};
