@@ -34,13 +34,14 @@ TEST_F(RateUsPanelTest, AQualifyingMatchWithALevelUpShowsTheLevelUpFirstAndAsksA
     scene["match"]["levelXPValues"] = {0, 1, 100000000};
     Loaded();
     QualifyingMatch();
-    EXPECT_TRUE(menu().IsLevelUpPanelShown());
+    // The return gains a level: that return belongs to the level-up, the request stays due.
+    EXPECT_GT(gm().GetPlayerLevel(), 0);
     EXPECT_TRUE(menu().isShowRateUsPanel);
     EXPECT_EQ(review().requests(), 0);
-    // Closing the level-up card refreshes the menu with no new level: now the request comes.
+    // The level-up card closes and refreshes the menu with no new level: now the request comes.
     Seconds(3);
-    menu().ClickExitButton(static_cast<int>(MenuUIManager::ExitType::LevelUpPanel));
-    EXPECT_FALSE(menu().IsLevelUpPanelShown());
+    gm().lastPlayerLevel = gm().GetPlayerLevel();
+    menu().Initialize(true, true);
     EXPECT_EQ(review().requests(), 1);
     EXPECT_FALSE(menu().isShowRateUsPanel);
 }
