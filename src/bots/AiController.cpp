@@ -164,12 +164,19 @@ void AiController::GetClosestWhileFleeing() {
     }
     if (!followGO) return;
     float mult = skillLevel == SkillLevel::Professional ? 0.92f : skillLevel == SkillLevel::Normal ? 0.88f : 0.85f;
-    s.physics.OverlapCircleAll(me, R * mult, gm.playerLayerMask, buffer_);
-    isCanBoost = false;
+    isCanBoost = InReach(me, R * mult);
+}
+
+bool AiController::InReach(Vector2 me, float radius) const {
+    // Whether the followed cell lies within this smaller circle. buffer_ still holds every cell
+    // collider of the wider search around the same spot, and nothing has moved since: testing those
+    // finds what a new search of this circle would, without searching the world again.
     for (Collider2D* col : buffer_) {
+        if (!col->TestCircle(me, radius)) continue;
         PlayerController* o = OwnerOf(col);
-        if (PassesOpponentFilter(o) && o->gameObject == followGO) { isCanBoost = true; break; }
+        if (PassesOpponentFilter(o) && o->gameObject == followGO) return true;
     }
+    return false;
 }
 
 void AiController::GetClosestWhileSeeking() {
@@ -254,12 +261,7 @@ void AiController::GetClosestWhileSeeking() {
         return;
     }
     float mult = professional ? 0.77f : skillLevel == SkillLevel::Normal ? 0.87f : 0.97f;
-    s.physics.OverlapCircleAll(me, R * mult, gm.playerLayerMask, buffer_);
-    isCanBoost = false;
-    for (Collider2D* col : buffer_) {
-        PlayerController* o = OwnerOf(col);
-        if (PassesOpponentFilter(o) && o->gameObject == followGO) { isCanBoost = true; break; }
-    }
+    isCanBoost = InReach(me, R * mult);
 }
 
 void AiController::Flee(float delayLo, float delayHi) {

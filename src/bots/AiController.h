@@ -75,6 +75,7 @@ private:
     // Where in the search periods this bot's first searches fall, in [0, 1).
     float SearchPhase() const;
     float SearchRadius() const;
+    bool InReach(Vector2 me, float radius) const;
     void GetClosestWhileFleeing();
     void GetClosestWhileSeeking();
     std::vector<Collider2D*> buffer_;

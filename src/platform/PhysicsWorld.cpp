@@ -4,6 +4,7 @@
 #include "platform/GameObject.h"
 #include "platform/Rigidbody2D.h"
 #include <algorithm>
+#include <cmath>
 #include <box2d/box2d.h>
 
 // Box2D calls these inside b2World::Step (and when fixtures or bodies go away); they only queue.
@@ -142,7 +143,13 @@ bool PhysicsWorld::ItemPlaced(const Collider2D* c) const { return c->itemSlot_ >
 static b2Transform PoseOf(const PhysicsWorld& pw, const Collider2D* c) {
     const Transform& t = c->gameObject->transform;
     const Vector3 p = t.position();
-    return b2Transform(b2Vec2(pw.toPhysics(p.x), pw.toPhysics(p.y)), b2Rot(t.rotation().zAngle() * 0.0174532925f));
+    // Most items are never turned: an unturned pose has angle 0 exactly, without the arc tangent
+    // and the sine and cosine (a refill places thousands at once).
+    const Quaternion q = t.rotation();
+    auto zero = [](float v) { return v == 0.f && !std::signbit(v); };  // a negative zero turns the sine's sign
+    const bool unturned = zero(q.x) && zero(q.y) && zero(q.z) && q.w == 1.f;
+    return b2Transform(b2Vec2(pw.toPhysics(p.x), pw.toPhysics(p.y)),
+                       unturned ? b2Rot(0.f) : b2Rot(q.zAngle() * 0.0174532925f));
 }
 
 b2Transform PhysicsWorld::ItemPose(const Collider2D* c) const {

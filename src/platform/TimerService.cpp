@@ -12,7 +12,7 @@ TimerService::TimerService(Time& time) : time_(time) {
 
 void TimerService::Push(const Due& d) {
     heap_.push_back(d);
-    std::push_heap(heap_.begin(), heap_.end(), Later);
+    std::push_heap(heap_.begin(), heap_.end(), Later{});
 }
 
 void TimerService::Add(Component* owner, int method, float delay, float rate, bool repeating) {
@@ -69,7 +69,7 @@ bool TimerService::IsPending(const Component* owner, int method) const {
 void TimerService::DropStale() {
     heap_.erase(std::remove_if(heap_.begin(), heap_.end(), [this](const Due& d) { return !Current(d); }),
                 heap_.end());
-    std::make_heap(heap_.begin(), heap_.end(), Later);
+    std::make_heap(heap_.begin(), heap_.end(), Later{});
 }
 
 void TimerService::Tick() {
@@ -77,7 +77,7 @@ void TimerService::Tick() {
     ticking_ = true;
     // Fire one due timer at a time: a fired method may add or cancel timers.
     while (!heap_.empty() && heap_.front().due <= now) {
-        std::pop_heap(heap_.begin(), heap_.end(), Later);
+        std::pop_heap(heap_.begin(), heap_.end(), Later{});
         Due d = heap_.back();
         heap_.pop_back();
         if (!Current(d)) continue;  // cancelled since it was set

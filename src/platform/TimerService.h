@@ -40,7 +40,10 @@ private:
         uint64_t seq;
         int32_t slot;
     };
-    static bool Later(const Due& a, const Due& b) { return a.due > b.due || (a.due == b.due && a.seq > b.seq); }
+    // A type, not a function pointer, so that the heap's comparisons are inlined.
+    struct Later {
+        bool operator()(const Due& a, const Due& b) const { return a.due > b.due || (a.due == b.due && a.seq > b.seq); }
+    };
     bool Current(const Due& d) const { return timers_[d.slot].live && timers_[d.slot].seq == d.seq; }
     void Push(const Due& d);
     void Free(int32_t slot);
