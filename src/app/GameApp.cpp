@@ -23,6 +23,7 @@
 #include "platform/NetworkReachability.h"
 #include "platform/PlayerPrefs.h"
 #include "platform/Renderer.h"
+#include "platform/ReviewService.h"
 #include "platform/AddressOpener.h"
 #include "platform/HttpClient.h"
 #include "platform/ui/Button.h"
@@ -197,6 +198,8 @@ int GameApp::Run(const RunOptions& o) {
     } else {
         // In a window a person closes the ads (an autoplaying demo lets them play to their end).
         if (!o.autoplay) w.adNetwork->defaultViewer = AdNetwork::Viewer::Person;
+        // The store's review dialog waits for the person too.
+        if (!o.autoplay) w.review->settings().autoCloseAfter = -1.f;
         // The window opens where the player left it, unless the command line gives its size.
         const std::string windowFile = WindowSettings::DefaultPath();
         Renderer::Placement place;

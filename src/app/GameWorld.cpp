@@ -26,6 +26,7 @@
 #include "platform/NotificationScheduler.h"
 #include "platform/PlayerPrefs.h"
 #include "platform/PushService.h"
+#include "platform/ReviewDialog.h"
 #include "platform/ReviewService.h"
 #include "platform/SocialSdk.h"
 #include "platform/WallClock.h"
@@ -270,6 +271,9 @@ GameWorld::GameWorld(const std::string& dataDir, uint64_t seed, const std::funct
 
     LoadCatalogue(dataDir + "/catalogue.json");
     BuildAds(seed);
+    // The store's review dialog comes over everything else.
+    reviewDialog = std::make_unique<ReviewDialog>();
+    reviewDialog->Build(*canvas, *review);
     const std::string nickNames = dataDir + "/nicknames.txt";
     if (auto p = NickNameList::Load(nickNames)) throw DataError(nickNames, p->place, p->problem);
     // Only a world that was built whole takes the input: one that failed above never points

@@ -15,6 +15,7 @@ class AppBackend;
 class GameServices;
 class NotificationScheduler;
 class PushService;
+class ReviewDialog;
 class ReviewService;
 class SocialSdk;
 class AdsManager;
@@ -52,6 +53,7 @@ public:
     std::unique_ptr<GameServices> gameServices;
     std::unique_ptr<NotificationScheduler> notifications;
     std::unique_ptr<ReviewService> review;
+    std::unique_ptr<ReviewDialog> reviewDialog;
     GameManager* gameManager = nullptr;
     UpdateManager* updateManager = nullptr;
     FarmManager* farmManager = nullptr;

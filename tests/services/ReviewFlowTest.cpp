@@ -1,6 +1,9 @@
 #include "menu/MenuUIManager.h"
 #include "platform/ReviewService.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
 #include "support/GameFixture.h"
+#include "support/Widgets.h"
 
 namespace {
 
@@ -44,6 +47,26 @@ TEST_F(ReviewFlowTest, ALaunchedReviewStopsTheRequestsTwoSecondsAfterItEnds) {
     EXPECT_EQ(PlayerPrefs::GetInt("PopupRated"), 1);
     EXPECT_FALSE(world->menu->IsRateUsPanelShown());
     EXPECT_EQ(world->review->ratings(), std::vector<int>{0});
+}
+
+TEST_F(ReviewFlowTest, TheDialogShowsStarsAndNotNowAndAStarClosesIt) {
+    scene["services"]["reviewAutoClose"] = 600;  // the player answers, not the clock
+    StartReview("", "");
+    Seconds(0.6);
+    Widget* dialog = FindWidget(*world->canvas, "ReviewDialog");
+    ASSERT_TRUE(dialog && dialog->activeSelf());
+    auto* notNow = FindWidget<Button>(*dialog, "NotNowButton");
+    ASSERT_TRUE(notNow);
+    EXPECT_EQ(FindWidget<Text>(*notNow, "Text")->text, "Not now");
+    auto* star = FindWidget<Button>(*dialog, "StarButton/5");
+    ASSERT_TRUE(star);
+    Seconds(5);
+    EXPECT_TRUE(dialog->activeSelf());  // it waits for the player
+    star->onClick();
+    EXPECT_FALSE(dialog->activeSelf());
+    EXPECT_EQ(world->review->ratings(), std::vector<int>{5});
+    Seconds(2.1);
+    EXPECT_EQ(PlayerPrefs::GetInt("PopupRated"), 1);
 }
 
 TEST(ReviewServiceTest, ATokenLaunchesOnceAndAPersonsStarsAreKept) {
