@@ -134,7 +134,10 @@ void FarmManager::CheckFoods() {
     // Food comes back without a test for cells at the spot.
     for (GameObject* go : inActiveFoods) {
         if (go->activeSelf()) continue;
-        Place(go, Spot(0));
+        // Only the spot is set here: a collider takes its object's pose when it is shown, so the
+        // hidden pellet's collider needs no look-up (a refill brings back thousands at once).
+        const Vector2 p = Spot(0);
+        go->transform.localPosition = {p.x, p.y, 0.f};
         go->SetActive(true);
         MatchListener::Get().OnItemRefilled(MatchListener::Item::Food);
     }
