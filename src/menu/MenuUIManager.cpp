@@ -473,7 +473,13 @@ void MenuUIManager::ClickRateUsPanel() {
 
 // ---------------------------------------------------------------- consent
 
-void MenuUIManager::ShowGDPRPanel() { gdpr_.Show(true); }
+void MenuUIManager::ShowGDPRPanel() {
+    gdpr_.Show(true);
+    // The menu's special skin effect rests while the card is up (its timer brings it back).
+    SkinSparkle& effect = preview_.specialParticle();
+    effect.Stop();
+    if (effect.shown()) effect.Show(false);
+}
 
 void MenuUIManager::ClickGDPRAcceptButton() {
     gdpr_.Show(false);
@@ -651,7 +657,8 @@ void MenuUIManager::CheckSkinButtonPremiumParticle() {
 
 void MenuUIManager::CheckSkinButtonSpecialParticle() {
     SkinSparkle& effect = preview_.specialParticle();
-    if (IsBlackPanelShown()) {
+    // It rests under an open panel and under the consent card.
+    if (IsBlackPanelShown() || gdpr_.shown()) {
         effect.Stop();
         if (effect.shown()) effect.Show(false);
     } else if (!effect.shown()) {

@@ -111,3 +111,19 @@ TEST_F(GdprPanelTest, WithoutACardTheSignInStartsAsTheLoadingEnds) {
         world.reset();
     }
 }
+
+TEST_F(GdprPanelTest, TheMenusSpecialSkinEffectRestsWhileTheCardIsUp) {
+    PlayerPrefs::SetString("UsedSkin", "SkinSpecial1");
+    Start();
+    ASSERT_NE(W("skinsButton/skinsSpecialParticle"), nullptr);
+    EXPECT_TRUE(W("skinsButton/skinsSpecialParticle")->activeSelf());
+    Seconds(0.15);
+    ASSERT_TRUE(menu().IsGdprPanelShown());
+    EXPECT_FALSE(W("skinsButton/skinsSpecialParticle")->activeSelf());
+    Seconds(1);
+    EXPECT_FALSE(W("skinsButton/skinsSpecialParticle")->activeSelf());
+    ASSERT_TRUE(Tap("GDPRAcceptButton"));
+    Seconds(0.3);
+    EXPECT_TRUE(Shown("SkinsPanelButton"));
+    EXPECT_TRUE(W("skinsButton/skinsSpecialParticle")->activeSelf());
+}
