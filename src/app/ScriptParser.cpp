@@ -272,6 +272,11 @@ bool ParseTokens(const std::vector<Token>& tokens, ScriptCommand& c, std::string
         c.watchedFull = how == 0;
         return true;
     }
+    if (cmd == "downloads") {
+        // Waits for the downloads under way, and for those their answers start, to finish.
+        c.kind = K::Downloads;
+        return withContext(a.End());
+    }
     if (cmd == "review") {
         // review request ok | review request fail WORD | review launch ok | review launch fail WORD
         int step = 0, how = 0;

@@ -12,7 +12,8 @@ struct ScriptCommand {
     enum class Kind {
         Wait, Frames, Click, Tap, Drag, Key, Type,
         ExpectVisible, ExpectHidden, ExpectText, ExpectPref, ExpectState,
-        Dump, Screenshot, Pref, Network, Clock, AdsFill, AdsLoad, AdsWatch, ReviewRequest, ReviewLaunch
+        Dump, Screenshot, Pref, Network, Clock, AdsFill, AdsLoad, AdsWatch, ReviewRequest, ReviewLaunch,
+        Downloads
     };
     enum class KeyAction { Press, Down, Up };
     // A saved preference's value: a whole number or a text.

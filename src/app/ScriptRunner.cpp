@@ -5,6 +5,7 @@
 #include "platform/AdNetwork.h"
 #include "platform/ReviewService.h"
 #include "platform/Files.h"
+#include "platform/HttpClient.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
 #include "platform/NetworkReachability.h"
@@ -61,6 +62,15 @@ void ScriptRunner::RunFrames(int64_t n) {
 bool ScriptRunner::BeforeFrame() {
     for (;;) {
         if (active_.kind == Active::Kind::Drag) StepDrag();
+        if (active_.kind == Active::Kind::Downloads) {
+            // The frame clock stands still while a download is on its way, so a run goes the same
+            // however fast the host answers; an answer reaches the game here, at the frame boundary.
+            if (HttpClient::Shared().Idle()) {
+                active_ = Active{};
+                continue;
+            }
+            HttpClient::Shared().Drain();
+        }
         if (active_.kind != Active::Kind::None) return true;
         if (queue_.empty()) return true;
         ScriptCommand c = std::move(queue_.front());
@@ -82,6 +92,10 @@ void ScriptRunner::AfterFrame(double seconds) {
             // Done once less than half a frame is left, so a wait of k frames' length takes k frames.
             active_.secondsLeft -= seconds;
             if (active_.secondsLeft < seconds * 0.5) active_ = Active{};
+            break;
+        case Active::Kind::Downloads:
+            // What an answer starts (the next icon, say) asks in the next frames.
+            if (--active_.framesLeft <= 0) active_ = Active{};
             break;
         case Active::Kind::Drag:
             if (active_.released) active_ = Active{};
@@ -256,6 +270,11 @@ bool ScriptRunner::Execute(const ScriptCommand& c) {
         // The store's review answers from now on.
         case K::ReviewRequest: world_.review->settings().requestError = c.text; return true;
         case K::ReviewLaunch: world_.review->settings().launchError = c.text; return true;
+        case K::Downloads:
+            active_ = Active{};
+            active_.kind = Active::Kind::Downloads;
+            active_.framesLeft = kDownloadFrames;
+            return true;
     }
     return true;
 }

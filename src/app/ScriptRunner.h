@@ -43,7 +43,7 @@ public:
 
 private:
     struct Active {
-        enum class Kind { None, Frames, Seconds, Drag } kind = Kind::None;
+        enum class Kind { None, Frames, Seconds, Drag, Downloads } kind = Kind::None;
         int64_t framesLeft = 0;
         double secondsLeft = 0.0;
         // A drag: from, to, its length, frames held so far (manual clock) or time held (window).
@@ -58,6 +58,8 @@ private:
     void StepDrag();
     Vector2 Screen(Vector2 canvasPoint) const;
     void RunFrames(int64_t n);
+    // Frames at most that "downloads" runs while it waits; each waits in real time for the answers.
+    static constexpr int64_t kDownloadFrames = 600;
 
     GameWorld& world_;
     Hooks hooks_;

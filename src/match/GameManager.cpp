@@ -532,6 +532,16 @@ void GameManager::BreakTimeAI() { isFreezeAI = false; }
 
 bool GameManager::CheckInternetConnection() { return isNetworkReachable(); }
 
+// ---------------------------------------------------------------- free coins
+
+void GameManager::GetMyGamesJSON() {
+    if (MenuUIManager* menu = MenuUIManager::instance) menu->freeCoinPanel().GetMyGamesJSON(*menu);
+}
+
+void GameManager::InitFreeCoinPanel() {
+    if (MenuUIManager* menu = MenuUIManager::instance) menu->freeCoinPanel().StartBuild(*menu, *this);
+}
+
 void GameManager::CheckInternetConnectionInGame() {
     // Each failed test has its own follow-up; a connection back in time changes nothing.
     if (!CheckInternetConnection()) Invoke("FailedConnectionEndGame", 10.f);

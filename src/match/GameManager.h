@@ -154,6 +154,12 @@ public:
     // Whether the network is reachable now (the menu asks before a match).
     bool CheckInternetConnection();
 
+    // --- Free coins ---
+    // Downloads the maker's games list; once it arrives whole, InitFreeCoinPanel builds the cards.
+    void GetMyGamesJSON();
+    // Builds the free-coin cards from the downloaded list, across frames (the icons come one at a time).
+    void InitFreeCoinPanel();
+
     // --- Services ---
     void CheckGDPR();
     void InitPlugins();

@@ -87,8 +87,19 @@ void FreeCoinPanel::GetMyGamesJSON(MenuUIManager& menu) {
                             return;
                         }
                         spawnedMyGamesData_ = std::move(games);
-                        buildSequence_ = menu.StartCoroutine(InitFreeCoinPanel(menu));
+                        if (GameManager::instance) GameManager::instance->InitFreeCoinPanel();
+                        else StartBuild(menu, menu);
                     });
+}
+
+void FreeCoinPanel::StartBuild(MenuUIManager& menu, Component& runner) {
+    if (buildSequence_) menu.StopCoroutine(buildSequence_);
+    if (iconTicket_) HttpClient::Shared().Cancel(iconTicket_);
+    iconTicket_ = 0;
+    buildSequence_ = 0;
+    const SequenceHandle h = runner.StartCoroutine(InitFreeCoinPanel(menu));
+    // A list without icons to fetch is built at once.
+    if (building_) buildSequence_ = h;
 }
 
 void FreeCoinPanel::CancelBuild(MenuUIManager& menu) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 class Button;
+class Component;
 class Image;
 class MenuUIManager;
 class Text;
@@ -45,9 +46,11 @@ public:
     // The buttons that open the panel: unusable while the list downloads and the cards are built.
     void SetFreeCoinButtons(std::vector<Button*> buttons) { freeCoinButtons_ = std::move(buttons); }
 
-    // Downloads the list and, when it arrives whole, builds the cards (InitFreeCoinPanel).
+    // Downloads the list and, when it arrives whole, has the match controller build the cards.
     void GetMyGamesJSON(MenuUIManager& menu);
-    // The card building, run as a sequence on the menu.
+    // Starts the card building as a sequence of `runner`, dropping one still under way.
+    void StartBuild(MenuUIManager& menu, Component& runner);
+    // The card building, across frames.
     Sequence InitFreeCoinPanel(MenuUIManager& menu);
     // Drops a download or a card building still under way.
     void CancelBuild(MenuUIManager& menu);

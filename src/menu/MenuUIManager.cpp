@@ -400,6 +400,8 @@ void MenuUIManager::ClickFreeCoinPanel() {
     if (freeCoin_.isFreeCoinPanelInit() && online) {
         freeCoin_.SetPage(0);
         freeCoin_.CheckFreeCoinPanel();
+        HideAtOnce(skins_.panel());
+        HideAtOnce(fonts_.panel());
         freeCoin_.panel()->SetActive(true);
         SlideIn(freeCoin_.panel());
         freeCoin_.RedrawVideoAdsCard();
@@ -408,15 +410,29 @@ void MenuUIManager::ClickFreeCoinPanel() {
     // Not built yet: fetch the list again (what was under way starts over) and say so meanwhile.
     if (!freeCoin_.isFreeCoinPanelInit() && online) {
         freeCoin_.CancelBuild(*this);
-        GetMyGamesJSON();
+        gm->GetMyGamesJSON();
     }
     loading_.notice()->SetActive(true);
     SlideIn(loading_.notice());
+    HideAtOnce(skins_.panel());
+    HideAtOnce(fonts_.panel());
 }
 
 void MenuUIManager::ClickFreeCoinPanelArrow(int direction) { freeCoin_.ClickFreeCoinPanelArrow(direction); }
 
-void MenuUIManager::GetMyGamesJSON() { freeCoin_.GetMyGamesJSON(*this); }
+void MenuUIManager::HideAtOnce(Widget* panel) {
+    if (!panel) return;
+    for (auto it = slides_.begin(); it != slides_.end();) {
+        if (it->panel == panel) {
+            StopCoroutine(it->sequence);
+            it = slides_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    panel->anchoredPosition = PanelSlide::kHidden;
+    panel->SetActive(false);
+}
 
 // ---------------------------------------------------------------- rating
 

@@ -175,10 +175,10 @@ public:
     void SlideIn(Widget* panel);
     void SlideOut(Widget* panel);
     void LoadingImageAnimation() { loading_.LoadingImageAnimation(); }
-    // The games list and the free-coin cards: downloaded, then built across frames.
-    void GetMyGamesJSON();
     void CheckFreeCoinPanel() { freeCoin_.CheckFreeCoinPanel(); }
     const FreeCoinPanel& freeCoinPanel() const { return freeCoin_; }
+    // The list and its cards, which the match controller downloads and builds.
+    FreeCoinPanel& freeCoinPanel() { return freeCoin_; }
     bool IsFreeCoinPanelShown() const { return freeCoin_.shown(); }
 
     // --- Intentions, for the app and tests ---
@@ -209,6 +209,8 @@ private:
     void ChangeCurrentLanguage();
     void RefreshTexts();
     void Slide(Widget* panel, bool in);
+    // Gone at once, without a slide, back to its resting place below the screen.
+    void HideAtOnce(Widget* panel);
     // The store page, or the store's plain address when the page can't be opened.
     void OpenStorePage();
 
