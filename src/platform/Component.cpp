@@ -9,8 +9,6 @@ Component::~Component() {
     if (timerList_ >= 0) scene().timers.CancelAll(this);
 }
 
-Transform* Component::transform() const { return &gameObject->transform; }
-Scene& Component::scene() const { return *gameObject->scene; }
 
 void Component::RegisterMethod(std::string_view name, std::function<void()> fn) {
     for (auto& m : methods_)

@@ -20,9 +20,10 @@ public:
     Component& operator=(const Component&) = delete;
 
     GameObject* gameObject;
+    // transform(), scene() and isActiveAndEnabled() are defined inline at the end: they are asked all the time.
     Transform* transform() const;
     Scene& scene() const;
-    bool isActiveAndEnabled() const;  // inline below: the scene asks it of every updated component every frame
+    bool isActiveAndEnabled() const;
 
     // Called when the object becomes active or inactive in the hierarchy.
     virtual void OnEnable() {}
@@ -67,3 +68,5 @@ private:
 
 #include "platform/GameObject.h"
 inline bool Component::isActiveAndEnabled() const { return gameObject->activeInHierarchy(); }
+inline Transform* Component::transform() const { return &gameObject->transform; }
+inline Scene& Component::scene() const { return *gameObject->scene; }
