@@ -2,6 +2,7 @@
 #include "platform/GameServices.h"
 #include "platform/PushService.h"
 #include "platform/SocialSdk.h"
+#include "menu/MenuUIManager.h"
 #include "support/GameFixture.h"
 
 namespace {
@@ -65,6 +66,24 @@ TEST_F(ServiceStartupTest, HighScoresReachTheLeaderboardOnlyWhenSignedIn) {
     const auto top = world->gameServices->TopScores(gm().ffaModeLeaderboardIDAndroid);
     ASSERT_EQ(top.size(), 1u);
     EXPECT_EQ(top[0].score, 1500);
+}
+
+TEST_F(ServiceStartupTest, SignedOutTheLeaderboardButtonSignsInAndThenOpensThePage) {
+    scene["services"]["signInFails"] = true;
+    Build();
+    Seconds(3);
+    MenuUIManager& menu = *world->menu;
+    menu.ClickLeaderBoardButton();
+    Seconds(1);
+    EXPECT_FALSE(menu.IsLeaderboardShown());  // the failed sign-in leaves the player out
+    world->gameServices->SetSignInFails(false);
+    menu.ClickLeaderBoardButton();
+    Seconds(1);
+    EXPECT_TRUE(world->gameServices->IsAuthenticated());
+    EXPECT_FALSE(menu.IsLeaderboardShown());  // this press only signed in
+    menu.ClickLeaderBoardButton();
+    Seconds(1);
+    EXPECT_TRUE(menu.IsLeaderboardShown());
 }
 
 }  // namespace
