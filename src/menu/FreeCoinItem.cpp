@@ -60,6 +60,8 @@ void FreeCoinItem::Initialize() {
     itemImage_->sprite = itemSprite;
     if (itemType == FreeCoinItemType::VideoAds) {
         itemNameText_->text = Localization::Get("Video Ads");
+        itemImage_->anchoredPosition = {0.f, 95.f};
+        itemNameText_->anchoredPosition = {0.f, -40.f};
         backgroundButton_->interactable = false;
         coinText_->text = "+" + std::to_string(look_.videoAdsPrice);
         priceButton_->SetActive(true);
@@ -84,6 +86,10 @@ void FreeCoinItem::Initialize() {
         priceButton_->SetActive(false);
         backgroundButton_->interactable = true;
     }
+    // Without a price the icon and the name sit in the middle of the card.
+    const bool priced = priceButton_->activeSelf();
+    itemImage_->anchoredPosition = {0.f, priced ? 95.f : 45.f};
+    itemNameText_->anchoredPosition = {0.f, priced ? -40.f : -110.f};
 }
 
 void FreeCoinItem::CheckVideoAds() {
