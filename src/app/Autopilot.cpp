@@ -111,11 +111,16 @@ void Autopilot::BetweenMatches() {
         return;
     }
     // Play shows once the menu has loaded; the consent card, the tutorial (closing the first one
-    // goes on to the match) and the no-connection notice over it are answered first.
+    // goes on to the match), the day's bonus, the prize cards, the wheel and the no-connection
+    // notice over it are answered first.
     menuSeen_ += dt;
     if (menuSeen_ > kMenuLook &&
         ((menu->IsGdprPanelShown() && Tap("GDPRAcceptButton")) ||
          (menu->IsTutorialPanelShown() && Tap("tutorialPanel/ExitButton")) ||
+         (menu->IsDailyBonusPanelShown() && Tap("CollectButton")) ||
+         (menu->IsLevelUpPanelShown() && Tap("levelUpPanel/ExitButton")) ||
+         (menu->IsEarnPanelShown() && Tap("earnPanel/ExitButton")) ||
+         (menu->IsSpinWheelPanelShown() && Tap("spinWheelPanel/ExitButton")) ||
          (menu->IsInternetConnectionNotificationShown() && Tap("internetConnectionNotification/ExitButton")) || Tap("PlayButton")))
         menuSeen_ = 0.f;
 }

@@ -227,6 +227,21 @@ GameWorld::GameWorld(const std::string& dataDir, uint64_t seed, const std::funct
     menuLook.settings.closeButtonColor = mc.closeButtonColor;
     menuLook.settings.arrowColor = mc.sideButtonColor;
     menuLook.blackPanelColor = mc.blackPanelColor;
+    // The daily bonus, the wheel and the prize cards.
+    mu.dailyBonusPrices = cfg.rewards.dailyBonusPrices;
+    menuLook.dailyBonus.card.cardColor = cfg.rewards.dailyBonusCardColor;
+    menuLook.dailyBonus.card.collectButtonColor = mc.playButtonColor;
+    menuLook.dailyBonus.card.buttonTextColor = mc.buttonTextColor;
+    menuLook.spinWheel.face.sectorColors = cfg.rewards.spinWheelSectorColors;
+    menuLook.spinWheel.timeButtonColor = mc.playButtonColor;
+    menuLook.spinWheel.closeButtonColor = mc.closeButtonColor;
+    menuLook.spinWheel.buttonTextColor = mc.buttonTextColor;
+    menuLook.spinWheel.textOutlineColor = mc.textOutlineColor;
+    menuLook.earn.okButtonColor = mc.playButtonColor;
+    menuLook.earn.buttonTextColor = mc.buttonTextColor;
+    menuLook.levelUp.okButtonColor = mc.playButtonColor;
+    menuLook.levelUp.buttonTextColor = mc.buttonTextColor;
+    if (!cfg.palette.empty()) menuLook.levelUp.item.defaultSkinColor = cfg.palette.front();
     for (size_t i = 0; i < mc.tutorialClips.size() && i < mc.tutorialCaptions.size(); ++i)
         menuLook.tutorial.pages.push_back({mc.tutorialClips[i], mc.tutorialCaptions[i]});
     menuLook.tutorial.arrowColor = menuLook.tutorial.dotColor = mc.sideButtonColor;

@@ -187,6 +187,10 @@ const std::vector<SceneValue>& SceneConfig::Describe() {
         {"shop/levelLockColor", SCENE_MEMBER(shop.levelLockColor), {0.1, 0.12, 0.22, 0.85}, {}, "the level badge of a locked card"},
         {"shop/progressFillColor", SCENE_MEMBER(shop.progressFillColor), {1, 0.8, 0.2, 1}, {}, "the ad progress bar's fill"},
 
+        {"rewards/dailyBonusPrices", SCENE_MEMBER(rewards.dailyBonusPrices), {100, 150, 250, 400, 600, 850, 1200}, {{0, 1000000}}, "coins of each day card of the daily bonus, in day order; one to thirty days"},
+        {"rewards/dailyBonusCardColor", SCENE_MEMBER(rewards.dailyBonusCardColor), {1, 0.72, 0.2, 1}, {}, "a day card; the days not offered now show it faded"},
+        {"rewards/spinWheelSectorColors", SCENE_MEMBER(rewards.spinWheelSectorColors), {{0.26, 0.55, 0.98, 1}, {1, 0.7, 0.12, 1}, {0.93, 0.27, 0.36, 1}, {0.55, 0.33, 0.93, 1}, {0.2, 0.76, 0.42, 1}}, {}, "the wheel's sectors clockwise from 342 degrees: 1500 XP, 3500 coins, jackpot, 3000 XP, 1500 coins"},
+
         {"links/androidURL", SCENE_MEMBER(links.androidURL), "", {}, "the game's store page; empty = none"},
         {"links/androidLarkwellURL", SCENE_MEMBER(links.androidLarkwellURL), "", {}, "the maker's page of games; empty = none"},
         {"links/facebookUrl", SCENE_MEMBER(links.facebookUrl), "", {}, "social page; empty = none"},
@@ -348,6 +352,10 @@ SceneConfig SceneConfig::Load(const std::string& path) {
             m.Fail("levelXPValues/" + std::to_string(i), "levels must need more XP one after another");
 
     if (c.cell.minMass > c.cell.maxMass) root.Child("cell").Fail("minMass", "must not exceed maxMass");
+    // The daily run is one to thirty day cards; the wheel needs a colour for its sectors.
+    if (c.rewards.dailyBonusPrices.empty() || c.rewards.dailyBonusPrices.size() > 30)
+        root.Child("rewards").Fail("dailyBonusPrices", "needs one to thirty day prices");
+    if (c.rewards.spinWheelSectorColors.empty()) root.Child("rewards").Fail("spinWheelSectorColors", "needs at least one colour");
 
     AppBackend::DependencyStatus backendStatus;
     if (!AppBackend::StatusFromName(c.services.appBackendStatus, backendStatus))

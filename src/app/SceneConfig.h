@@ -93,6 +93,12 @@ struct SceneConfig {
         std::string skinVideoAdsTextFormat, fontSample;
         Color cardColor, levelLockColor, progressFillColor;
     } shop{};
+    // The daily bonus and the spin wheel.
+    struct Rewards {
+        std::vector<int32_t> dailyBonusPrices;
+        Color dailyBonusCardColor;
+        std::vector<Color> spinWheelSectorColors;
+    } rewards{};
     struct Links {
         std::string androidURL, androidLarkwellURL, facebookUrl, instagramUrl, youtubeURL, googlePlayStoreUrl,
             privacyURL, termsURL;

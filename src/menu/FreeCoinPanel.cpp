@@ -170,7 +170,11 @@ Sequence FreeCoinPanel::InitFreeCoinPanel(MenuUIManager& menu) {
                 if (!Files::WriteWhole(path, png, problem)) problem = path + " " + problem;
             }
             icon_ = {};
-            if (!problem.empty()) Log::Warning("games list: the icon of \"" + game.Name + "\": " + problem);
+            if (!problem.empty()) {
+                // No picture, no card; the next building asks again.
+                Log::Warning("games list: the icon of \"" + game.Name + "\": " + problem);
+                continue;
+            }
         }
         const std::string sprite = LoadNewSprite(path);
         if (sprite.empty()) continue;

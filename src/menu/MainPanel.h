@@ -56,7 +56,6 @@ public:
     void RefreshTexts() { phrases_.Refresh(); }
     // The central controls' holder, where the shop's menu buttons stand beside Play.
     Widget* center() const { return centerGameObjects_.empty() ? nullptr : centerGameObjects_.front(); }
-    // The central controls' holder, where the shop's menu buttons stand beside Play.
     // The button that opens the free-coin panel (unusable while its list downloads).
     Button* freeCoinPanelButton() const { return freeCoinPanelButton_; }
     // Lets the cells drift: seconds since the start.

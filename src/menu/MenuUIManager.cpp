@@ -1,6 +1,7 @@
 #include "menu/MenuUIManager.h"
 #include "match/GameManager.h"
 #include "menu/LevelBar.h"
+#include "menu/SpinWheelRules.h"
 #include "platform/AddressOpener.h"
 #include "platform/Camera.h"
 #include "platform/ColorPrefs.h"
@@ -9,6 +10,7 @@
 #include "platform/Log.h"
 #include "platform/PlayerPrefs.h"
 #include "platform/Scene.h"
+#include "platform/Random.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Widget.h"
 #include "services/AdsManager.h"
@@ -22,6 +24,10 @@ MenuUIManager::MenuUIManager(GameObject* owner) : Component(owner) {
     owner->scene->AddUpdate(this);
     RegisterMethod("LoadingImageAnimation", [this] { LoadingImageAnimation(); });
     RegisterMethod("GDPRShown", [this] { GDPRShown(); });
+    RegisterMethod("CheckSpinWheelRealTime", [this] { CheckSpinWheelRealTime(); });
+    RegisterMethod("CheckSpinWheelVideoAds", [this] { CheckSpinWheelVideoAds(); });
+    RegisterMethod("CloseLevelUpPanel", [this] { CloseLevelUpPanel(); });
+    RegisterMethod("CheckEyeAnimation", [this] { levelUp_.CheckEyeAnimation(*this, &scene().time); });
     RegisterMethod("CheckSkinButtonEyeAnimation", [this] { CheckSkinButtonEyeAnimation(); });
     RegisterMethod("CheckSkinButtonPremiumParticle", [this] { CheckSkinButtonPremiumParticle(); });
     RegisterMethod("CheckSkinButtonSpecialParticle", [this] { CheckSkinButtonSpecialParticle(); });
@@ -42,6 +48,7 @@ void MenuUIManager::Build(Widget& root, const Look& look) {
     main_.Build(*this, root, look.main);
     loading_.Build(*this, root, look.loading);
     slide_.BuildBackdrop(root, look.blackPanelColor);
+    main_.AddCenterObject(spinWheel_.BuildMenuButton(*this, root, look.spinWheel));
     settings_.Build(*this, root, look.settings);
     skins_.Build(*this, root, look.skins);
     fonts_.Build(*this, root, look.fonts);
@@ -59,6 +66,11 @@ void MenuUIManager::Build(Widget& root, const Look& look) {
     if (Button* b = main_.freeCoinPanelButton()) freeCoin_.SetFreeCoinButtons({b});
     loading_.BuildNotice(*this, root, look.loading);
     // The consent card covers everything, the panels too.
+    // The prize panels come over the wheel and the free-coin cards that pay them.
+    dailyBonus_.Build(*this, root, look.dailyBonus);
+    spinWheel_.Build(*this, root, look.spinWheel);
+    earn_.Build(*this, root, look.earn);
+    levelUp_.Build(*this, root, look.levelUp);
     gdpr_.Build(*this, root, look.gdpr);
     slide_.BuildBlocker(root);
     main_.ShowCenter(false);
@@ -77,7 +89,13 @@ void MenuUIManager::Initialize(bool checkLevel, bool levelUpAgain) {
     }
     CheckLocalizationTextFormat();
     if (isFirstInit) {
-        // (The daily bonus cards, the level-up slots and the spin wheel are built here once they exist.)
+        if (!rewardsBuilt_ && root_) {
+            rewardsBuilt_ = true;
+            InitDailyBonusPanel();
+            InitLevelUpPanelUnlockedSkins();
+            InitLevelUpPanelUnlockedFonts();
+            InitSpinWheelPanel();
+        }
         if (!shopBuilt_ && root_) {
             shopBuilt_ = true;
             InitSkinsPanel();
@@ -88,14 +106,7 @@ void MenuUIManager::Initialize(bool checkLevel, bool levelUpAgain) {
         const auto it = std::find(names.begin(), names.end(), Localization::CurrentLanguage());
         currentLanguage = it == names.end() ? Languages::English : static_cast<Languages>(it - names.begin());
     }
-    // No daily bonus panel yet, so it never stays open: the first start loads, later ones show
-    // the controls at once. (A menu that was never built has nothing to show.)
-    if (!root_) {
-    } else if (isFirstInit) {
-        if (!IsLoading()) loadingSequence_ = StartCoroutine(loading_.LoadingAnimation(*this));
-    } else {
-        ChangeCenterGameObjectStatus(true);
-    }
+    CheckDailyBonus();
     UpdateCoinText();
     UpdateLevelBar();
     CheckGameModeButtons();
@@ -103,15 +114,16 @@ void MenuUIManager::Initialize(bool checkLevel, bool levelUpAgain) {
     CheckFontItems();
     if (gm) loading_.SetStartBiggerMass(gm->startBiggerMass);
     if (!checkLevel || !gm) return;
+    CheckSpinWheelTime();
     if (!levelUpAgain) gm->CheckLast5ScoreSum();
     const int32_t gained = gm->GetPlayerLevel() - gm->lastPlayerLevel;
     if (gained >= 1) {
-        // The level-up panel comes with its own issue; until then a new level shows on the bar.
+        LevelUpStep(gained);
     } else if (isShowRateUsPanel) {
         ClickRateUsPanel();
     } else if (gm->showSpinWheelCount >= gm->showSpinWheelMaxCount) {
         gm->showSpinWheelCount = 0;
-        // The spin wheel opens here once its panel exists.
+        ClickSpinWheelPanel();
     }
 }
 
@@ -147,7 +159,7 @@ void MenuUIManager::CheckGameModeButtons() {
 
 void MenuUIManager::ChangeCenterGameObjectStatus(bool status) {
     main_.ShowCenter(status);
-    // (The spin wheel's free indicator is refreshed here once it exists.)
+    if (status) CheckSpinWheelTime();
 }
 
 void MenuUIManager::CheckDarkMode(bool dark) {
@@ -160,8 +172,10 @@ void MenuUIManager::CheckDarkMode(bool dark) {
     const Color panel = dark ? darkModePanelColor : lightModePanelColor;
     const Color text = dark ? darkModePanelTextColor : lightModePanelTextColor;
     settings_.SetColors(panel, text);
-    skins_.SetColors(panel, text);
-    fonts_.SetColors(panel, text);
+    dailyBonus_.SetColors(panel, text);
+    spinWheel_.SetColors(panel, text);
+    earn_.SetColors(panel, text);
+    levelUp_.SetColors(panel, text);
     rateUs_.SetColors(panel, text);
     tutorial_.SetColors(panel, text);
     gdpr_.SetColors(panel, text);
@@ -169,6 +183,8 @@ void MenuUIManager::CheckDarkMode(bool dark) {
     loading_.SetNoticeColors(panel, text);
 }
 
+    skins_.SetColors(panel, text);
+    fonts_.SetColors(panel, text);
 void MenuUIManager::RefreshTexts() {
     textRevision_ = Localization::Revision();
     main_.RefreshTexts();
@@ -177,6 +193,10 @@ void MenuUIManager::RefreshTexts() {
     skins_.RefreshTexts();
     fonts_.RefreshTexts();
     preview_.RefreshTexts();
+    dailyBonus_.RefreshTexts(dailyBonusDayTextFormat);
+    spinWheel_.RefreshTexts();
+    earn_.RefreshTexts(earnCoinTextFormat);
+    levelUp_.RefreshTexts();
     fontButton_.RefreshTexts();
     // The cards' own texts (the level badge, the social button) in the new language.
     if (shopBuilt_) {
@@ -200,6 +220,7 @@ void MenuUIManager::Update() {
     if (IsMenuShown()) tutorial_.Advance(scene().time.unscaledDeltaTime());
     // Shop cards start and stop their effects as they come into view and leave it.
     const float dt = scene().time.deltaTime();
+    if (IsMenuShown()) spinWheel_.Animate(scene().time.realtimeSinceStartup());
     skins_.Step(dt);
     if (IsMenuShown()) preview_.Step(dt);
 }
@@ -233,8 +254,12 @@ void MenuUIManager::ClickStartBiggerButton() {
     ads->ShowAdmobRewardedVideoAds(AdsManager::VideoAdType::StartBigger, 0, nullptr);
 }
 
-// The spin wheel comes with its panel's issue.
-void MenuUIManager::SuccessSpinWheelVideoAds() {}
+// A watched spin-wheel video spins the wheel.
+void MenuUIManager::SuccessSpinWheelVideoAds() {
+    // One spin at a time, and only on the open wheel.
+    if (!spinWheel_.shown() || spinWheel_.spinning()) return;
+    spinSequence_ = StartCoroutine(spinWheel_.RotateSpinWheel(*this, &scene().time));
+}
 
 // The next match starts bigger, even when the reward comes after this one began.
 void MenuUIManager::SuccessStartBiggerVideoAds() {
@@ -363,6 +388,35 @@ bool MenuUIManager::Back() {
         ClickExitButton(static_cast<int>(ExitType::InternetConnectionNotification));
         return true;
     }
+        case ExitType::EarnCoinPanel:
+            SlideOut(earn_.panel());
+            if (IsFreeCoinPanelShown()) ClickExitButton(static_cast<int>(ExitType::FreeCoinPanel));
+            // The wheel stays open behind it, on its backdrop.
+            if (spinWheel_.shown()) slide_.ShowBackdrop(true);
+            Initialize(true, true);
+            break;
+        case ExitType::LevelUpPanel: {
+            // Gone at once, so the next level's card can follow straight away.
+            Widget* panel = levelUp_.panel();
+            for (auto it = slides_.begin(); it != slides_.end();) {
+                if (it->panel == panel) {
+                    StopCoroutine(it->sequence);
+                    it = slides_.erase(it);
+                } else {
+                    ++it;
+                }
+            }
+            slide_.ShowBackdrop(false);
+            levelUp_.Hide();
+            CancelInvoke("CheckEyeAnimation");
+            Initialize(true, true);
+            break;
+        }
+        case ExitType::SpinWheelPanel:
+            SlideOut(spinWheel_.panel());
+            CancelInvoke("CheckSpinWheelRealTime");
+            CancelInvoke("CheckSpinWheelVideoAds");
+            break;
     if (settings_.shown()) {
         ClickExitButton(static_cast<int>(ExitType::SettingsPanel));
         return true;
@@ -377,6 +431,20 @@ bool MenuUIManager::Back() {
         return true;
     }
     if (rateUs_.shown()) {
+    // The prize cards lie over the wheel and the day cards; the day cards close only by collecting.
+    if (levelUp_.shown()) {
+        if (levelUp_.exitShown()) ClickExitButton(static_cast<int>(ExitType::LevelUpPanel));
+        return true;
+    }
+    if (earn_.shown()) {
+        ClickExitButton(static_cast<int>(ExitType::EarnCoinPanel));
+        return true;
+    }
+    if (spinWheel_.shown()) {
+        if (spinWheel_.exitUsable()) ClickExitButton(static_cast<int>(ExitType::SpinWheelPanel));
+        return true;
+    }
+    if (dailyBonus_.shown()) return true;
         ClickExitButton(static_cast<int>(ExitType::RateUsPanel));
         return true;
     }
@@ -685,4 +753,145 @@ void MenuUIManager::CheckSkinButtonSpecialParticle() {
 
 void MenuUIManager::CheckFontsButtonText() {
     if (const ItemInShop* card = fonts_.Card(PlayerPrefs::GetString("UsedFont"))) fontButton_.SetFont(card->fontItemData.fontValue);
+}
+
+// ---------------------------------------------------------------- daily bonus, spin wheel, prizes
+
+void MenuUIManager::InitDailyBonusPanel() { dailyBonus_.InitDailyBonusPanel(*this, dailyBonusPrices); }
+
+void MenuUIManager::CheckDailyBonus() {
+    // A menu that was never built has nothing to show.
+    if (!root_) return;
+    if (dailyBonus_.CheckDailyBonus(dailyBonusDayTextFormat)) {
+        dailyBonus_.panel()->SetActive(true);
+        SlideIn(dailyBonus_.panel());
+        return;
+    }
+    // Nothing to collect: the first start loads, later ones show the controls at once.
+    if (isFirstInit) {
+        if (!IsLoading()) loadingSequence_ = StartCoroutine(loading_.LoadingAnimation(*this));
+    } else {
+        ChangeCenterGameObjectStatus(true);
+    }
+}
+
+void MenuUIManager::CollectDailyBonus(const DailyBonusItem& item) {
+    if (!dailyBonus_.shown()) return;
+    dailyBonus_.Collect(item);
+    UpdateCoinText();
+    ExitDailyBonusPanel();
+    if (GameManager* gm = GameManager::instance) gm->SetLocalNotification(GameManager::LocalNotifType::DailyBonus);
+}
+
+void MenuUIManager::ExitDailyBonusPanel() {
+    SlideOut(dailyBonus_.panel());
+    // On the first start the day's card came before the loading.
+    if (isFirstInit) {
+        if (!IsLoading()) loadingSequence_ = StartCoroutine(loading_.LoadingAnimation(*this));
+    } else {
+        ChangeCenterGameObjectStatus(true);
+    }
+}
+
+void MenuUIManager::InitSpinWheelPanel() { spinWheel_.InitSpinWheelPanel(); }
+
+void MenuUIManager::CheckSpinWheelTime() { spinWheel_.CheckSpinWheelTime(); }
+
+void MenuUIManager::ClickSpinWheelPanel() {
+    if (!root_ || spinWheel_.shown()) return;
+    spinWheel_.panel()->SetActive(true);
+    SlideIn(spinWheel_.panel());
+    CancelInvoke("CheckSpinWheelRealTime");
+    CancelInvoke("CheckSpinWheelVideoAds");
+    InvokeRepeating("CheckSpinWheelRealTime", 0.3f, 1.f);
+    InvokeRepeating("CheckSpinWheelVideoAds", 0.75f, 0.5f);
+}
+
+void MenuUIManager::CheckSpinWheelRealTime() { spinWheel_.CheckSpinWheelRealTime(spinWheelFreeTimeTextFormat); }
+
+void MenuUIManager::CheckSpinWheelVideoAds() {
+    AdsManager* ads = AdsManager::instance;
+    spinWheel_.CheckSpinWheelVideoAds(ads && ads->CheckAdmobRewardedVideo(), videoAdsAvailableColor, videoAdsNotAvailableColor);
+}
+
+void MenuUIManager::ClickSpinWheelButton(int index) {
+    if (!spinWheel_.shown() || spinWheel_.spinning()) return;
+    GameManager* gm = GameManager::instance;
+    if (index == static_cast<int>(SpinWheelBuyType::Time)) {
+        // The free spin waits its 8 hours, whatever pressed the button.
+        if (!SpinWheelRules::IsFree(spinWheel_.SecondsSinceFreeSpin())) return;
+        spinWheel_.MarkFreeSpin();
+        spinSequence_ = StartCoroutine(spinWheel_.RotateSpinWheel(*this, &scene().time));
+        CheckSpinWheelTime();
+        if (gm) gm->SetLocalNotification(GameManager::LocalNotifType::SpinWheel);
+        const int32_t count = PlayerPrefs::GetInt("GA_SpinWheelCounter") + 1;
+        if (gm) gm->GA_SpinWheelCounterEvent(std::to_string(count));
+        PlayerPrefs::SetInt("GA_SpinWheelCounter", count);
+    } else if (index == static_cast<int>(SpinWheelBuyType::Ads)) {
+        AdsManager* ads = AdsManager::instance;
+        if (ads && ads->CheckAdmobRewardedVideo()) ads->ShowAdmobRewardedVideoAds(AdsManager::VideoAdType::SpinWheel, 0);
+    }
+}
+
+void MenuUIManager::SpinWheelPrize(float rotationZ) {
+    const SpinWheelRules::Prize prize = SpinWheelRules::PrizeFor(rotationZ, Random::value(), Random::value());
+    if (!prize.xp) {
+        PlayerPrefs::SetInt("Coin", PlayerPrefs::GetInt("Coin") + prize.amount);
+        ShowEarnPanel(EarnType::Coin, prize.amount);
+        return;
+    }
+    // XP never climbs past the last level's threshold; the card shows the whole prize.
+    int64_t xp = static_cast<int64_t>(PlayerPrefs::GetInt("XP")) + prize.amount;
+    GameManager* gm = GameManager::instance;
+    if (gm && !gm->levelXPValues.empty()) xp = std::min<int64_t>(xp, gm->levelXPValues.back());
+    PlayerPrefs::SetInt("XP", static_cast<int32_t>(xp));
+    ShowEarnPanel(EarnType::XP, prize.amount);
+}
+
+void MenuUIManager::ShowEarnPanel(EarnType earnType, int32_t value) {
+    if (!root_) return;
+    earn_.panel()->SetActive(true);
+    SlideIn(earn_.panel());
+    earn_.Show(static_cast<int>(earnType), value, earnCoinTextFormat);
+}
+
+void MenuUIManager::InitLevelUpPanelUnlockedSkins() { levelUp_.InitLevelUpPanelUnlockedSkins(); }
+
+void MenuUIManager::InitLevelUpPanelUnlockedFonts() { levelUp_.InitLevelUpPanelUnlockedFonts(); }
+
+void MenuUIManager::CheckLevelUpPanelUnlockedSkins(int32_t levelValue) {
+    levelUp_.CheckLevelUpPanelUnlockedSkins(levelValue, classicSkinItemDatas, movingSkinItemDatas, specialSkinItemDatas);
+}
+
+void MenuUIManager::CheckLevelUpPanelUnlockedFonts(int32_t levelValue) {
+    levelUp_.CheckLevelUpPanelUnlockedFonts(levelValue, fontItemDatas);
+}
+
+void MenuUIManager::LevelUpStep(int32_t gained) {
+    GameManager* gm = GameManager::instance;
+    if (!root_ || !gm) return;
+    if (spinWheel_.shown()) ClickExitButton(static_cast<int>(ExitType::SpinWheelPanel));
+    levelUp_.panel()->SetActive(true);
+    SlideIn(levelUp_.panel());
+    const int32_t level = gm->lastPlayerLevel + 2;  // the next level, as the player counts
+    gm->GA_PlayerLevelEvent(std::to_string(level));
+    const int32_t reward = LevelUpPanel::Reward(level);
+    PlayerPrefs::SetInt("Coin", PlayerPrefs::GetInt("Coin") + reward);
+    UpdateCoinText();
+    levelUp_.ShowLevel(level, reward);
+    CheckLevelUpPanelUnlockedSkins(level);
+    CheckLevelUpPanelUnlockedFonts(level);
+    gm->lastPlayerLevel += 1;
+    levelUp_.ShowExitButton(true);
+    CancelInvoke("CheckEyeAnimation");
+    InvokeRepeating("CheckEyeAnimation", 0.2f, 1.4f);
+    // More levels to show: this one closes by itself and the next follows.
+    if (gained >= 2) {
+        levelUp_.ShowExitButton(false);
+        Invoke("CloseLevelUpPanel", 1.3f);
+    }
+}
+
+void MenuUIManager::CloseLevelUpPanel() {
+    ClickExitButton(static_cast<int>(ExitType::LevelUpPanel));
 }

@@ -1,9 +1,12 @@
 #pragma once
+#include "menu/DailyBonusPanel.h"
+#include "menu/EarnCoinPanel.h"
 #include "menu/FontButton.h"
 #include "menu/FontItemData.h"
 #include "menu/FontsPanel.h"
 #include "menu/ItemInShop.h"
 #include "menu/FreeCoinPanel.h"
+#include "menu/LevelUpPanel.h"
 #include "menu/LoadingPanel.h"
 #include "menu/MainPanel.h"
 #include "menu/PanelSlide.h"
@@ -15,6 +18,7 @@
 #include "menu/SkinPreview.h"
 #include "menu/SkinsPanel.h"
 #include "platform/Color.h"
+#include "menu/SpinWheelPanel.h"
 #include "platform/Component.h"
 #include <cstdint>
 #include <string>
@@ -44,6 +48,9 @@ public:
         English = 0, Chinese, Spanish, German, Korean, French, Russian, Japanese, Italian, Turkish, Portuguese, Max
     };
 
+    // The spin wheel's buy buttons, and what the earn panel reports.
+    enum class SpinWheelBuyType : int32_t { Ads = 0, Time = 1 };
+    enum class EarnType : int32_t { Coin = 0, XP = 1, Purchase = 2 };
     std::vector<SkinItemData> classicSkinItemDatas, movingSkinItemDatas, premiumSkinItemDatas,
         glassesSkinItemDatas, specialSkinItemDatas;
     std::vector<FontItemData> fontItemDatas;
@@ -68,6 +75,7 @@ public:
     Color videoAdsAvailableColor{}, videoAdsNotAvailableColor{};  // rewarded-ad buttons with and without a ready ad
     std::vector<std::string> localizationIcons;  // flag sprites by Languages value
     // The shop: cards a page, the tab tints, the buy button's tints and the ad progress format.
+    std::vector<int32_t> dailyBonusPrices;       // coins of each day card; its length is the run of days
     int32_t skinsPanelItemCountOnView = 4, fontsPanelItemCountOnView = 4;
     Color usedSkinTypeButtonColor{}, unUsedSkinTypeButtonColor{};
     Color buyDefaultColor{0.2f, 0.78f, 0.35f, 1.f}, buyErrorColor{0.93f, 0.3f, 0.33f, 1.f};
@@ -89,6 +97,10 @@ public:
         FontButton::Look fontButton;
         Color blackPanelColor{0.f, 0.f, 0.f, 0.6f};
     };
+        DailyBonusPanel::Look dailyBonus;
+        SpinWheelPanel::Look spinWheel;
+        EarnCoinPanel::Look earn;
+        LevelUpPanel::Look levelUp;
     // Builds the whole menu under `root`, shown, its central controls hidden until it has loaded.
     void Build(Widget& root, const Look& look);
 
@@ -186,6 +198,40 @@ public:
     bool Back();
     bool IsConnecting() const;
     bool IsLoading() const;
+    // --- The daily bonus, the spin wheel, the earn and the level-up panels ---
+    void InitDailyBonusPanel();
+    // Opens the daily bonus when a day's card can be collected; else the first start loads and
+    // later ones show the central controls.
+    void CheckDailyBonus();
+    // A day card's collect tap: pays it, closes the panel and schedules tomorrow's reminder.
+    void CollectDailyBonus(const DailyBonusItem& item);
+    void ExitDailyBonusPanel();
+    void InitSpinWheelPanel();
+    void CheckSpinWheelTime();
+    void ClickSpinWheelPanel();
+    void ClickSpinWheelButton(int index);
+    void CheckSpinWheelRealTime();
+    void CheckSpinWheelVideoAds();
+    // Pays the prize of the wheel's resting angle (0 to 360 degrees).
+    void SpinWheelPrize(float rotationZ);
+    void ShowEarnPanel(EarnType earnType, int32_t value);
+    void InitLevelUpPanelUnlockedSkins();
+    void InitLevelUpPanelUnlockedFonts();
+    void CheckLevelUpPanelUnlockedSkins(int32_t levelValue);
+    void CheckLevelUpPanelUnlockedFonts(int32_t levelValue);
+    void CloseLevelUpPanel();
+    // One level of the level-up panel, of the `gained` levels still to show.
+    void LevelUpStep(int32_t gained);
+    bool IsDailyBonusPanelShown() const { return dailyBonus_.shown(); }
+    bool IsSpinWheelPanelShown() const { return spinWheel_.shown(); }
+    bool IsSpinWheelSpinning() const { return spinWheel_.spinning(); }
+    bool IsSpinWheelFree() const { return spinWheel_.isFree(); }
+    bool IsEarnPanelShown() const { return earn_.shown(); }
+    bool IsLevelUpPanelShown() const { return levelUp_.shown(); }
+    const DailyBonusPanel& dailyBonusPanel() const { return dailyBonus_; }
+    const SpinWheelPanel& spinWheelPanel() const { return spinWheel_; }
+    const LevelUpPanel& levelUpPanel() const { return levelUp_; }
+
     bool IsInternetConnectionNotificationShown() const { return loading_.noticeShown(); }
     bool IsSettingsPanelShown() const { return settings_.shown(); }
     bool IsGdprPanelShown() const { return gdpr_.shown(); }
@@ -223,6 +269,12 @@ private:
     SkinPreview preview_;
     FontButton fontButton_;
     bool shopBuilt_ = false;
+    DailyBonusPanel dailyBonus_;
+    SpinWheelPanel spinWheel_;
+    EarnCoinPanel earn_;
+    LevelUpPanel levelUp_;
+    SequenceHandle spinSequence_ = 0;
+    bool rewardsBuilt_ = false;
     FreeCoinPanel freeCoin_;
     RateUsPanel rateUs_;
     GdprPanel gdpr_;

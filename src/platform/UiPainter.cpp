@@ -90,7 +90,17 @@ void UiPainter::DrawImage(Image& img, const PxRect& r) {
     }
     batch_.Use(spr.texture, SDL_BLENDMODE_BLEND);
     SDL_Color c = GeometryBatch::ToSdl(color);
-    auto at = [&](float u, float v) { return Vector2{d.x + u * d.w, d.y + v * d.h}; };
+    // A turned image turns every corner and fan vertex about its centre (pixels are y down, so a
+    // counter-clockwise turn on screen is clockwise in these coordinates).
+    const float turn = img.rotation * Mathf::Deg2Rad;
+    const float cs = std::cos(turn), sn = std::sin(turn);
+    const Vector2 mid{d.x + d.w * 0.5f, d.y + d.h * 0.5f};
+    auto at = [&](float u, float v) {
+        const Vector2 p{d.x + u * d.w, d.y + v * d.h};
+        if (img.rotation == 0.f) return p;
+        const float dx = p.x - mid.x, dy = p.y - mid.y;
+        return Vector2{mid.x + dx * cs + dy * sn, mid.y - dx * sn + dy * cs};
+    };
     ++drawn_;
 
     if (amount >= 1.f || img.fillMethod == Image::FillMethod::None) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <chrono>
+#include <cstdint>
 #include <string>
 
 // The local date and time as the player's device reads it, for saved date-times (daily bonus,
@@ -13,6 +14,12 @@ public:
     static void SetOffset(std::chrono::seconds offset) { offset_ = offset; }
     static void AddOffset(std::chrono::seconds delta) { offset_ += delta; }
     static std::chrono::seconds offset() { return offset_; }
+    // Tests: the clock stands still at `at` (plus the offset) until Release(), so a countdown
+    // reads the same on a slow machine.
+    static void Hold(TimePoint at);
+    static void Release();
+    // Now in whole seconds since 1970 (UTC), as the saved texts count them.
+    static int64_t NowSeconds();
 
     // Local date-time text in ISO 8601 form, "2026-12-23T10:00:00" (whole seconds), the same in
     // every culture so that saved values stay readable when the player's language changes.
@@ -20,7 +27,14 @@ public:
     // Reads ToText's form back; false for anything else (a saved value that cannot be read
     // counts as missing).
     static bool FromText(const std::string& text, TimePoint& out);
+    // The same reading in whole seconds since 1970, for any year 1 to 9999 (a time point holds
+    // only some 290 years around 1970; the daily bonus stores year 1 as "never").
+    static bool SecondsFromText(const std::string& text, int64_t& out);
+    // Seconds since 1970 as local ISO 8601 text; empty when the year is outside 1 to 9999.
+    static std::string SecondsToText(int64_t seconds);
 
 private:
     static std::chrono::seconds offset_;
+    static bool held_;
+    static TimePoint heldAt_;
 };

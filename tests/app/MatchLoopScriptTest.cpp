@@ -25,7 +25,7 @@ TEST(MatchLoopScriptTest, AContinuedMatchGoesOnOnceAndTheMenuShowsWhatItEarned) 
     // The continue takes back what the first end paid, and the life goes on where it stopped.
     const int firstCoins = first["prefs"]["Coin"];
     EXPECT_GT(firstCoins, 0);
-    EXPECT_EQ(continued["prefs"]["Coin"], 0);
+    EXPECT_EQ(continued["prefs"]["Coin"], 100);  // the first day's bonus, collected before the match
     EXPECT_EQ(continued["prefs"]["XP"], 0);
     EXPECT_TRUE(continued["local"]["alive"].get<bool>());
     EXPECT_GE(continued["local"]["timeAlive"].get<double>(), first["local"]["timeAlive"].get<double>());

@@ -431,7 +431,9 @@ TEST_F(ScriptTest, TheEndPanelWaitsForItsButtonAndPlayStartsTheNextMatch) {
     EXPECT_FALSE(d["local"]["alive"].get<bool>());  // nothing goes on by itself
     EXPECT_EQ(d["state"], "Game");
     // Its button leads to the menu, and Play to the next match.
-    g.Write("click PlayerStatisticPanelExitButton/0\nexpect state Menu\npref FirstPlay 1\nwait 1\nclick PlayButton\nwait 2.2\ndump -\n");
+    // (The day's bonus of this fresh install is collected first; the menu loads after it.)
+    g.Write("click PlayerStatisticPanelExitButton/0\nexpect state Menu\npref FirstPlay 1\nwait 1.2\nclick CollectButton\nwait 3.2\n"
+            "click PlayButton\nwait 2.2\ndump -\n");
     line = g.ReadLine();
     ASSERT_TRUE(line);
     d = json::parse(*line);
@@ -448,7 +450,8 @@ TEST_F(ScriptTest, TheConsoleTakesCommandsWhileTheWindowPlays) {
     ASSERT_TRUE(g.started());
     // The window opens to the menu; Play is there once it has loaded (with room for a slow,
     // loaded machine, whose window frames come late).
-    g.Write("pref FirstPlay 1\nwait 5\nclick PlayButton\nwait 2.5\nclick boostButton\ndump -\n");
+    // (The day's bonus of this fresh install is collected first.)
+    g.Write("pref FirstPlay 1\nwait 1.5\nclick CollectButton\nwait 5\nclick PlayButton\nwait 2.5\nclick boostButton\ndump -\n");
     std::optional<std::string> line = g.ReadLine();
     std::string out, err;
     if (!line) {
@@ -461,5 +464,5 @@ TEST_F(ScriptTest, TheConsoleTakesCommandsWhileTheWindowPlays) {
     EXPECT_GE(d["time"].get<double>(), 7.5);
     g.Write("wait 0.3\nexpect boostButton visible\nexpect state Menu\n");
     EXPECT_EQ(g.Finish(out, err), 1);
-    EXPECT_NE(err.find("script line 8: expected state Menu, found Game"), std::string::npos) << err;
+    EXPECT_NE(err.find("script line 11: expected state Menu, found Game"), std::string::npos) << err;
 }

@@ -4,6 +4,7 @@
 #include "match/GameManager.h"
 #include "platform/Log.h"
 #include "platform/PlayerPrefs.h"
+#include "platform/WallClock.h"
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -31,6 +32,9 @@ protected:
         // Tests reach only the loopback address: the consent check asks a port where nothing listens.
         scene["services"]["consentHost"] = "https://127.0.0.1:1";
         ASSERT_TRUE(PlayerPrefs::Open((tmp / "prefs").string()));
+        // Today's daily bonus is already collected, so the menu opens as a returning player's does
+        // (the daily bonus's own tests start without it).
+        PlayerPrefs::SetString("LastPlayedTime", WallClock::ToText(WallClock::Now()));
     }
     void TearDown() override {
         world.reset();

@@ -15,4 +15,5 @@ public:
     bool fillClockwise = true;
     bool preserveAspect = false;
     bool circle = false;      // draw as a filled circle (no sprite needed)
+    float rotation = 0.f;     // degrees, counter-clockwise about the rectangle's centre (a spinning wheel)
 };

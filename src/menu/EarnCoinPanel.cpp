@@ -1,0 +1,50 @@
+#include "menu/EarnCoinPanel.h"
+#include "menu/MenuUIManager.h"
+#include "menu/MenuWidgets.h"
+#include "platform/Localization.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+
+void EarnCoinPanel::Build(MenuUIManager& menu, Widget& parent, const Look& look) {
+    earnPanel_ = MenuWidgets::Picture(parent, "earnPanel", "menu/panel.svg", {820.f, 640.f}, {0.f, -1080.f});
+    earnPanel_->raycastTarget = true;
+    Widget& p = *earnPanel_;
+    Text* title = MenuWidgets::Label(p, "title", {700.f, 90.f}, {0.f, 222.f}, 58, {});
+    phrases_.Add(title, "CONGRATULATIONS!");
+    panelTexts_.push_back(title);
+    Image* glow = MenuWidgets::Picture(p, "glow", "", {250.f, 250.f}, {0.f, 50.f}, look.glowColor);
+    glow->circle = true;
+    earnPanelCoinImage_ = MenuWidgets::Picture(p, "earnPanelCoinImage", "icon_coin", {180.f, 180.f}, {0.f, 50.f});
+    earnPanelXPImage_ = MenuWidgets::Picture(p, "earnPanelXPImage", "icon_xp", {180.f, 180.f}, {0.f, 50.f});
+    earnCoinText_ = MenuWidgets::Label(p, "earnCoinText", {700.f, 90.f}, {0.f, -120.f}, 66, {});
+    panelTexts_.push_back(earnCoinText_);
+    Button* ok = MenuWidgets::MakeButton(p, "ExitButton", "menu/button.svg", look.okButtonColor, {340.f, 120.f},
+                                         {0.f, -240.f}, 50, look.buttonTextColor, [&menu] {
+                                             menu.ClickExitButton(static_cast<int>(MenuUIManager::ExitType::EarnCoinPanel));
+                                         });
+    phrases_.Add(MenuWidgets::LabelOf(*ok), "OK");
+    earnPanel_->SetActive(false);
+}
+
+void EarnCoinPanel::Show(int earnType, int32_t value, const std::string& format) {
+    if (!earnPanel_) return;
+    value_ = value;
+    earnPanelCoinImage_->SetActive(earnType == 0);
+    earnPanelXPImage_->SetActive(earnType == 1);
+    earnCoinText_->text = Localization::Format(format, {std::to_string(value)});
+}
+
+Widget* EarnCoinPanel::panel() const { return earnPanel_; }
+
+bool EarnCoinPanel::shown() const { return earnPanel_ && earnPanel_->activeSelf(); }
+
+void EarnCoinPanel::SetColors(Color panel, Color text) {
+    if (earnPanel_) earnPanel_->color = panel;
+    for (Text* t : panelTexts_) t->color = text;
+}
+
+void EarnCoinPanel::RefreshTexts(const std::string& format) {
+    phrases_.Refresh();
+    if (earnCoinText_) earnCoinText_->text = Localization::Format(format, {std::to_string(value_)});
+}
