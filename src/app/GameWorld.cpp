@@ -269,6 +269,7 @@ GameWorld::GameWorld(const std::string& dataDir, uint64_t seed, const std::funct
         card.fontSample = sc.fontSample;
         menuLook.skins = {card, mc.closeButtonColor, mc.sideButtonColor, mc.buttonTextColor};
         menuLook.fonts = {card, mc.closeButtonColor, mc.sideButtonColor};
+        menuLook.skins.freeCoinButtonColor = menuLook.fonts.freeCoinButtonColor = mc.freeCoinButtonColor;
         menuLook.skinPreview = {mc.sideButtonColor, mc.buttonTextColor, cfg.cell.circlePlayerSprite};
         menuLook.fontButton = {mc.sideButtonColor, mc.buttonTextColor, "Aa"};
     }

@@ -21,6 +21,7 @@ public:
         ShopCard::Look card;
         Color closeButtonColor{0.93f, 0.3f, 0.33f, 1.f};
         Color arrowColor{0.25f, 0.5f, 0.95f, 1.f};
+        Color freeCoinButtonColor{1.f, 0.7f, 0.15f, 1.f};
     };
     void Build(MenuUIManager& menu, Widget& parent, const Look& look);
     // The cards, sorted by showing index (stable), cut into pages.

@@ -9,8 +9,8 @@
 #include "platform/Localization.h"
 #include "platform/Log.h"
 #include "platform/PlayerPrefs.h"
-#include "platform/Scene.h"
 #include "platform/Random.h"
+#include "platform/Scene.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Widget.h"
 #include "services/AdsManager.h"
@@ -23,11 +23,11 @@ MenuUIManager::MenuUIManager(GameObject* owner) : Component(owner) {
     if (!instance) instance = this;
     owner->scene->AddUpdate(this);
     RegisterMethod("LoadingImageAnimation", [this] { LoadingImageAnimation(); });
-    RegisterMethod("GDPRShown", [this] { GDPRShown(); });
     RegisterMethod("CheckSpinWheelRealTime", [this] { CheckSpinWheelRealTime(); });
     RegisterMethod("CheckSpinWheelVideoAds", [this] { CheckSpinWheelVideoAds(); });
     RegisterMethod("CloseLevelUpPanel", [this] { CloseLevelUpPanel(); });
     RegisterMethod("CheckEyeAnimation", [this] { levelUp_.CheckEyeAnimation(*this, &scene().time); });
+    RegisterMethod("GDPRShown", [this] { GDPRShown(); });
     RegisterMethod("CheckSkinButtonEyeAnimation", [this] { CheckSkinButtonEyeAnimation(); });
     RegisterMethod("CheckSkinButtonPremiumParticle", [this] { CheckSkinButtonPremiumParticle(); });
     RegisterMethod("CheckSkinButtonSpecialParticle", [this] { CheckSkinButtonSpecialParticle(); });
@@ -47,8 +47,8 @@ void MenuUIManager::Build(Widget& root, const Look& look) {
     // Drawing order: the screen, what shows while it works, the backdrop, the panels, the blocker.
     main_.Build(*this, root, look.main);
     loading_.Build(*this, root, look.loading);
-    slide_.BuildBackdrop(root, look.blackPanelColor);
     main_.AddCenterObject(spinWheel_.BuildMenuButton(*this, root, look.spinWheel));
+    slide_.BuildBackdrop(root, look.blackPanelColor);
     settings_.Build(*this, root, look.settings);
     skins_.Build(*this, root, look.skins);
     fonts_.Build(*this, root, look.fonts);
@@ -64,13 +64,13 @@ void MenuUIManager::Build(Widget& root, const Look& look) {
     freeCoinLook.card.videoAdsNotAvailableColor = videoAdsNotAvailableColor;
     freeCoin_.Build(*this, root, freeCoinLook, look.freeCoinSettings);
     if (Button* b = main_.freeCoinPanelButton()) freeCoin_.SetFreeCoinButtons({b});
-    loading_.BuildNotice(*this, root, look.loading);
-    // The consent card covers everything, the panels too.
     // The prize panels come over the wheel and the free-coin cards that pay them.
     dailyBonus_.Build(*this, root, look.dailyBonus);
     spinWheel_.Build(*this, root, look.spinWheel);
     earn_.Build(*this, root, look.earn);
     levelUp_.Build(*this, root, look.levelUp);
+    loading_.BuildNotice(*this, root, look.loading);
+    // The consent card covers everything, the panels too.
     gdpr_.Build(*this, root, look.gdpr);
     slide_.BuildBlocker(root);
     main_.ShowCenter(false);
@@ -112,9 +112,9 @@ void MenuUIManager::Initialize(bool checkLevel, bool levelUpAgain) {
     CheckGameModeButtons();
     CheckSkinItems();
     CheckFontItems();
+    CheckSpinWheelTime();
     if (gm) loading_.SetStartBiggerMass(gm->startBiggerMass);
     if (!checkLevel || !gm) return;
-    CheckSpinWheelTime();
     if (!levelUpAgain) gm->CheckLast5ScoreSum();
     const int32_t gained = gm->GetPlayerLevel() - gm->lastPlayerLevel;
     if (gained >= 1) {
@@ -180,33 +180,33 @@ void MenuUIManager::CheckDarkMode(bool dark) {
     tutorial_.SetColors(panel, text);
     gdpr_.SetColors(panel, text);
     freeCoin_.SetColors(panel, text);
+    skins_.SetColors(panel, text);
+    fonts_.SetColors(panel, text);
     loading_.SetNoticeColors(panel, text);
 }
 
-    skins_.SetColors(panel, text);
-    fonts_.SetColors(panel, text);
 void MenuUIManager::RefreshTexts() {
     textRevision_ = Localization::Revision();
     main_.RefreshTexts();
     loading_.RefreshTexts();
     settings_.RefreshTexts();
-    skins_.RefreshTexts();
-    fonts_.RefreshTexts();
-    preview_.RefreshTexts();
     dailyBonus_.RefreshTexts(dailyBonusDayTextFormat);
     spinWheel_.RefreshTexts();
     earn_.RefreshTexts(earnCoinTextFormat);
     levelUp_.RefreshTexts();
+    rateUs_.RefreshTexts();
+    tutorial_.RefreshTexts();
+    gdpr_.RefreshTexts();
+    freeCoin_.RefreshTexts();
+    skins_.RefreshTexts();
+    fonts_.RefreshTexts();
+    preview_.RefreshTexts();
     fontButton_.RefreshTexts();
     // The cards' own texts (the level badge, the social button) in the new language.
     if (shopBuilt_) {
         for (int k = 0; k < SkinsPanel::kKinds; ++k) skins_.CheckContent(static_cast<SkinType>(k));
         fonts_.CheckContent();
     }
-    rateUs_.RefreshTexts();
-    tutorial_.RefreshTexts();
-    gdpr_.RefreshTexts();
-    freeCoin_.RefreshTexts();
 }
 
 void MenuUIManager::Update() {
@@ -216,11 +216,11 @@ void MenuUIManager::Update() {
         RefreshTexts();
     }
     if (IsMenuShown()) main_.Animate(scene().time.realtimeSinceStartup());
+    if (IsMenuShown()) spinWheel_.Animate(scene().time.realtimeSinceStartup());
     // The tutorial's clip runs in real time, like a video would.
     if (IsMenuShown()) tutorial_.Advance(scene().time.unscaledDeltaTime());
     // Shop cards start and stop their effects as they come into view and leave it.
     const float dt = scene().time.deltaTime();
-    if (IsMenuShown()) spinWheel_.Animate(scene().time.realtimeSinceStartup());
     skins_.Step(dt);
     if (IsMenuShown()) preview_.Step(dt);
 }
@@ -374,20 +374,6 @@ void MenuUIManager::ClickExitButton(int exitTypeIndex) {
             SlideOut(rateUs_.panel());
             PlayerPrefs::SetInt("PopupRated", 1);
             break;
-        // The shops, the reward panels, the tutorial and the rating panel close here once they exist.
-        default: break;
-    }
-}
-
-bool MenuUIManager::Back() {
-    // A panel on its way takes the press, as the blocker over it does.
-    if (IsPanelSliding()) return true;
-    // The consent card has no way out but accepting.
-    if (gdpr_.shown()) return true;
-    if (loading_.noticeShown()) {
-        ClickExitButton(static_cast<int>(ExitType::InternetConnectionNotification));
-        return true;
-    }
         case ExitType::EarnCoinPanel:
             SlideOut(earn_.panel());
             if (IsFreeCoinPanelShown()) ClickExitButton(static_cast<int>(ExitType::FreeCoinPanel));
@@ -417,20 +403,20 @@ bool MenuUIManager::Back() {
             CancelInvoke("CheckSpinWheelRealTime");
             CancelInvoke("CheckSpinWheelVideoAds");
             break;
-    if (settings_.shown()) {
-        ClickExitButton(static_cast<int>(ExitType::SettingsPanel));
+        // The shops, the reward panels, the tutorial and the rating panel close here once they exist.
+        default: break;
+    }
+}
+
+bool MenuUIManager::Back() {
+    // A panel on its way takes the press, as the blocker over it does.
+    if (IsPanelSliding()) return true;
+    // The consent card has no way out but accepting.
+    if (gdpr_.shown()) return true;
+    if (loading_.noticeShown()) {
+        ClickExitButton(static_cast<int>(ExitType::InternetConnectionNotification));
         return true;
     }
-    // A shop closes as its close button would: not while a purchase error holds it.
-    if (skins_.shown()) {
-        if (skins_.exitButton()->interactable) ClickExitButton(static_cast<int>(ExitType::SkinsPanel));
-        return true;
-    }
-    if (fonts_.shown()) {
-        if (fonts_.exitButton()->interactable) ClickExitButton(static_cast<int>(ExitType::FontsPanel));
-        return true;
-    }
-    if (rateUs_.shown()) {
     // The prize cards lie over the wheel and the day cards; the day cards close only by collecting.
     if (levelUp_.shown()) {
         if (levelUp_.exitShown()) ClickExitButton(static_cast<int>(ExitType::LevelUpPanel));
@@ -445,6 +431,20 @@ bool MenuUIManager::Back() {
         return true;
     }
     if (dailyBonus_.shown()) return true;
+    if (settings_.shown()) {
+        ClickExitButton(static_cast<int>(ExitType::SettingsPanel));
+        return true;
+    }
+    // A shop closes as its close button would: not while a purchase error holds it.
+    if (skins_.shown()) {
+        if (skins_.exitButton()->interactable) ClickExitButton(static_cast<int>(ExitType::SkinsPanel));
+        return true;
+    }
+    if (fonts_.shown()) {
+        if (fonts_.exitButton()->interactable) ClickExitButton(static_cast<int>(ExitType::FontsPanel));
+        return true;
+    }
+    if (rateUs_.shown()) {
         ClickExitButton(static_cast<int>(ExitType::RateUsPanel));
         return true;
     }
@@ -487,6 +487,13 @@ void MenuUIManager::ClickFreeCoinPanel() {
 }
 
 void MenuUIManager::ClickFreeCoinPanelArrow(int direction) { freeCoin_.ClickFreeCoinPanelArrow(direction); }
+
+void MenuUIManager::ClickFreeCoinButton() {
+    if (!root_) return;
+    if (skins_.shown()) ClickExitButton(static_cast<int>(ExitType::SkinsPanel));
+    else if (fonts_.shown()) ClickExitButton(static_cast<int>(ExitType::FontsPanel));
+    ClickSpinWheelPanel();
+}
 
 void MenuUIManager::HideAtOnce(Widget* panel) {
     if (!panel) return;

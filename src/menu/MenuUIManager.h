@@ -17,8 +17,8 @@
 #include "menu/SkinItemData.h"
 #include "menu/SkinPreview.h"
 #include "menu/SkinsPanel.h"
-#include "platform/Color.h"
 #include "menu/SpinWheelPanel.h"
+#include "platform/Color.h"
 #include "platform/Component.h"
 #include <cstdint>
 #include <string>
@@ -47,10 +47,10 @@ public:
     enum class Languages : int32_t {
         English = 0, Chinese, Spanish, German, Korean, French, Russian, Japanese, Italian, Turkish, Portuguese, Max
     };
-
     // The spin wheel's buy buttons, and what the earn panel reports.
     enum class SpinWheelBuyType : int32_t { Ads = 0, Time = 1 };
     enum class EarnType : int32_t { Coin = 0, XP = 1, Purchase = 2 };
+
     std::vector<SkinItemData> classicSkinItemDatas, movingSkinItemDatas, premiumSkinItemDatas,
         glassesSkinItemDatas, specialSkinItemDatas;
     std::vector<FontItemData> fontItemDatas;
@@ -74,8 +74,8 @@ public:
     Color lightModeVeilColor{}, darkModeVeilColor{};
     Color videoAdsAvailableColor{}, videoAdsNotAvailableColor{};  // rewarded-ad buttons with and without a ready ad
     std::vector<std::string> localizationIcons;  // flag sprites by Languages value
-    // The shop: cards a page, the tab tints, the buy button's tints and the ad progress format.
     std::vector<int32_t> dailyBonusPrices;       // coins of each day card; its length is the run of days
+    // The shop: cards a page, the tab tints, the buy button's tints and the ad progress format.
     int32_t skinsPanelItemCountOnView = 4, fontsPanelItemCountOnView = 4;
     Color usedSkinTypeButtonColor{}, unUsedSkinTypeButtonColor{};
     Color buyDefaultColor{0.2f, 0.78f, 0.35f, 1.f}, buyErrorColor{0.93f, 0.3f, 0.33f, 1.f};
@@ -95,12 +95,12 @@ public:
         FontsPanel::Look fonts;
         SkinPreview::Look skinPreview;
         FontButton::Look fontButton;
-        Color blackPanelColor{0.f, 0.f, 0.f, 0.6f};
-    };
         DailyBonusPanel::Look dailyBonus;
         SpinWheelPanel::Look spinWheel;
         EarnCoinPanel::Look earn;
         LevelUpPanel::Look levelUp;
+        Color blackPanelColor{0.f, 0.f, 0.f, 0.6f};
+    };
     // Builds the whole menu under `root`, shown, its central controls hidden until it has loaded.
     void Build(Widget& root, const Look& look);
 
@@ -173,6 +173,8 @@ public:
     bool IsFontsPanelShown() const { return fonts_.shown(); }
     void ClickFreeCoinPanel();
     void ClickFreeCoinPanelArrow(int direction);
+    // The shops' free-coins button: the shop closes and the spin wheel opens.
+    void ClickFreeCoinButton();
     void ClickRateStarButton(bool goStore);
     void ClickRateUsButton();
     void ClickGDPRAcceptButton();
@@ -193,11 +195,6 @@ public:
     FreeCoinPanel& freeCoinPanel() { return freeCoin_; }
     bool IsFreeCoinPanelShown() const { return freeCoin_.shown(); }
 
-    // --- Intentions, for the app and tests ---
-    // The back button (Esc, a phone's back): closes the open panel. False when none is open.
-    bool Back();
-    bool IsConnecting() const;
-    bool IsLoading() const;
     // --- The daily bonus, the spin wheel, the earn and the level-up panels ---
     void InitDailyBonusPanel();
     // Opens the daily bonus when a day's card can be collected; else the first start loads and
@@ -232,6 +229,11 @@ public:
     const SpinWheelPanel& spinWheelPanel() const { return spinWheel_; }
     const LevelUpPanel& levelUpPanel() const { return levelUp_; }
 
+    // --- Intentions, for the app and tests ---
+    // The back button (Esc, a phone's back): closes the open panel. False when none is open.
+    bool Back();
+    bool IsConnecting() const;
+    bool IsLoading() const;
     bool IsInternetConnectionNotificationShown() const { return loading_.noticeShown(); }
     bool IsSettingsPanelShown() const { return settings_.shown(); }
     bool IsGdprPanelShown() const { return gdpr_.shown(); }
@@ -264,17 +266,17 @@ private:
     MainPanel main_;
     LoadingPanel loading_;
     SettingsPanel settings_;
-    SkinsPanel skins_;
-    FontsPanel fonts_;
-    SkinPreview preview_;
-    FontButton fontButton_;
-    bool shopBuilt_ = false;
     DailyBonusPanel dailyBonus_;
     SpinWheelPanel spinWheel_;
     EarnCoinPanel earn_;
     LevelUpPanel levelUp_;
     SequenceHandle spinSequence_ = 0;
     bool rewardsBuilt_ = false;
+    SkinsPanel skins_;
+    FontsPanel fonts_;
+    SkinPreview preview_;
+    FontButton fontButton_;
+    bool shopBuilt_ = false;
     FreeCoinPanel freeCoin_;
     RateUsPanel rateUs_;
     GdprPanel gdpr_;

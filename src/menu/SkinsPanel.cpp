@@ -1,4 +1,5 @@
 #include "menu/SkinsPanel.h"
+#include "menu/FreeCoinButton.h"
 #include "menu/ItemInShop.h"
 #include "menu/MenuUIManager.h"
 #include "menu/MenuWidgets.h"
@@ -29,6 +30,7 @@ void SkinsPanel::Build(MenuUIManager& menu, Widget& parent, const Look& look) {
                                               menu.ClickExitButton(static_cast<int>(MenuUIManager::ExitType::SkinsPanel));
                                           });
     MenuWidgets::Picture(*exitButton_, "icon", "icon_close", {50.f, 50.f}, {0.f, 3.f});
+    FreeCoinButton::Build(menu, p, {-640.f, 405.f}, look.freeCoinButtonColor, {1, 1, 1, 1}, phrases_);
     for (int i = 0; i < kKinds; ++i) {
         const float x = (static_cast<float>(i) - 2.f) * 280.f;
         Button* tab = MenuWidgets::MakeButton(p, "SkinPanelTypeButton/" + std::to_string(i), "menu/button.svg", {1, 1, 1, 1},

@@ -26,6 +26,7 @@ public:
         Color closeButtonColor{0.93f, 0.3f, 0.33f, 1.f};
         Color arrowColor{0.25f, 0.5f, 0.95f, 1.f};
         Color tabTextColor{1, 1, 1, 1};
+        Color freeCoinButtonColor{1.f, 0.7f, 0.15f, 1.f};
     };
     // The panel, its tabs, arrows and the five empty kind containers.
     void Build(MenuUIManager& menu, Widget& parent, const Look& look);

@@ -341,3 +341,65 @@ TEST_F(FreeCoinPanelTest, TheVideoCardFollowsTheAdsReadinessAndPaysNothing) {
     Seconds(1.5);
     EXPECT_FALSE(menu().IsInvoking("CheckVideoAds"));
 }
+
+// A tap on the free coins while a shop is up takes the shop away at once, to its place below the
+// screen, whether the panel opens or the notice shows.
+TEST_F(FreeCoinPanelTest, ATapOnTheFreeCoinsHidesAnOpenShopAtOnce) {
+    ServeList({Listed("Alpha", 1, "alpha")});
+    Build();
+    Seconds(2.1);
+    // The first tap finds no list yet (the notice shows), the second opens the panel.
+    for (const bool skins : {true, false}) {
+        const bool built = panel().isFreeCoinPanelInit();
+        if (skins) menu().ClickSkinsPanel();
+        else menu().ClickFontsPanel();
+        Seconds(1.1);
+        Widget* shop = skins ? menu().skinsPanel().panel() : menu().fontsPanel().panel();
+        ASSERT_TRUE(shop->activeSelf());
+        menu().ClickFreeCoinPanel();
+        EXPECT_FALSE(shop->activeSelf()) << skins;
+        EXPECT_EQ(shop->anchoredPosition.x, 0.f);
+        EXPECT_EQ(shop->anchoredPosition.y, -1080.f);
+        EXPECT_EQ(menu().IsFreeCoinPanelShown(), built) << skins;
+        EXPECT_EQ(menu().IsInternetConnectionNotificationShown(), !built) << skins;
+        Settle();
+        Seconds(1.1);
+        if (built) menu().ClickExitButton(static_cast<int>(MenuUIManager::ExitType::FreeCoinPanel));
+        else menu().ClickExitButton(static_cast<int>(MenuUIManager::ExitType::InternetConnectionNotification));
+        Seconds(1.1);
+    }
+    EXPECT_TRUE(panel().isFreeCoinPanelInit());
+}
+
+// The shops' free-coins button closes the shop that is up and opens the spin wheel.
+TEST_F(FreeCoinPanelTest, TheShopsFreeCoinButtonClosesTheShopAndOpensTheWheel) {
+    Build();
+    Seconds(2.1);
+    for (const char* shopName : {"skinsPanel", "fontsPanel"}) {
+        const bool skins = std::string(shopName) == "skinsPanel";
+        if (skins) menu().ClickSkinsPanel();
+        else menu().ClickFontsPanel();
+        Seconds(1.1);
+        ASSERT_TRUE(Tap(std::string(shopName) + "/FreeCoinButton")) << shopName;
+        Seconds(1.1);
+        EXPECT_FALSE(skins ? menu().IsSkinsPanelShown() : menu().IsFontsPanelShown()) << shopName;
+        EXPECT_TRUE(menu().IsSpinWheelPanelShown()) << shopName;
+        menu().ClickExitButton(static_cast<int>(MenuUIManager::ExitType::SpinWheelPanel));
+        Seconds(1.1);
+    }
+}
+
+// The prize card lies over the free-coin panel: the back key closes it first.
+TEST_F(FreeCoinPanelTest, BackClosesThePrizeCardBeforeTheFreeCoinPanel) {
+    ServeList({Listed("Paying", 1, "paying", 250)});
+    LoadAndOpen();
+    menu().ClickFreeCoinPanel();
+    Seconds(1.1);
+    ASSERT_TRUE(Tap("Paying/PriceButton"));
+    Seconds(1.1);
+    ASSERT_TRUE(menu().IsEarnPanelShown());
+    ASSERT_TRUE(menu().IsFreeCoinPanelShown());
+    EXPECT_TRUE(menu().Back());
+    Seconds(1.1);
+    EXPECT_FALSE(menu().IsEarnPanelShown());
+}
