@@ -369,13 +369,6 @@ SceneConfig SceneConfig::Load(const std::string& path) {
             menuValues.Child("tutorialClips").Fail(std::to_string(i), "not a .gif file path inside the asset folder");
     if (c.menu.tutorialCaptions.size() != c.menu.tutorialClips.size())
         menuValues.Fail("tutorialCaptions", "needs one caption per tutorial clip");
-    // A clip is a GIF file inside the asset folder: never an absolute path or a way out of it.
-    JsonReader menuValues = root.Child("menu");
-    for (size_t i = 0; i < c.menu.tutorialClips.size(); ++i)
-        if (!IsAssetFile(c.menu.tutorialClips[i], ".gif"))
-            menuValues.Child("tutorialClips").Fail(std::to_string(i), "not a .gif file path inside the asset folder");
-    if (c.menu.tutorialCaptions.size() != c.menu.tutorialClips.size())
-        menuValues.Fail("tutorialCaptions", "needs one caption per tutorial clip");
     const auto& adapters = c.adNetwork.adapters;
     for (size_t i = 0; i < c.adNetwork.adaptersNotReady.size(); ++i)
         if (std::find(adapters.begin(), adapters.end(), c.adNetwork.adaptersNotReady[i]) == adapters.end())
