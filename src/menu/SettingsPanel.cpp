@@ -61,6 +61,17 @@ void SettingsPanel::Build(MenuUIManager& menu, Widget& parent, const Look& look)
     flagImage_->preserveAspect = true;
     languageText_ = MenuWidgets::Label(p, "languageName", {250.f, 44.f}, {240.f, -220.f}, 30, {});
     panelTexts_.push_back(languageText_);
+
+    // The tutorial again (in place of this panel), and the maker's other games.
+    Button* tutorial = MenuWidgets::MakeButton(p, "TutorialButton", "menu/button.svg", look.arrowColor, {360.f, 92.f},
+                                               {-200.f, -288.f}, 34, look.buttonTextColor, [&menu] {
+                                                   menu.ClickExitButton(static_cast<int>(MenuUIManager::ExitType::SettingsPanel));
+                                                   menu.ClickTutorialButton();
+                                               });
+    phrases_.Add(MenuWidgets::LabelOf(*tutorial), "HOW TO PLAY");
+    Button* games = MenuWidgets::MakeButton(p, "MoreGamesButton", "menu/button.svg", look.arrowColor, {360.f, 92.f},
+                                            {200.f, -288.f}, 34, look.buttonTextColor, [&menu] { menu.ClickMoreGamesButton(); });
+    phrases_.Add(MenuWidgets::LabelOf(*games), "MORE GAMES");
     settingsPanel_->SetActive(false);
 }
 

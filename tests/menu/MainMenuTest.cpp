@@ -24,8 +24,10 @@ protected:
         Localization::SetLanguage("English");
         GameFixture::TearDown();
     }
-    // Built and past the loading of the first start.
+    // Built and past the loading of the first start, for a player who has seen the tutorial (the
+    // first press of Play opens it: the fresh-install test and the tutorial's own tests cover it).
     void Loaded() {
+        PlayerPrefs::SetInt("FirstPlay", 1);
         Build();
         Seconds(2.05);
     }

@@ -127,3 +127,19 @@ TEST_F(TutorialPanelTest, AClipMustBeAGifInsideTheAssetFolder) {
     scene["menu"]["tutorialCaptions"] = {"one caption for two clips"};
     EXPECT_THROW(Build(1, false), DataError);
 }
+
+TEST_F(TutorialPanelTest, TheSettingsOpenTheTutorialAgainAndTheMakersOtherGames) {
+    scene["links"]["androidLarkwellURL"] = "https://store.example/maker";
+    PlayerPrefs::SetInt("FirstPlay", 1);
+    Loaded();
+    ASSERT_TRUE(Tap("SettingsButton"));
+    Seconds(1.05);
+    ASSERT_TRUE(Tap("MoreGamesButton"));
+    EXPECT_EQ(opened, (std::vector<std::string>{"https://store.example/maker"}));
+    ASSERT_TRUE(Tap("TutorialButton"));
+    Seconds(1.05);
+    EXPECT_FALSE(menu().IsSettingsPanelShown());
+    ASSERT_TRUE(menu().IsTutorialPanelShown());
+    EXPECT_EQ(PageShown(), 0);
+    EXPECT_FALSE(menu().playTutorial);
+}
