@@ -215,7 +215,7 @@ const std::vector<SceneValue>& SceneConfig::Describe() {
         {"adNetwork/rewardedLength", SCENE_MEMBER(adNetwork.rewardedLength), 15, {{0, 600}}, "seconds a rewarded video plays; it pays at its end"},
         {"adNetwork/rewardedSkipAfter", SCENE_MEMBER(adNetwork.rewardedSkipAfter), 5, {{0, 600}}, "seconds before a rewarded video may be skipped, for no reward"},
 
-        {"services/consentHost", SCENE_MEMBER(services.consentHost), "https://adservice.google.com", {}, "https address the consent configuration is asked from (its path is fixed)"},
+        {"services/consentHost", SCENE_MEMBER(services.consentHost), "", {}, "https address of the ad network's consent configuration (its path is fixed); empty = no consent check"},
         {"services/consentTimeout", SCENE_MEMBER(services.consentTimeout), 10, {{0.1, 120}}, "seconds the consent check may take"},
         {"services/appBackendStatus", SCENE_MEMBER(services.appBackendStatus), "Available", {}, "answer of the backend's dependency check (Available, UnavailableOther, ...)"},
         {"services/socialInitFails", SCENE_MEMBER(services.socialInitFails), false, {}, "the social SDK fails to initialise"},
@@ -360,7 +360,7 @@ SceneConfig SceneConfig::Load(const std::string& path) {
     AppBackend::DependencyStatus backendStatus;
     if (!AppBackend::StatusFromName(c.services.appBackendStatus, backendStatus))
         root.Child("services").Fail("appBackendStatus", "not a dependency status (Available, UnavailableOther, ...)");
-    if (c.services.consentHost.rfind("https://", 0) != 0)
+    if (!c.services.consentHost.empty() && c.services.consentHost.rfind("https://", 0) != 0)
         root.Child("services").Fail("consentHost", "not an https address");
     // A clip is a GIF file inside the asset folder: never an absolute path or a way out of it.
     JsonReader menuValues = root.Child("menu");

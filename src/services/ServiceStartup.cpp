@@ -19,7 +19,8 @@ bool ServiceStartup::ConsentAsked(bool transportOk, long status, const std::stri
 }
 
 void ServiceStartup::CheckGDPR(GameManager& gm) {
-    if (PlayerPrefs::GetInt("GDPR") != 1 && gm.isNetworkReachable()) {
+    // Without a consent server (the game's own house ads) there is nothing to ask.
+    if (PlayerPrefs::GetInt("GDPR") != 1 && !gm.consentHost.empty() && gm.isNetworkReachable()) {
         gm.StartCoroutine(CheckGDPRText(gm));
         return;
     }

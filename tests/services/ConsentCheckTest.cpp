@@ -54,11 +54,14 @@ TEST_F(ConsentCheckTest, OnlyASuccessfulAnswerSayingTrueAsksForThePanel) {
     EXPECT_EQ(server.Requests().size(), std::size(cases));
 }
 
-TEST_F(ConsentCheckTest, GivenConsentOrNoNetworkMeansNoRequestAndNoPanel) {
+TEST_F(ConsentCheckTest, GivenConsentNoNetworkOrNoConsentServerMeansNoRequestAndNoPanel) {
     server.Route("/getconfig/pubvendors", {200, "true"});
     EXPECT_FALSE(StartAndAsk(1, true));
     world.reset();
     EXPECT_FALSE(StartAndAsk(0, false));
+    world.reset();
+    scene["services"]["consentHost"] = "";  // the shipped house ads have none
+    EXPECT_FALSE(StartAndAsk(0, true));
     EXPECT_TRUE(server.Requests().empty());
 }
 

@@ -19,7 +19,7 @@ protected:
         std::random_device rd;
         dir = fs::temp_directory_path() / ("gleamio-services-" + std::to_string(rd()));
         fs::create_directories(dir / "game");
-        // The shipped data, with the consent check kept on the loopback address.
+        // The shipped data, with the consent check asking the loopback address (where nothing listens).
         const std::string data = std::string(GLEAMIO_SOURCE_DIR) + "/data/";
         json scene = json::parse(std::ifstream(data + "scene.json"), nullptr, true, true);
         scene["services"]["consentHost"] = "https://127.0.0.1:1";

@@ -29,8 +29,6 @@ protected:
         std::filesystem::create_directories(tmp / "prefs");
         scene = Read(std::string(GLEAMIO_SOURCE_DIR) + "/data/scene.json");
         catalogue = Read(std::string(GLEAMIO_SOURCE_DIR) + "/data/catalogue.json");
-        // Tests reach only the loopback address: the consent check asks a port where nothing listens.
-        scene["services"]["consentHost"] = "https://127.0.0.1:1";
         ASSERT_TRUE(PlayerPrefs::Open((tmp / "prefs").string()));
         // Today's daily bonus is already collected, so the menu opens as a returning player's does
         // (the daily bonus's own tests start without it).
