@@ -10,7 +10,7 @@ void RateUsPanel::Build(MenuUIManager& menu, Widget& parent, const Look& look) {
     rateUsPanel_ = MenuWidgets::Picture(parent, "rateUsPanel", "menu/panel.svg", {1000.f, 700.f}, {0.f, -1080.f});
     rateUsPanel_->raycastTarget = true;
     Widget& p = *rateUsPanel_;
-    Text* title = MenuWidgets::Label(p, "title", {760.f, 100.f}, {0.f, 255.f}, 60, {});
+    Text* title = MenuWidgets::Label(p, "title", {700.f, 100.f}, {0.f, 255.f}, 60, {});
     phrases_.Add(title, "Enjoying Gleam.io?");
     Text* body = MenuWidgets::Label(p, "body", {820.f, 60.f}, {0.f, 160.f}, 36, {});
     phrases_.Add(body, "Tap a star to rate us");
