@@ -2,6 +2,9 @@
 #include "platform/SvgDocument.h"
 #include <SDL.h>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -90,6 +93,28 @@ TEST(SvgDocumentCheck, AdmitsPlainArtAndRefusesWhatCouldRunAway) {
             EXPECT_NE(why.find(c.refusal), std::string::npos) << c.text.substr(0, 200) << "\n  refused as: " << why;
         }
     }
+}
+
+// Every picture the game ships is plain art and draws: new art that needs more than the check
+// admits shows here first.
+TEST(SvgDocumentCheck, AdmitsAllTheShippedArt) {
+    namespace fs = std::filesystem;
+    int n = 0;
+    for (const char* folder : {"assets", "dist"})
+        for (const auto& e : fs::recursive_directory_iterator(fs::path(GLEAMIO_SOURCE_DIR) / folder)) {
+            if (e.path().extension() != ".svg") continue;
+            std::ifstream in(e.path(), std::ios::binary);
+            std::stringstream text;
+            text << in.rdbuf();
+            std::string why;
+            auto doc = SvgDocument::Parse(text.str(), 4096, why);
+            ASSERT_NE(doc, nullptr) << e.path() << ": " << why;
+            SDL_Surface* s = doc->Render(64, why);
+            EXPECT_NE(s, nullptr) << e.path() << ": " << why;
+            SDL_FreeSurface(s);
+            ++n;
+        }
+    EXPECT_GE(n, 90);
 }
 
 // What the check admits may still be refused by the parser: the document is then not made, and
