@@ -12,6 +12,8 @@ constexpr float kSlot = 150.f, kSlotGap = 20.f;
 
 void LevelUpPanel::Build(MenuUIManager& menu, Widget& parent, const Look& look) {
     look_ = look;
+    cardColor_ = look.item.cardColor;
+    textColor_ = look.item.textColor;
     levelUpPanel_ = MenuWidgets::Picture(parent, "levelUpPanel", "menu/panel.svg", {1100.f, 900.f}, PanelSlide::kHidden);
     levelUpPanel_->raycastTarget = true;
     Widget& p = *levelUpPanel_;
@@ -26,7 +28,7 @@ void LevelUpPanel::Build(MenuUIManager& menu, Widget& parent, const Look& look) 
     levelUPValueText_->outlineColor = {0.4f, 0.2f, 0.f, 0.7f};
     levelUPValueText_->outlineWidth = 4.f;
     MenuWidgets::Picture(p, "coinIcon", "icon_coin", {96.f, 96.f}, {40.f, 240.f});
-    levelUPEarnedCoinValueText_ = MenuWidgets::Label(p, "levelUPEarnedCoinValueText", {260.f, 90.f}, {210.f, 240.f}, 66, {});
+    levelUPEarnedCoinValueText_ = MenuWidgets::Label(p, "levelUPEarnedCoinValueText", {260.f, 90.f}, {230.f, 240.f}, 66, {});
     levelUPEarnedCoinValueText_->alignment = Text::Align::Left;
     panelTexts_.push_back(levelUPEarnedCoinValueText_);
     unlockedTitle_ = MenuWidgets::Label(p, "unlockedText", {900.f, 56.f}, {0.f, 100.f}, 38, {});
@@ -50,6 +52,7 @@ void LevelUpPanel::InitLevelUpPanelUnlockedSkins() {
     for (int i = 0; i < kSlots; ++i)
         spawnedUnlockedSkinItems_[static_cast<size_t>(i)].Build(*unlockedSkinContent_, "UnlockedSkinItemButton" + std::to_string(i),
                                                                 UnlockedItem::ItemType::Skin, kSlot, {}, look_.item);
+    for (UnlockedItem& i : spawnedUnlockedSkinItems_) i.SetColors(cardColor_, textColor_);
 }
 
 void LevelUpPanel::InitLevelUpPanelUnlockedFonts() {
@@ -58,6 +61,7 @@ void LevelUpPanel::InitLevelUpPanelUnlockedFonts() {
     for (int i = 0; i < kSlots; ++i)
         spawnedUnlockedFontItems_[static_cast<size_t>(i)].Build(*unlockedFontContent_, "UnlockedFontItemButton" + std::to_string(i),
                                                                 UnlockedItem::ItemType::Font, kSlot, {}, look_.item);
+    for (UnlockedItem& i : spawnedUnlockedFontItems_) i.SetColors(cardColor_, textColor_);
 }
 
 void LevelUpPanel::ShowLevel(int32_t level, int32_t reward) {
@@ -156,4 +160,10 @@ bool LevelUpPanel::exitShown() const { return levelUpPanelExitButton_ && levelUp
 void LevelUpPanel::SetColors(Color panel, Color text) {
     if (levelUpPanel_) levelUpPanel_->color = panel;
     for (Text* t : panelTexts_) t->color = text;
+    // The cards stand a little off the panel: a cool tint on a light one, lighter on a dark one.
+    const bool light = panel.r + panel.g + panel.b > 1.5f;
+    cardColor_ = light ? look_.item.cardColor : Color{panel.r + 0.09f, panel.g + 0.09f, panel.b + 0.11f, 1.f};
+    textColor_ = text;
+    for (auto* items : {&spawnedUnlockedSkinItems_, &spawnedUnlockedFontItems_})
+        for (UnlockedItem& i : *items) i.SetColors(cardColor_, textColor_);
 }

@@ -72,6 +72,7 @@ private:
     Widget* unlockedFontContent_ = nullptr;
     Text* unlockedTitle_ = nullptr;
     Look look_;
+    Color cardColor_{}, textColor_{};  // of the cards, by the display mode
     bool slotsBuilt_[2] = {false, false};
     std::array<UnlockedItem, kSlots> spawnedUnlockedSkinItems_;
     std::array<UnlockedItem, kSlots> spawnedUnlockedFontItems_;

@@ -884,7 +884,6 @@ void MenuUIManager::LevelUpStep(int32_t gained) {
     gm->GA_PlayerLevelEvent(std::to_string(level));
     const int32_t reward = LevelUpPanel::Reward(level);
     PlayerPrefs::SetInt("Coin", PlayerPrefs::GetInt("Coin") + reward);
-    UpdateCoinText();
     levelUp_.ShowLevel(level, reward);
     CheckLevelUpPanelUnlockedSkins(level);
     CheckLevelUpPanelUnlockedFonts(level);
@@ -897,6 +896,7 @@ void MenuUIManager::LevelUpStep(int32_t gained) {
         levelUp_.ShowExitButton(false);
         Invoke("CloseLevelUpPanel", 1.3f);
     }
+    // The balance on the menu catches up when the card closes and the menu is refreshed.
 }
 
 void MenuUIManager::CloseLevelUpPanel() {

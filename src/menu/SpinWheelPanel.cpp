@@ -30,8 +30,8 @@ void SpinWheelPanel::Build(MenuUIManager& menu, Widget& parent, const Look& look
 
     face_.Build(p, 620.f, {-260.f, -40.f}, look.face);
 
-    Text* hint = MenuWidgets::Label(p, "hint", {520.f, 110.f}, {370.f, 230.f}, 38, {});
-    hint->bestFit = false;
+    // One line that shrinks to fit: the CJK tables have no spaces to wrap at.
+    Text* hint = MenuWidgets::Label(p, "hint", {560.f, 90.f}, {370.f, 220.f}, 36, {});
     phrases_.Add(hint, "Spin the wheel and win coins or XP!");
     panelTexts_.push_back(hint);
     // The free spin, with its countdown under the label.

@@ -43,6 +43,11 @@ void UnlockedItem::Show(bool show) {
     if (!show && itemType == ItemType::Skin && card_) picture_.SetFaceHeight(startEyeYScale);
 }
 
+void UnlockedItem::SetColors(Color card, Color text) {
+    if (card_) card_->color = card;
+    if (fontText_) fontText_->color = text;
+}
+
 bool UnlockedItem::shown() const { return card_ && card_->activeSelf(); }
 
 Sequence UnlockedItem::EyeAnimation(const Time* time) {

@@ -32,6 +32,7 @@ public:
     // Draws the card's record: the skin's face and saved colour, or the font's sample.
     void Initialize();
     void Show(bool show);
+    void SetColors(Color card, Color text);
     bool shown() const;
     bool blinks() const { return shown() && itemType == ItemType::Skin && skinItemData.skinType == SkinType::Moving; }
     // One blink: the face closes and opens again, a step a frame.

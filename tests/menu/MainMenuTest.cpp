@@ -245,7 +245,7 @@ TEST_F(MainMenuTest, ComingBackFromAMatchShowsTheNewCoinsAndLevelAtOnce) {
     EXPECT_EQ(W<Button>("gameModeButtons/1")->color, menu().gameModeButtonActivatedColor);
     EXPECT_EQ(W<Button>("gameModeButtons/0")->color, menu().gameModeButtonDeactivatedColor);
     // A level gained goes first (its panel): the spin wheel waits; without one it is due.
-    ASSERT_GT(gm().GetPlayerLevel(), gm().lastPlayerLevel);
+    ASSERT_TRUE(menu().IsLevelUpPanelShown());
     EXPECT_EQ(gm().showSpinWheelCount, gm().showSpinWheelMaxCount);
     gm().lastPlayerLevel = gm().GetPlayerLevel();
     menu().Initialize(true, true);

@@ -137,7 +137,7 @@ TEST_F(SpinWheelTest, ANewPlayersFirstSpinIsFreeAndPaysThePrizeOfWhereTheWheelSt
     EXPECT_EQ(menu().IsLevelUpPanelShown(), levelUp);
     EXPECT_EQ(menu().IsSpinWheelPanelShown(), !levelUp);
     EXPECT_TRUE(menu().IsBlackPanelShown());
-    EXPECT_EQ(TextOf("coinText"), std::to_string(PlayerPrefs::GetInt("Coin")));
+    if (!levelUp) EXPECT_EQ(TextOf("coinText"), std::to_string(PlayerPrefs::GetInt("Coin")));
 }
 
 TEST_F(SpinWheelTest, TheCountdownAtSevenHoursFiftyNineAndAHalfShowsTwentyNineSecondsThenFree) {

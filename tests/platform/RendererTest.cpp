@@ -691,3 +691,25 @@ TEST(RendererWindow, OpensWhereItWasLeftAndKnowsWhenNothingCanBeSeen) {
     EXPECT_EQ(r->placement().w, 1280);
     Log::SetQuiet(false);
 }
+
+TEST_F(RenderFixture, ATurnedImageTurnsCounterClockwiseWithItsPartialFill) {
+    // A disc filled over a quarter turn clockwise from the top: the upper right quarter. Turned
+    // 90 degrees counter-clockwise it covers the upper left quarter instead.
+    Canvas ui;
+    ui.SetScreenSize(W, H);
+    auto* img = ui.AddChild<Image>("sector");
+    img->sizeDelta = {1000.f, 1000.f};
+    img->circle = true;
+    img->color = {1.f, 0.f, 0.f, 1.f};
+    img->fillMethod = Image::FillMethod::Radial360;
+    img->fillAmount = 0.25f;
+    const int cx = W / 2, cy = H / 2, d = 18;
+    Draw(&ui);
+    EXPECT_GT(At(cx + d, cy - d).r, 200);
+    EXPECT_TRUE(IsBackground(cx - d, cy - d));
+    img->rotation = 90.f;
+    Draw(&ui);
+    EXPECT_GT(At(cx - d, cy - d).r, 200);
+    EXPECT_TRUE(IsBackground(cx + d, cy - d));
+    EXPECT_TRUE(IsBackground(cx - d, cy + d));
+}

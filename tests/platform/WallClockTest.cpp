@@ -59,3 +59,36 @@ TEST(WallClock, LocalTextIsIsoAndReadsBack) {
     EXPECT_EQ(system_clock::to_time_t(winter), 1768474800);  // 11:00 UTC
     EXPECT_EQ(system_clock::to_time_t(summer), 1784109600);  // 10:00 UTC
 }
+
+TEST(WallClock, SecondsReadEveryYearAndATimePointOnlyTheYearsItHolds) {
+    Zone zone("UTC0");
+    struct Case { const char* text; int64_t seconds; bool timePoint; } cases[] = {
+        {"1970-01-01T00:00:01", 1, true},
+        {"2026-12-23T10:00:00", 1798020000, true},
+        {"0001-01-01T00:00:00", -62135596800, false},  // "never", far before what a time point holds
+        {"9999-12-31T23:59:59", 253402300799, false},
+    };
+    for (const Case& c : cases) {
+        int64_t s = 0;
+        ASSERT_TRUE(WallClock::SecondsFromText(c.text, s)) << c.text;
+        EXPECT_EQ(s, c.seconds) << c.text;
+        EXPECT_EQ(WallClock::SecondsToText(s), c.text);
+        WallClock::TimePoint t;
+        EXPECT_EQ(WallClock::FromText(c.text, t), c.timePoint) << c.text;
+    }
+    int64_t s = 0;
+    EXPECT_FALSE(WallClock::SecondsFromText("0000-12-31T23:59:59", s));
+}
+
+TEST(WallClock, AHeldClockStandsStillWithItsOffset) {
+    WallClock::TimePoint at;
+    ASSERT_TRUE(WallClock::FromText("2026-12-23T10:00:00", at));
+    WallClock::Hold(at);
+    WallClock::SetOffset(hours(8));
+    EXPECT_EQ(WallClock::Now(), at + hours(8));
+    EXPECT_EQ(WallClock::NowSeconds(), system_clock::to_time_t(at) + 8 * 3600);
+    WallClock::SetOffset(seconds(0));
+    WallClock::Release();
+    const auto before = system_clock::now();
+    EXPECT_GE(WallClock::Now(), before) << "the system clock again";
+}
