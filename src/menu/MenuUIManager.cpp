@@ -5,6 +5,7 @@
 #include "platform/AddressOpener.h"
 #include "platform/Camera.h"
 #include "platform/ColorPrefs.h"
+#include "platform/GameServices.h"
 #include "platform/GameObject.h"
 #include "platform/Localization.h"
 #include "platform/Log.h"
@@ -58,6 +59,7 @@ void MenuUIManager::Build(Widget& root, const Look& look) {
         fontButton_.Build(*this, *center, {500.f, -200.f}, look.fontButton);
     }
     rateUs_.Build(*this, root, look.rateUs);
+    leaderboard_.Build(*this, root, look.leaderboard);
     tutorial_.Build(*this, root, look.tutorial);
     FreeCoinPanel::Look freeCoinLook = look.freeCoin;
     freeCoinLook.card.videoAdsAvailableColor = videoAdsAvailableColor;
@@ -177,6 +179,7 @@ void MenuUIManager::CheckDarkMode(bool dark) {
     earn_.SetColors(panel, text);
     levelUp_.SetColors(panel, text);
     rateUs_.SetColors(panel, text);
+    leaderboard_.SetColors(panel, text);
     tutorial_.SetColors(panel, text);
     gdpr_.SetColors(panel, text);
     freeCoin_.SetColors(panel, text);
@@ -195,6 +198,7 @@ void MenuUIManager::RefreshTexts() {
     earn_.RefreshTexts(earnCoinTextFormat);
     levelUp_.RefreshTexts();
     rateUs_.RefreshTexts();
+    leaderboard_.RefreshTexts();
     tutorial_.RefreshTexts();
     gdpr_.RefreshTexts();
     freeCoin_.RefreshTexts();
@@ -284,8 +288,18 @@ void MenuUIManager::OnEndNicknameInput() {
 }
 
 void MenuUIManager::ClickLeaderBoardButton() {
-    // The local leaderboard page and the sign-in come with the game-services issue.
-    Log::Info("leaderboard: the game-services page is not available yet");
+    GameManager* gm = GameManager::instance;
+    GameServices* gs = gm ? gm->services.gameServices : nullptr;
+    if (!gs) return;
+    // Signed out, the press signs in; the page opens from the next press.
+    if (!gs->IsAuthenticated()) {
+        gm->InitGooglePlayGames();
+        return;
+    }
+    gs->onShowLeaderboard = [this, gm, gs] {
+        leaderboard_.Show(*this, *gs, gm->ffaModeLeaderboardIDAndroid, gm->teamModeLeaderboardIDAndroid);
+    };
+    gs->ShowLeaderboardUI();
 }
 
 // ---------------------------------------------------------------- settings
@@ -883,6 +897,7 @@ void MenuUIManager::LevelUpStep(int32_t gained) {
     const int32_t level = gm->lastPlayerLevel + 2;  // the next level, as the player counts
     gm->GA_PlayerLevelEvent(std::to_string(level));
     const int32_t reward = LevelUpPanel::Reward(level);
+    // The balance on the menu catches up when the card closes and the menu is refreshed.
     PlayerPrefs::SetInt("Coin", PlayerPrefs::GetInt("Coin") + reward);
     levelUp_.ShowLevel(level, reward);
     CheckLevelUpPanelUnlockedSkins(level);
@@ -896,7 +911,6 @@ void MenuUIManager::LevelUpStep(int32_t gained) {
         levelUp_.ShowExitButton(false);
         Invoke("CloseLevelUpPanel", 1.3f);
     }
-    // The balance on the menu catches up when the card closes and the menu is refreshed.
 }
 
 void MenuUIManager::CloseLevelUpPanel() {

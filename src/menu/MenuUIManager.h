@@ -12,6 +12,7 @@
 #include "menu/PanelSlide.h"
 #include "menu/GdprPanel.h"
 #include "menu/RateUsPanel.h"
+#include "menu/LeaderboardPanel.h"
 #include "menu/TutorialPanel.h"
 #include "menu/SettingsPanel.h"
 #include "menu/SkinItemData.h"
@@ -87,6 +88,7 @@ public:
         LoadingPanel::Look loading;
         SettingsPanel::Look settings;
         RateUsPanel::Look rateUs;
+        LeaderboardPanel::Look leaderboard;
         GdprPanel::Look gdpr;
         TutorialPanel::Look tutorial;
         FreeCoinPanel::Look freeCoin;
@@ -113,6 +115,7 @@ public:
     void CheckDarkMode(bool pDarkMode);
     void CheckLocalizationTextFormat();
     bool IsRateUsPanelShown() const;
+    bool IsLeaderboardShown() const { return leaderboard_.shown(); }
     void HideRateUsPanel();
     // The game's own rating panel, for when the store's review dialog fails.
     void ClickCustomRateUsPanel();
@@ -279,6 +282,7 @@ private:
     bool shopBuilt_ = false;
     FreeCoinPanel freeCoin_;
     RateUsPanel rateUs_;
+    LeaderboardPanel leaderboard_;
     GdprPanel gdpr_;
     TutorialPanel tutorial_;
     PanelSlide slide_;
