@@ -12,9 +12,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return SDL_CreateSoftwareRenderer(surface);
     }();
     if (size < 1) return 0;
-    // The first byte picks the name's kind and the drawn size; the rest is the file.
+    // The first byte picks the name's kind and the drawn size (up to the largest size a sprite
+    // is rasterised at); the rest is the file.
     const bool svg = data[0] & 1;
-    const float pixels = static_cast<float>(1 + (data[0] >> 1) * 8);
+    const float pixels = static_cast<float>(1 + (data[0] >> 1) * 16);
     const std::string path = FuzzFile::Write(svg ? "sprite.svg" : "sprite.png", data + 1, size - 1);
     TextureCache cache(sdl, "/");
     for (int frame = 0; frame < 2; ++frame) {
