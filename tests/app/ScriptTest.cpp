@@ -415,6 +415,8 @@ TEST_F(ScriptTest, TheEndPanelWaitsForItsButtonAndPlayStartsTheNextMatch) {
     // The local cell stands still until a bot eats it; then the end panel waits for the player.
     Game g({"--headless", "--seed", "2", "--mode", "FFA", "--script", "-"}, tmp);
     ASSERT_TRUE(g.started());
+    // No interstitial: a life of 30 s or more would show one before the panel.
+    g.Write("ads fill 0\n");
     json d;
     for (int i = 0; i < 30; ++i) {
         g.Write("wait 5\ndump -\n");
