@@ -285,6 +285,8 @@ TEST_F(CombatTest, BoostCostsFivePercentAndDashesAlongTheStick) {
 
 TEST_F(CombatTest, BoostWithTheStickReleasedGoesSomewhereAndGhostsCannotBoost) {
     Arena();
+    // The others leave the arena: nothing may eat the cell or be eaten while its boost cools down.
+    for (int i : {1, 2, 3}) cell(i).gameObject->SetActive(false);
     SetMass(0, 500);
     world->inGameUI->controls().stick().InputDirection = Vector3::zero();
     local().rb->SetVelocity({0.f, 0.f});
