@@ -179,6 +179,15 @@ void SpinWheelPanel::SetColors(Color panel, Color text) {
     for (Text* t : panelTexts_) t->color = text;
 }
 
+void SpinWheelPanel::RefreshTexts() {
+    phrases_.Refresh();
+    face_.RefreshTexts();
+    if (spinWheelButtonText_) spinWheelButtonText_->text = Localization::Get("FREE");
+    // A free spin waiting on the open wheel says so in the new language too.
+    Button* time = spinWheelBuyButtons_[kTime];
+    if (time && time->interactable) spinWheelTimeButtonText_->text = Localization::Get("FREE");
+}
+
 void SpinWheelPanel::Animate(double seconds) {
     if (!spinWheelButtonText_ || !free_) return;
     // A heartbeat: the label swells a little and back, about once a second.

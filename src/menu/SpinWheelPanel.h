@@ -59,7 +59,7 @@ public:
     float wheelAngle() const { return face_.angle(); }
     const SpinWheelFace& face() const { return face_; }
     void SetColors(Color panel, Color text);
-    void RefreshTexts() { phrases_.Refresh(); face_.RefreshTexts(); }
+    void RefreshTexts();
     // The pulse of the menu button's "FREE": seconds since the start.
     void Animate(double seconds);
 

@@ -155,6 +155,12 @@ TEST_F(SpinWheelTest, TheCountdownAtSevenHoursFiftyNineAndAHalfShowsTwentyNineSe
     Seconds(1.0);
     EXPECT_EQ(TextOf("spinWheelTimeButtonText"), "FREE");
     EXPECT_TRUE(TimeButton()->interactable);
+    // In another language at once, on the wheel and on the menu's button.
+    Localization::SetLanguage("Japanese");
+    Frames(1);
+    EXPECT_EQ(TextOf("spinWheelTimeButtonText"), Localization::Get("FREE"));
+    EXPECT_EQ(TextOf("spinWheelButtonTextAnimation"), Localization::Get("FREE"));
+    EXPECT_NE(Localization::Get("FREE"), "FREE");
     // Closing the wheel stops both of its timers.
     ASSERT_TRUE(Tap("spinWheelPanel/ExitButton"));
     EXPECT_FALSE(menu().IsInvoking("CheckSpinWheelRealTime"));
