@@ -63,14 +63,14 @@ void SettingsPanel::Build(MenuUIManager& menu, Widget& parent, const Look& look)
     panelTexts_.push_back(languageText_);
 
     // The tutorial again (in place of this panel), and the maker's other games.
-    Button* tutorial = MenuWidgets::MakeButton(p, "TutorialButton", "menu/button.svg", look.arrowColor, {360.f, 92.f},
-                                               {-200.f, -288.f}, 34, look.buttonTextColor, [&menu] {
+    Button* tutorial = MenuWidgets::MakeButton(p, "TutorialButton", "menu/button.svg", look.arrowColor, {290.f, 72.f},
+                                               {-170.f, -296.f}, 30, look.buttonTextColor, [&menu] {
                                                    menu.ClickExitButton(static_cast<int>(MenuUIManager::ExitType::SettingsPanel));
                                                    menu.ClickTutorialButton();
                                                });
     phrases_.Add(MenuWidgets::LabelOf(*tutorial), "HOW TO PLAY");
-    Button* games = MenuWidgets::MakeButton(p, "MoreGamesButton", "menu/button.svg", look.arrowColor, {360.f, 92.f},
-                                            {200.f, -288.f}, 34, look.buttonTextColor, [&menu] { menu.ClickMoreGamesButton(); });
+    Button* games = MenuWidgets::MakeButton(p, "MoreGamesButton", "menu/button.svg", look.arrowColor, {290.f, 72.f},
+                                            {170.f, -296.f}, 30, look.buttonTextColor, [&menu] { menu.ClickMoreGamesButton(); });
     phrases_.Add(MenuWidgets::LabelOf(*games), "MORE GAMES");
     settingsPanel_->SetActive(false);
 }
