@@ -19,7 +19,7 @@ Text* RowLabel(Widget& panel, const char* name, float y, PhraseLabels& phrases, 
 }  // namespace
 
 void SettingsPanel::Build(MenuUIManager& menu, Widget& parent, const Look& look) {
-    settingsPanel_ = MenuWidgets::Picture(parent, "settingsPanel", "menu/panel.svg", {1000.f, 700.f}, {0.f, -1080.f});
+    settingsPanel_ = MenuWidgets::Picture(parent, "settingsPanel", "menu/panel.svg", {1000.f, 760.f}, {0.f, -1080.f});
     settingsPanel_->raycastTarget = true;
     Widget& p = *settingsPanel_;
     Text* title = MenuWidgets::Label(p, "title", {700.f, 100.f}, {0.f, 270.f}, 64, {});
