@@ -46,7 +46,10 @@ bool StartsWithHttps(const std::string& url) {
 
 }  // namespace
 
-HttpClient::HttpClient() = default;
+// Curl (and its TLS library) is set up before the client exists, so that at exit the client goes
+// first: its worker ends, and the TLS library frees that thread's state, before the library's own
+// clean-up runs.
+HttpClient::HttpClient() { GlobalInit(); }
 
 HttpClient::~HttpClient() {
     {
@@ -56,6 +59,8 @@ HttpClient::~HttpClient() {
     }
     wake_.notify_all();
     if (worker_.joinable()) worker_.join();
+    // The game's own client goes at exit: curl and its TLS library give back what they hold.
+    if (this == &Shared()) curl_global_cleanup();
 }
 
 HttpClient& HttpClient::Shared() {
