@@ -53,10 +53,6 @@ protected:
     }
     MenuUIManager& menu() { return *world->menu; }
     const FreeCoinPanel& panel() { return menu().freeCoinPanel(); }
-    template <class T = Widget>
-    T* W(const std::string& name) {
-        return FindWidget<T>(*world->canvas, name);
-    }
     // The path the n-th list download of a run with this seed asks for.
     static std::string ListPath(uint64_t seed = 1, int nth = 1) {
         GamesListDownload d(seed);
@@ -112,16 +108,6 @@ protected:
         std::vector<std::string> names;
         for (const FreeCoinItem* c : panel().ListedCards()) names.push_back(c->card()->name);
         return names;
-    }
-    ::testing::AssertionResult Tap(const std::string& name) {
-        std::string why;
-        Widget* w = WidgetFinder::Clickable(*world->events, *world->canvas, name, why);
-        if (!w) return ::testing::AssertionFailure() << why;
-        const Widget::Rect r = w->canvasRect();
-        const Vector2 at = world->canvas->CanvasToScreen({r.x + r.w / 2, r.y + r.h / 2});
-        world->events->PointerDown(2, at);
-        world->events->PointerUp(2, at);
-        return ::testing::AssertionSuccess();
     }
     // The files of the test's folder apart from the scene's data and the game's own stores: what
     // the games list made the game write.

@@ -36,27 +36,4 @@ protected:
         Build();
     }
     MenuUIManager& menu() { return *world->menu; }
-    template <class T = Widget>
-    T* W(const std::string& name) {
-        return FindWidget<T>(*world->canvas, name);
-    }
-    bool Shown(const std::string& name) {
-        Widget* w = W(name);
-        return w && w->activeInHierarchy();
-    }
-    std::string TextOf(const std::string& name) {
-        Text* t = W<Text>(name);
-        return t ? t->text : "<no " + name + ">";
-    }
-    // A finger's tap on a widget, refused for the reasons a player's would be.
-    ::testing::AssertionResult Tap(const std::string& name) {
-        std::string why;
-        Widget* w = WidgetFinder::Clickable(*world->events, *world->canvas, name, why);
-        if (!w) return ::testing::AssertionFailure() << why;
-        const Widget::Rect r = w->canvasRect();
-        const Vector2 at = world->canvas->CanvasToScreen({r.x + r.w / 2, r.y + r.h / 2});
-        world->events->PointerDown(2, at);
-        world->events->PointerUp(2, at);
-        return ::testing::AssertionSuccess();
-    }
 };

@@ -45,24 +45,6 @@ protected:
         menu().Initialize();
     }
     MenuUIManager& menu() { return *world->menu; }
-    template <class T = Widget>
-    T* W(const std::string& name) {
-        return FindWidget<T>(*world->canvas, name);
-    }
-    bool Shown(const std::string& name) {
-        Widget* w = W(name);
-        return w && w->activeInHierarchy();
-    }
-    ::testing::AssertionResult Tap(const std::string& name) {
-        std::string why;
-        Widget* w = WidgetFinder::Clickable(*world->events, *world->canvas, name, why);
-        if (!w) return ::testing::AssertionFailure() << name << ": " << why;
-        const Widget::Rect r = w->canvasRect();
-        const Vector2 at = world->canvas->CanvasToScreen({r.x + r.w / 2, r.y + r.h / 2});
-        world->events->PointerDown(2, at);
-        world->events->PointerUp(2, at);
-        return ::testing::AssertionSuccess();
-    }
     ItemInShop* Skin(const std::string& name) { return menu().skinsPanel().Card(GameManager::GetSkinType(name), name); }
     void OpenSkins() {
         ASSERT_TRUE(Tap("SkinsPanelButton"));

@@ -4,6 +4,9 @@
 #include "match/GameManager.h"
 #include "platform/Log.h"
 #include "platform/PlayerPrefs.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/WidgetFinder.h"
+#include "support/Widgets.h"
 #include "platform/WallClock.h"
 #include <filesystem>
 #include <fstream>
@@ -67,4 +70,30 @@ protected:
     void Seconds(double s) { Frames(static_cast<int>(s * 60.0 + 0.5)); }
     // Leaves the result the way the end-of-match panel does.
     void LeaveResult() { gm().currentGameState = GameState::Menu; }
+
+    // --- The interface as a player meets it ---
+    // The widget a script would name (its name or the end of its path), or null.
+    template <class T = Widget>
+    T* W(const std::string& name) {
+        return FindWidget<T>(*world->canvas, name);
+    }
+    bool Shown(const std::string& name) {
+        Widget* w = W(name);
+        return w && w->activeInHierarchy();
+    }
+    std::string TextOf(const std::string& name) {
+        Text* t = W<Text>(name);
+        return t ? t->text : "<no " + name + ">";
+    }
+    // A finger's tap on a widget, refused for the reasons a player's would be.
+    ::testing::AssertionResult Tap(const std::string& name) {
+        std::string why;
+        Widget* w = WidgetFinder::Clickable(*world->events, *world->canvas, name, why);
+        if (!w) return ::testing::AssertionFailure() << name << ": " << why;
+        const Widget::Rect r = w->canvasRect();
+        const Vector2 at = world->canvas->CanvasToScreen({r.x + r.w / 2, r.y + r.h / 2});
+        world->events->PointerDown(2, at);
+        world->events->PointerUp(2, at);
+        return ::testing::AssertionSuccess();
+    }
 };
