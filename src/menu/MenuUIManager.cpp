@@ -531,16 +531,7 @@ void MenuUIManager::HideRateUsPanel() {
     Widget* panel = rateUs_.panel();
     if (!panel || !panel->activeSelf()) return;
     // Gone at once, with its backdrop, back to its resting place below the screen.
-    for (auto it = slides_.begin(); it != slides_.end();) {
-        if (it->panel == panel) {
-            StopCoroutine(it->sequence);
-            it = slides_.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    panel->anchoredPosition = PanelSlide::kHidden;
-    panel->SetActive(false);
+    HideAtOnce(panel);
     slide_.ShowBackdrop(false);
 }
 
