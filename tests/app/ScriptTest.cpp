@@ -188,8 +188,11 @@ TEST_F(ScriptTest, DraggingTheStickSteersTheLocalCell) {
     r = Run({"--headless", "--seed", "3", "--mode", "FFA", "--script", Script("stick_moves_cell.txt")});
     ASSERT_EQ(r.code, 0) << r.err;
     json again = Load("down.json"), first = firstRun;
-    again.erase("clock");
-    first.erase("clock");
+    // The wall clock differs from run to run, and so does what a first start saves from it.
+    for (json* d : {&again, &first}) {
+        d->erase("clock");
+        (*d)["prefs"].erase("LastTimeSpinWheel");
+    }
     EXPECT_EQ(again, first);
 }
 
