@@ -6,6 +6,7 @@
 #include "menu/MenuUIManager.h"
 #include "platform/GameObject.h"
 #include "platform/Input.h"
+#include "platform/ReviewService.h"
 
 DesktopControls::DesktopControls(GameWorld& world) : world_(world), focus_(*world.events) {}
 
@@ -20,6 +21,11 @@ bool DesktopControls::InPlay() const {
 
 bool DesktopControls::Back() {
     focus_.Clear();
+    // The store's review card covers everything: back is its "Not now", never a panel behind it.
+    if (world_.review && world_.review->dialogShown()) {
+        world_.review->Close(0);
+        return true;
+    }
     if (world_.menu && world_.menu->IsMenuShown()) return world_.menu->Back();
     return world_.inGameUI && world_.inGameUI->Back();
 }

@@ -4,6 +4,8 @@
 #include "platform/Input.h"
 #include "platform/Log.h"
 #include "platform/Renderer.h"
+#include "platform/ReviewService.h"
+#include "menu/MenuUIManager.h"
 #include "platform/ui/Button.h"
 #include "support/Widgets.h"
 #include <SDL.h>
@@ -35,10 +37,6 @@ protected:
         controls->Apply();
         Input::EndFrame();
         Frames(1);
-    }
-    bool Shown(const std::string& name) {
-        Widget* w = FindWidget(*world->canvas, name);
-        return w && w->activeInHierarchy();
     }
     std::string Focused() const {
         Button* b = controls->focus().focused();
@@ -177,4 +175,25 @@ TEST_F(DesktopControlsTest, APressAndAReleaseInOneFrameClickAButtonExactlyOnce) 
         EXPECT_EQ(gm().currentGameState, GameState::Menu);
     }
     Log::SetQuiet(false);
+}
+
+TEST_F(DesktopControlsTest, BackOnTheStoresReviewCardIsNotNowAndLeavesThePanelBehindIt) {
+    scene["services"]["reviewAutoClose"] = 600;  // the player answers, not the clock
+    PlayerPrefs::SetInt("FirstPlay", 1);
+    Build();
+    controls = std::make_unique<DesktopControls>(*world);
+    Seconds(2.1);
+    world->menu->ClickSettingsButton();
+    Seconds(1.1);
+    ASSERT_TRUE(Shown("settingsPanel"));
+    gm().RequestAndroidReview();
+    Seconds(0.6);
+    ASSERT_TRUE(world->review->dialogShown());
+    Tap(Input::Key::Escape);
+    EXPECT_FALSE(world->review->dialogShown());
+    EXPECT_EQ(world->review->ratings(), std::vector<int>{0});
+    EXPECT_TRUE(Shown("settingsPanel"));
+    Tap(Input::Key::Escape);  // and now back closes the panel
+    Seconds(1.1);
+    EXPECT_FALSE(Shown("settingsPanel"));
 }
