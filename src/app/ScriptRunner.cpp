@@ -65,10 +65,15 @@ bool ScriptRunner::BeforeFrame() {
         if (active_.kind == Active::Kind::Downloads) {
             // The frame clock stands still while a download is on its way, so a run goes the same
             // however fast the host answers; an answer reaches the game here, at the frame boundary.
-            if (HttpClient::Shared().Idle()) {
+            // An answer may start the next download only in the frame after it arrives (a
+            // sequence resumes then), so the wait ends at a boundary where nothing is under way and
+            // nothing was asked for or answered since the one before.
+            const uint64_t seen = HttpClient::Shared().Activity();
+            if (HttpClient::Shared().Idle() && seen == active_.downloadActivity) {
                 active_ = Active{};
                 continue;
             }
+            active_.downloadActivity = seen;
             HttpClient::Shared().Drain();
         }
         if (active_.kind != Active::Kind::None) return true;

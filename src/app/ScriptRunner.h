@@ -45,6 +45,7 @@ private:
     struct Active {
         enum class Kind { None, Frames, Seconds, Drag, Downloads } kind = Kind::None;
         int64_t framesLeft = 0;
+        uint64_t downloadActivity = UINT64_MAX;  // downloads: what the last boundary saw (none yet)
         double secondsLeft = 0.0;
         // A drag: from, to, its length, frames held so far (manual clock) or time held (window).
         Vector2 from{}, to{};

@@ -138,6 +138,7 @@ void HttpClient::StartWorker() {
 HttpClient::Ticket HttpClient::Get(HttpRequest request, Callback done) {
     GlobalInit();  // on the main thread: curl's global set-up is not thread-safe
     const Ticket ticket = next_++;
+    ++activity_;
     waiting_.emplace_back(ticket, std::move(done));
     {
         std::lock_guard lock(mutex_);
@@ -192,6 +193,7 @@ void HttpClient::Deliver() {
         if (it == waiting_.end()) continue;
         Callback done = std::move(it->second);
         waiting_.erase(it);
+        ++activity_;
         if (done) done(f.response);  // may queue new downloads
     }
 }

@@ -51,6 +51,9 @@ public:
     void Deliver();
     // Nothing queued, running or waiting for Deliver().
     bool Idle() const;
+    // Grows with every request asked for and every answer handed over (main thread): a caller that
+    // sees it unchanged between two frame boundaries knows no answer started anything meanwhile.
+    uint64_t Activity() const { return activity_; }
     // Waits until every queued request has finished or `limit` has passed, then Deliver()s. For
     // tests and the headless runner's script commands.
     void Drain(std::chrono::milliseconds limit = std::chrono::seconds(20));
@@ -85,4 +88,5 @@ private:
     std::atomic<bool> stop_{false};
     int running_ = 0;
     Ticket next_ = 1;
+    uint64_t activity_ = 0;
 };
