@@ -1,4 +1,5 @@
 #include "platform/NotificationScheduler.h"
+#include <limits>
 #include "platform/Files.h"
 #include "platform/Log.h"
 #include <dbus/dbus.h>
@@ -149,10 +150,25 @@ void NotificationScheduler::Load() {
         Log::Warning("notifications: " + path_ + " cannot be read; starting without scheduled notifications");
         return;
     }
+    // The file is ours, but a damaged or hand-edited one must never stop the game: a member of the
+    // wrong type, or a number out of its range, reads as its default.
     auto str = [](const json& o, const char* k) {
         auto it = o.find(k);
         return it != o.end() && it->is_string() ? it->get<std::string>() : std::string();
     };
+    auto flag = [](const json& o, const char* k) {
+        auto it = o.find(k);
+        return it != o.end() && it->is_boolean() && it->get<bool>();
+    };
+    auto whole = [](const json& o, const char* k, int64_t lo, int64_t hi, int64_t def) {
+        auto it = o.find(k);
+        if (it == o.end() || !it->is_number_integer()) return def;
+        if (it->is_number_unsigned()) return it->get<uint64_t>() <= static_cast<uint64_t>(hi) ? it->get<int64_t>() : def;
+        const int64_t v = it->get<int64_t>();
+        return v >= lo && v <= hi ? v : def;
+    };
+    // Reminders that were shown long ago are of no more use; the file stays small.
+    const auto forgetBefore = WallClock::Now() - std::chrono::hours(24 * kKeepShownDays);
     if (auto cs = doc.find("channels"); cs != doc.end() && cs->is_array())
         for (const json& c : *cs) {
             if (!c.is_object()) continue;
@@ -160,12 +176,12 @@ void NotificationScheduler::Load() {
             ch.id = str(c, "id");
             ch.name = str(c, "name");
             ch.description = str(c, "description");
-            ch.importance = static_cast<Importance>(c.value("importance", 3));
-            ch.canBypassDnd = c.value("canBypassDnd", false);
-            ch.canShowBadge = c.value("canShowBadge", false);
-            ch.enableLights = c.value("enableLights", false);
-            ch.enableVibration = c.value("enableVibration", false);
-            ch.lockScreenVisibility = static_cast<LockScreenVisibility>(c.value("lockScreenVisibility", 1));
+            ch.importance = static_cast<Importance>(whole(c, "importance", 0, 4, 3));
+            ch.canBypassDnd = flag(c, "canBypassDnd");
+            ch.canShowBadge = flag(c, "canShowBadge");
+            ch.enableLights = flag(c, "enableLights");
+            ch.enableVibration = flag(c, "enableVibration");
+            ch.lockScreenVisibility = static_cast<LockScreenVisibility>(whole(c, "lockScreenVisibility", -1, 1, 0));
             if (auto v = c.find("vibrationPattern"); v != c.end() && v->is_array())
                 for (const json& x : *v)
                     if (x.is_number_integer()) ch.vibrationPattern.push_back(x.get<int64_t>());
@@ -175,14 +191,15 @@ void NotificationScheduler::Load() {
         for (const json& j : *ns) {
             if (!j.is_object()) continue;
             Notification n;
-            n.id = j.value("id", int64_t{0});
+            n.id = whole(j, "id", 0, std::numeric_limits<int32_t>::max(), 0);
             n.channel = str(j, "channel");
             n.title = str(j, "title");
             n.text = str(j, "text");
             n.smallIcon = str(j, "smallIcon");
             n.largeIcon = str(j, "largeIcon");
-            n.shown = j.value("shown", false);
+            n.shown = flag(j, "shown");
             if (!WallClock::FromText(str(j, "fireTime"), n.fireTime)) continue;  // unreadable: dropped
+            if (n.shown && n.fireTime < forgetBefore) continue;
             notifications_.push_back(n);
             if (n.id >= nextId_) nextId_ = n.id + 1;
         }

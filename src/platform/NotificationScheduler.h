@@ -14,6 +14,8 @@ class NotificationScheduler {
 public:
     enum class Importance { None = 0, Min = 1, Low = 2, Default = 3, High = 4 };
     enum class LockScreenVisibility { Secret = -1, Private = 0, Public = 1 };
+    // Shown reminders are kept this long (for the record), then forgotten at the next start.
+    static constexpr int kKeepShownDays = 30;
 
     struct Channel {
         std::string id, name, description;

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <random>
 #include <signal.h>
@@ -240,3 +241,38 @@ TEST_F(NotificationSchedulerTest, ANotificationNeedsARegisteredChannel) {
 }
 
 }  // namespace
+
+// The reminders' file is the game's own, but a damaged one never stops the game: members of the
+// wrong type read as their defaults, unreadable entries are dropped, and reminders shown long ago
+// are forgotten so the file does not grow for ever.
+TEST_F(NotificationSchedulerTest, ADamagedFileLoadsWhatItCanAndOldShownRemindersAreForgotten) {
+    const auto soon = WallClock::ToText(WallClock::Now() + 1h);
+    const auto longAgo = WallClock::ToText(WallClock::Now() - 24h * 40);
+    const auto lastWeek = WallClock::ToText(WallClock::Now() - 24h * 7);
+    std::ofstream(dir / "game" / NotificationScheduler::kFileName) << R"({"channels": [
+        {"id": "gleamio_notification", "importance": "high", "canShowBadge": 3, "lockScreenVisibility": 99,
+         "vibrationPattern": [1, "x"]}],
+      "notifications": [
+        {"id": 9223372036854775807, "channel": "gleamio_notification", "title": 5, "text": "wrong id", "fireTime": ")" +
+                                                                    soon + R"(", "shown": "no"},
+        {"id": 4, "channel": "gleamio_notification", "title": "Gleam.io", "text": "old", "fireTime": ")" +
+                                                                    longAgo + R"(", "shown": true},
+        {"id": 5, "channel": "gleamio_notification", "title": "Gleam.io", "text": "recent", "fireTime": ")" +
+                                                                    lastWeek + R"(", "shown": true},
+        {"id": 6, "text": "no time", "fireTime": 12},
+        "not an object"]})";
+    NotificationScheduler s((dir / "game").string(), "");
+    ASSERT_EQ(s.channels().size(), 1u);
+    EXPECT_EQ(s.channels()[0].importance, NotificationScheduler::Importance::Default);
+    EXPECT_FALSE(s.channels()[0].canShowBadge);
+    EXPECT_EQ(s.channels()[0].lockScreenVisibility, NotificationScheduler::LockScreenVisibility::Private);
+    ASSERT_EQ(s.notifications().size(), 2u);
+    EXPECT_EQ(s.notifications()[0].text, "wrong id");
+    EXPECT_EQ(s.notifications()[0].title, "");
+    EXPECT_FALSE(s.notifications()[0].shown);
+    EXPECT_EQ(s.notifications()[1].text, "recent");
+    // New ids go on from what was read, whatever the file claimed.
+    NotificationScheduler::Notification n;
+    n.fireTime = WallClock::Now() + 2h;
+    EXPECT_GT(s.SendNotification(n, "gleamio_notification"), 5);
+}
