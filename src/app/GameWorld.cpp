@@ -351,12 +351,12 @@ void GameWorld::Start() {
 
 void GameWorld::Frame(double seconds) {
     scene->Frame(seconds);
+    const float real = scene->time.unscaledDeltaTime();
     // Ad events reach the game between frames, never inside a step or a widget's callback.
-    adNetwork->Tick(scene->time.unscaledDeltaTime());
+    adNetwork->Tick(real);
     // Downloads that finished reach the game at the same boundary.
     HttpClient::Shared().Deliver();
     // The local services answer at the same boundary, in real time.
-    const float real = scene->time.unscaledDeltaTime();
     social->Tick();
     gameServices->Tick();
     review->Tick(real);

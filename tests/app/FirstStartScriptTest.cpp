@@ -1,4 +1,5 @@
 #include "support/LoopbackHttpsServer.h"
+#include "support/ScriptRunFixture.h"
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <SDL.h>
@@ -6,20 +7,17 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <random>
 
 namespace fs = std::filesystem;
 using json = nlohmann::json;
 
 // A first start as a new player meets it, played by the program from tests/scripts, with the
 // consent check answered by a local HTTPS server the program is told to trust.
-class FirstStartScriptTest : public ::testing::Test {
+class FirstStartScriptTest : public ScriptRunFixture {
 protected:
-    fs::path dir;
     LoopbackHttpsServer server;
     void SetUp() override {
-        std::random_device rd;
-        dir = fs::temp_directory_path() / ("gleamio-first-" + std::to_string(rd()));
+        ScriptRunFixture::SetUp();
         fs::create_directories(dir / "game");
         server.Route("/getconfig/pubvendors", {200, R"({"is_request_in_eea_or_unknown":true})"});
         const std::string data = std::string(GLEAMIO_SOURCE_DIR) + "/data/";
@@ -28,23 +26,13 @@ protected:
         std::ofstream(dir / "game" / "scene.json") << scene.dump(2);
         for (const char* f : {"catalogue.json", "nicknames.txt"}) fs::copy_file(data + f, dir / "game" / f);
     }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
     // Runs a script (of tests/scripts, or a path) in `dir` on the data folder `data`.
     int Play(const std::string& script, const std::string& more = "--seed 3") {
-        const std::string path = script.find('/') == std::string::npos
-                                     ? std::string(GLEAMIO_SOURCE_DIR) + "/tests/scripts/" + script
-                                     : script;
+        const std::string path = script.find('/') == std::string::npos ? ScriptPath(script) : script;
         const std::string cmd = "cd '" + dir.string() + "' && '" + GLEAMIO_BINARY +
                                 "' --headless --network online --game-data game --data-dir data --ca-file '" +
                                 server.CaFile() + "' " + more + " --script '" + path + "' > out.txt 2>&1";
         return std::system(cmd.c_str());
-    }
-    std::string Output() const {
-        std::ifstream in(dir / "out.txt");
-        return std::string(std::istreambuf_iterator<char>(in), {});
     }
     // The mean brightness (0 to 255) of the picture's middle.
     static double Brightness(const fs::path& png) {

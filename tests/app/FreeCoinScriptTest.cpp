@@ -2,13 +2,13 @@
 #include "support/LoopbackHttpsServer.h"
 #include <SDL.h>
 #include <SDL_image.h>
+#include "support/ScriptRunFixture.h"
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <sstream>
 #include <string>
 
@@ -18,20 +18,12 @@ using json = nlohmann::json;
 // The free-coin panel as a player goes through it, played by the program against a TLS server
 // on the loopback address that stands in for the maker's host: the list, its icons, the pages,
 // a paying card, a link-only card and the video card.
-class FreeCoinScriptTest : public ::testing::Test {
+class FreeCoinScriptTest : public ScriptRunFixture {
 protected:
-    fs::path dir;
     LoopbackHttpsServer server;
-
     void SetUp() override {
+        ScriptRunFixture::SetUp();
         std::signal(SIGPIPE, SIG_IGN);
-        std::random_device rd;
-        dir = fs::temp_directory_path() / ("gleamio-freecoins-" + std::to_string(rd()));
-        fs::create_directories(dir);
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
     }
     // A square icon of one colour with a white disc, as PNG bytes written by the image library.
     std::string Icon(Uint8 r, Uint8 g, Uint8 b) {
@@ -77,23 +69,11 @@ protected:
         return data.string();
     }
     int Play(const std::string& script, const std::string& gameData) {
-        const std::string path = std::string(GLEAMIO_SOURCE_DIR) + "/tests/scripts/" + script;
+        const std::string path = ScriptPath(script);
         const std::string cmd = "cd '" + dir.string() + "' && '" + GLEAMIO_BINARY + "' --headless --seed 3 --data-dir '" +
                                 (dir / "prefs").string() + "' --game-data '" + gameData + "' --ca-file '" +
                                 server.CaFile() + "' --script '" + path + "' > out.txt 2>&1";
         return std::system(cmd.c_str());
-    }
-    std::string Output() const {
-        std::ifstream in(dir / "out.txt");
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-    json Load(const char* file) const { return json::parse(std::ifstream(dir / file)); }
-    static const json* Widget(const json& dump, const std::string& pathEnd) {
-        for (const json& w : dump["widgets"]) {
-            const std::string p = w["path"];
-            if (p.size() >= pathEnd.size() && p.compare(p.size() - pathEnd.size(), pathEnd.size(), pathEnd) == 0) return &w;
-        }
-        return nullptr;
     }
     static size_t Count(const std::string& text, const std::string& part) {
         size_t n = 0;

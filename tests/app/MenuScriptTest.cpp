@@ -1,9 +1,9 @@
+#include "support/ScriptRunFixture.h"
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -11,47 +11,20 @@ using json = nlohmann::json;
 
 // The menu as a player goes through it, played by the program from the scripts under
 // tests/scripts (fresh data folder each, as a fresh install).
-class MenuScriptTest : public ::testing::Test {
+class MenuScriptTest : public ScriptRunFixture {
 protected:
-    fs::path dir;
-    void SetUp() override {
-        std::random_device rd;
-        dir = fs::temp_directory_path() / ("gleamio-menu-" + std::to_string(rd()));
-        fs::create_directories(dir);
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
     // Runs the program headless in `dir` with a script of tests/scripts; returns its exit code.
     int Play(const std::string& script, const std::string& more = "") {
-        const std::string path = std::string(GLEAMIO_SOURCE_DIR) + "/tests/scripts/" + script;
+        const std::string path = ScriptPath(script);
         const std::string cmd = "cd '" + dir.string() + "' && '" + GLEAMIO_BINARY + "' --headless --seed 3 --script '" +
                                 path + "' " + more + " > out.txt 2>&1";
         return std::system(cmd.c_str());
     }
-    std::string Output() const {
-        std::ifstream in(dir / "out.txt");
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-    json Load(const char* file) const { return json::parse(std::ifstream(dir / file)); }
     static const json& LocalCell(const json& dump) {
         for (const json& c : dump["cells"])
             if (c["type"] == "Player") return c;
         static const json none;
         return none;
-    }
-    static const json* Widget(const json& dump, const std::string& name) {
-        for (const json& w : dump["widgets"])
-            if (w["name"] == name) return &w;
-        return nullptr;
-    }
-    void ExpectPicture(const fs::path& png) const {
-        std::ifstream in(png, std::ios::binary);
-        char magic[8] = {};
-        in.read(magic, 8);
-        EXPECT_EQ(std::string(magic + 1, 3), "PNG") << png;
-        EXPECT_GT(fs::exists(png) ? fs::file_size(png) : 0, 20000u) << png;
     }
 };
 

@@ -1,9 +1,9 @@
 #include "support/Command.h"
+#include "support/ScriptRunFixture.h"
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <regex>
 #include <string>
 
@@ -12,22 +12,12 @@ using json = nlohmann::json;
 
 // The daily bonus, the spin wheel and the level-up cards as a player meets them, played by the
 // program from the scripts under tests/scripts, with the device's clock moved forward by `clock`.
-class RewardsScriptTest : public ::testing::Test {
+class RewardsScriptTest : public ScriptRunFixture {
 protected:
-    fs::path dir;
-    void SetUp() override {
-        std::random_device rd;
-        dir = fs::temp_directory_path() / ("gleamio-rewards-" + std::to_string(rd()));
-        fs::create_directories(dir);
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
     // Runs the program headless in `dir` on the saved data of dir/prefs with a script of
     // tests/scripts (or one given as text); returns its exit code, its output in `out`.
     int Play(const std::string& script, std::string& out, const std::string& more = "") {
-        const std::string path = std::string(GLEAMIO_SOURCE_DIR) + "/tests/scripts/" + script;
+        const std::string path = ScriptPath(script);
         return RunCommand("cd '" + dir.string() + "' && '" + GLEAMIO_BINARY + "' --headless --seed 3 --data-dir prefs --script '" +
                               path + "' " + more + " 2>&1",
                           out);
@@ -37,19 +27,6 @@ protected:
         return RunCommand("cd '" + dir.string() + "' && '" + GLEAMIO_BINARY +
                               "' --headless --seed 3 --data-dir prefs --script setup.txt 2>&1",
                           out);
-    }
-    json Load(const std::string& file) const { return json::parse(std::ifstream(dir / file)); }
-    static const json* Widget(const json& dump, const std::string& name) {
-        for (const json& w : dump["widgets"])
-            if (w["name"] == name) return &w;
-        return nullptr;
-    }
-    void ExpectPicture(const fs::path& png) const {
-        std::ifstream in(png, std::ios::binary);
-        char magic[8] = {};
-        in.read(magic, 8);
-        EXPECT_EQ(std::string(magic + 1, 3), "PNG") << png;
-        EXPECT_GT(fs::exists(png) ? fs::file_size(png) : 0, 20000u) << png;
     }
     // What the last prize paid, as the earn card says it: "Earn 3500".
     static int Earned(const json& dump) {

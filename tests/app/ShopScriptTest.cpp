@@ -1,9 +1,9 @@
+#include "support/ScriptRunFixture.h"
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -11,35 +11,13 @@ using json = nlohmann::json;
 
 // The skin and font shop as a player goes through it, played by the program from the scripts
 // under tests/scripts (a fresh data folder each).
-class ShopScriptTest : public ::testing::Test {
+class ShopScriptTest : public ScriptRunFixture {
 protected:
-    fs::path dir;
-    void SetUp() override {
-        std::random_device rd;
-        dir = fs::temp_directory_path() / ("gleamio-shop-" + std::to_string(rd()));
-        fs::create_directories(dir);
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
     int Play(const std::string& script) {
-        const std::string path = std::string(GLEAMIO_SOURCE_DIR) + "/tests/scripts/" + script;
+        const std::string path = ScriptPath(script);
         const std::string cmd = "cd '" + dir.string() + "' && '" + GLEAMIO_BINARY + "' --headless --seed 3 --data-dir '" +
                                 (dir / "data").string() + "' --script '" + path + "' > out.txt 2>&1";
         return std::system(cmd.c_str());
-    }
-    std::string Output() const {
-        std::ifstream in(dir / "out.txt");
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-    json Load(const char* file) const { return json::parse(std::ifstream(dir / file)); }
-    static const json* Widget(const json& dump, const std::string& pathEnd) {
-        for (const json& w : dump["widgets"]) {
-            const std::string p = w["path"];
-            if (p.size() >= pathEnd.size() && p.compare(p.size() - pathEnd.size(), pathEnd.size(), pathEnd) == 0) return &w;
-        }
-        return nullptr;
     }
     static bool Usable(const json& dump, const std::string& pathEnd) {
         const json* w = Widget(dump, pathEnd);
