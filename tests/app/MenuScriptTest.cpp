@@ -53,6 +53,12 @@ TEST_F(MenuScriptTest, SettingsTurnTheGameDarkJapaneseAndLeftHanded) {
     EXPECT_LT((*boost)["rect"]["x"].get<double>() + (*boost)["rect"]["w"].get<double>() / 2, 960.0);
 }
 
+TEST_F(MenuScriptTest, SettingsOpenTheMakersGamesAndTheTutorialWhichLeavesThePlayerInTheMenu) {
+    ASSERT_EQ(Play("settings_links.txt"), 0) << Output();
+    EXPECT_NE(Output().find("open address: https://play.google.com/store/apps/dev?id=gleamio"), std::string::npos) << Output();
+    for (const char* shot : {"settings-links.png", "settings-tutorial.png"}) ExpectPicture(dir / shot);
+}
+
 TEST_F(MenuScriptTest, ATypedNicknameIsSavedAndLabelsTheLocalCell) {
     ASSERT_EQ(Play("menu_nickname.txt"), 0) << Output();
     const json match = Load("match.json");
