@@ -31,6 +31,7 @@
 #include "platform/Files.h"
 #include <SDL2/SDL.h>
 #include <chrono>
+#include <optional>
 #include <thread>
 #include <cstdlib>
 #include <filesystem>
@@ -156,6 +157,9 @@ int GameApp::Run(const RunOptions& o) {
         }
         Log::Warning("preferences at " + dataDir + " cannot be used; progress will not be kept");
     }
+    // What the start writes (a fresh install's defaults, the shop's first colours, the options
+    // given) is committed in one transaction when the world is up, not one disk sync per key.
+    std::optional<PlayerPrefs::Batch> startWrites(std::in_place);
     // As the menu's nickname field does: the saved nickname labels the local cell.
     if (o.hasNickname) PlayerPrefs::SetString("PlayerNickname", o.nickname);
     // As the settings panel's language arrows do: the chosen language is used and kept for the next start.
@@ -186,6 +190,7 @@ int GameApp::Run(const RunOptions& o) {
     if (o.simulate) w.gameManager->playerInGame->gameObject->SetActive(false);  // bots only
     else if (o.autoplay)
         w.scene->CreateObject("Autopilot")->AddComponent<Autopilot>(w.gameManager->playerInGame, w.inGameUI);
+    startWrites.reset();
 
     auto wallStart = std::chrono::steady_clock::now();
     int64_t frames = 0;

@@ -18,11 +18,13 @@ GameServices::GameServices(const std::string& dataDir, Settings settings) : sett
         return;
     }
     sqlite3_busy_timeout(db_, 200);
-    if (!Exec("PRAGMA journal_mode=WAL;") ||
+    // The scores are not worth a disk sync per report: with the log a crash loses nothing committed,
+    // and a power cut at worst the last reports, never the file. The tables are made in one go.
+    if (!Exec("PRAGMA journal_mode=WAL;") || !Exec("PRAGMA synchronous=NORMAL;") || !Exec("BEGIN;") ||
         !Exec("CREATE TABLE IF NOT EXISTS profile(name TEXT PRIMARY KEY, signed_in_at TEXT NOT NULL);") ||
         !Exec("CREATE TABLE IF NOT EXISTS scores(board TEXT NOT NULL, profile TEXT NOT NULL, score INTEGER NOT NULL,"
               " reported_at TEXT NOT NULL);") ||
-        !Exec("CREATE INDEX IF NOT EXISTS scores_by_board ON scores(board, score DESC);")) {
+        !Exec("CREATE INDEX IF NOT EXISTS scores_by_board ON scores(board, score DESC);") || !Exec("COMMIT;")) {
         // A damaged file: the platform is unavailable, the game goes on without it.
         sqlite3_close(db_);
         db_ = nullptr;
