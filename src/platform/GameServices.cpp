@@ -1,8 +1,10 @@
 #include "platform/GameServices.h"
+#include "platform/DamagedFile.h"
 #include "platform/Log.h"
 #include "platform/WallClock.h"
 #include <sqlite3.h>
 #include <cstdlib>
+#include <filesystem>
 
 GameServices::GameServices(const std::string& dataDir, Settings settings) : settings_(std::move(settings)) {
     if (settings_.profileName.empty()) {
@@ -10,12 +12,27 @@ GameServices::GameServices(const std::string& dataDir, Settings settings) : sett
         settings_.profileName = user && *user ? user : "Player";
     }
     const std::string path = dataDir.empty() ? std::string(":memory:") : dataDir + "/" + kFileName;
+    int rc = OpenStore(path);
+    if (rc == SQLITE_CORRUPT || rc == SQLITE_NOTADB) {
+        // A damaged file would keep the leaderboards off for good: it is kept aside, and the
+        // boards start anew.
+        std::filesystem::path aside;
+        if (DamagedFile::MoveAside(path, aside)) {
+            Log::Warning("game services: " + path + " is damaged; moved to " + aside.string() + " and started anew");
+            rc = OpenStore(path);
+        }
+    }
+    if (rc != SQLITE_OK) Log::Warning("game services: " + path + " cannot be used; the leaderboards are off");
+}
+
+int GameServices::OpenStore(const std::string& path) {
     if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr) !=
         SQLITE_OK) {
+        const int rc = db_ ? sqlite3_errcode(db_) & 0xff : SQLITE_NOMEM;
         Log::Warning("game services: cannot open " + path + ": " + (db_ ? sqlite3_errmsg(db_) : "out of memory"));
         sqlite3_close(db_);
         db_ = nullptr;
-        return;
+        return rc;
     }
     sqlite3_busy_timeout(db_, 200);
     // The scores are not worth a disk sync per report: with the log a crash loses nothing committed,
@@ -25,10 +42,12 @@ GameServices::GameServices(const std::string& dataDir, Settings settings) : sett
         !Exec("CREATE TABLE IF NOT EXISTS scores(board TEXT NOT NULL, profile TEXT NOT NULL, score INTEGER NOT NULL,"
               " reported_at TEXT NOT NULL);") ||
         !Exec("CREATE INDEX IF NOT EXISTS scores_by_board ON scores(board, score DESC);") || !Exec("COMMIT;")) {
-        // A damaged file: the platform is unavailable, the game goes on without it.
+        const int rc = sqlite3_errcode(db_) & 0xff;
         sqlite3_close(db_);
         db_ = nullptr;
+        return rc == SQLITE_OK ? SQLITE_ERROR : rc;
     }
+    return SQLITE_OK;
 }
 
 GameServices::~GameServices() {

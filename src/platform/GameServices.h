@@ -25,7 +25,8 @@ public:
 
     static constexpr const char* kFileName = "gameservices.sqlite3";
 
-    // Opens or creates <dataDir>/gameservices.sqlite3 (empty folder: kept in memory).
+    // Opens or creates <dataDir>/gameservices.sqlite3 (empty folder: kept in memory). A damaged
+    // file is moved aside (gameservices.sqlite3.damaged-<time>) and the boards start empty.
     GameServices(const std::string& dataDir, Settings settings);
     ~GameServices();
     GameServices(const GameServices&) = delete;
@@ -55,6 +56,8 @@ public:
 
 private:
     bool Exec(const char* sql);
+    // Opens the file and makes its tables; SQLite's primary result code (SQLITE_OK when usable).
+    int OpenStore(const std::string& path);
     sqlite3* db_ = nullptr;
     Settings settings_;
     bool active_ = false, initialized_ = false, signedIn_ = false;

@@ -1,4 +1,5 @@
 #include "platform/PlayerPrefs.h"
+#include "platform/DamagedFile.h"
 #include "platform/Log.h"
 #include <sqlite3.h>
 #include <fcntl.h>
@@ -360,61 +361,16 @@ Attempt TryOpen(Connection& c, const fs::path& file, Access access) {
     return a;
 }
 
-std::string TimeStamp() {
-    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-    std::tm tm{};
-    localtime_r(&now, &tm);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
-    return buf;
-}
-
-fs::path WithSuffix(const fs::path& p, const char* suffix) {
-    fs::path r = p;
-    r += suffix;
-    return r;
-}
-
-constexpr const char* kSideFiles[] = {"-wal", "-shm", "-journal"};
-
-// A free name <file>.damaged-<time>[-n]; never an earlier copy's.
-fs::path DamagedName(const fs::path& file) {
-    const std::string base = file.string() + ".damaged-" + TimeStamp();
-    std::error_code ec;
-    for (int n = 1;; ++n) {
-        fs::path target = n == 1 ? base : base + "-" + std::to_string(n);
-        bool taken = fs::exists(fs::symlink_status(target, ec));
-        for (const char* side : kSideFiles) taken = taken || fs::exists(fs::symlink_status(WithSuffix(target, side), ec));
-        if (!taken) return target;
-    }
-}
-
-// Moves the file and its journal files to a damaged name; never overwrites an earlier copy.
-bool MoveAside(const fs::path& file, fs::path& target) {
-    target = DamagedName(file);
-    std::error_code ec;
-    fs::rename(file, target, ec);
-    if (ec) return false;
-    // A stale write-ahead log left beside a new file would be replayed into it: move it or delete it.
-    for (const char* side : kSideFiles) {
-        const fs::path from = WithSuffix(file, side);
-        if (!fs::exists(fs::symlink_status(from, ec))) continue;
-        fs::rename(from, WithSuffix(target, side), ec);
-        if (ec && !fs::remove(from, ec)) return false;
-    }
-    return true;
-}
-
 // A journal file that is not a plain file (a folder, a pipe) leaves the store unreadable or
 // read-only. The journal index holds nothing SQLite cannot rebuild, and a log that is no file holds
 // no commits, so each is moved aside and the store goes on with its data.
 void MoveAsideStrangeSideFiles(const fs::path& file) {
-    for (const char* side : kSideFiles) {
-        const fs::path p = WithSuffix(file, side);
+    for (const char* side : DamagedFile::kSideFiles) {
+        const fs::path p = DamagedFile::WithSuffix(file, side);
         std::error_code ec;
         const fs::file_status st = fs::symlink_status(p, ec);
         if (!fs::exists(st) || fs::is_regular_file(st)) continue;
-        const fs::path target = WithSuffix(DamagedName(file), side);
+        const fs::path target = DamagedFile::WithSuffix(DamagedFile::FreeName(file), side);
         fs::rename(p, target, ec);
         if (ec)
             Log::Warning("preferences: " + p.string() + " is not a file and cannot be moved aside: " + ec.message());
@@ -425,7 +381,7 @@ void MoveAsideStrangeSideFiles(const fs::path& file) {
 
 bool WalIsEmpty(const fs::path& file) {
     std::error_code ec;
-    const fs::path wal = WithSuffix(file, "-wal");
+    const fs::path wal = DamagedFile::WithSuffix(file, "-wal");
     if (!fs::exists(wal, ec)) return true;
     const auto size = fs::file_size(wal, ec);
     return !ec && size == 0;
@@ -583,7 +539,7 @@ bool OpenFile(Store& st) {
     if (a.result == OpenResult::Damaged) {
         c.Close();
         fs::path aside;
-        if (!MoveAside(file, aside)) {
+        if (!DamagedFile::MoveAside(file, aside)) {
             Log::Error("preferences: " + file.string() + " is damaged (" + a.why +
                        ") and cannot be moved aside; this session's changes are kept in memory only");
             st.mode = Mode::MemoryOnly;

@@ -2,6 +2,9 @@
 #include "platform/Log.h"
 #include <gtest/gtest.h>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
 #include <random>
 
 namespace fs = std::filesystem;
@@ -69,6 +72,26 @@ TEST_F(GameServicesTest, ScoresAreKeptPerBoardAcrossRunsAndBoardNamesAreOnlyData
     EXPECT_EQ(again.TopScores("leaderboard_teams").size(), 1u);
     ASSERT_EQ(again.TopScores(odd).size(), 1u);
     EXPECT_EQ(again.TopScores(odd)[0].score, 5);
+}
+
+TEST_F(GameServicesTest, ADamagedFileIsKeptAsideAndTheBoardsStartAnew) {
+    const std::string garbage(4096, '\x5a');
+    std::ofstream(dir / GameServices::kFileName, std::ios::binary) << garbage;
+    GameServices gs(dir.string(), {false, "Ana"});
+    ASSERT_TRUE(SignIn(gs));
+    EXPECT_TRUE(gs.ReportScore("leaderboard_ffa", 1500));
+    ASSERT_EQ(gs.TopScores("leaderboard_ffa").size(), 1u);
+    // The damaged bytes are still there to look at, under another name.
+    std::vector<fs::path> aside;
+    for (const auto& e : fs::directory_iterator(dir))
+        if (e.path().filename().string().find(".damaged-") != std::string::npos) aside.push_back(e.path());
+    ASSERT_EQ(aside.size(), 1u);
+    std::ifstream in(aside[0], std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), garbage);
+    // And the new file keeps the boards at the next start.
+    GameServices again(dir.string(), {false, "Ana"});
+    ASSERT_TRUE(SignIn(again));
+    EXPECT_EQ(again.BestScore("leaderboard_ffa"), 1500);
 }
 
 }  // namespace
