@@ -1,7 +1,9 @@
 #include "support/Command.h"
 #include "support/ScriptRunFixture.h"
+#include "platform/WallClock.h"
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -28,6 +30,14 @@ protected:
                               "' --headless --seed 3 --data-dir prefs --script setup.txt 2>&1",
                           out);
     }
+    // A saved time and the dump's clock: the real clock may tick on between the click and the dump
+    // on a loaded machine, so they agree within two seconds.
+    static void ExpectSameSecondAbout(const json& saved, const json& clock) {
+        int64_t a = 0, b = 0;
+        ASSERT_TRUE(WallClock::SecondsFromText(saved.get<std::string>(), a)) << saved;
+        ASSERT_TRUE(WallClock::SecondsFromText(clock.get<std::string>(), b)) << clock;
+        EXPECT_LE(std::llabs(b - a), 2) << saved << " against " << clock;
+    }
     // What the last prize paid, as the earn card says it: "Earn 3500".
     static int Earned(const json& dump) {
         const json* t = Widget(dump, "earnCoinText");
@@ -46,10 +56,10 @@ TEST_F(RewardsScriptTest, ThreeDaysInARowWalkTheCardsAndAGapOfTwoDaysStartsAgain
     // The second day's card pays its 150 coins once, and the saved time moves a day on.
     const json offered = Load("daily-day2-offered.json"), collected = Load("daily-day2-collected.json");
     EXPECT_EQ(collected["prefs"]["Coin"].get<int>() - offered["prefs"]["Coin"].get<int>(), 150);
-    EXPECT_EQ(collected["prefs"]["LastPlayedTime"], collected["clock"]);
+    ExpectSameSecondAbout(collected["prefs"]["LastPlayedTime"], collected["clock"]);
     const json end = Load("daily-end.json");
     EXPECT_EQ(end["prefs"]["CurrentDayValue"], 2);
-    EXPECT_EQ(end["prefs"]["LastPlayedTime"], end["clock"]);
+    ExpectSameSecondAbout(end["prefs"]["LastPlayedTime"], end["clock"]);
     for (const char* shot : {"daily-day1.png", "daily-day3.png"}) ExpectPicture(dir / shot);
 }
 
