@@ -37,6 +37,9 @@ constexpr int kSpawnDraws = 64;
 
 GameManager& GM() { return *GameManager::instance; }
 bool IsBR() { return GM().currentGameMode == GameMode::BattleRoyale; }
+
+template <class T>
+bool SameBits(const T& a, const T& b) { return std::memcmp(&a, &b, sizeof(T)) == 0; }
 }
 
 PlayerController::PlayerController(GameObject* owner) : Component(owner) {
@@ -94,6 +97,7 @@ void PlayerController::Initialize() {
     unSafeAreaTimer = 0.8f;
     currentUnSafeAreaCount = 0;
     if (crownRenderer) crownRenderer->enabled = false;
+    crownMemo_.set = false;
     totalKill = 0;
     bombCount = 3;
     bombTimer = 0.f;
@@ -178,14 +182,14 @@ void PlayerController::Initialize() {
     // 8. Label and shield.
     float shieldTime;
     if (bot) {
-        if (infoCanvas) infoCanvas->gameObject->SetActive(true);
+        if (infoCanvas) ShowInfoCanvas(true);
         Invoke("ChangeNickNameText", static_cast<float>(playerIndex) * 0.08f);
         if (aiController) aiController->Initialize();
         CancelInvoke("AiSpawnAgain");
         shieldTime = 0.2f;
     } else {
         name = PlayerPrefs::GetString("PlayerNickname");
-        if (infoCanvas) infoCanvas->gameObject->SetActive(true);
+        if (infoCanvas) ShowInfoCanvas(true);
         if (nickNameText) nickNameText->text = name;
         rotationSpeed = 8.f;
         shieldTime = 1.5f;
@@ -205,7 +209,7 @@ void PlayerController::Initialize() {
     }
     // 10.
     if (name.empty() || name == " " || name == "   ") {
-        if (infoCanvas) infoCanvas->gameObject->SetActive(false);
+        if (infoCanvas) ShowInfoCanvas(false);
         isInfoCanvasEnabled = false;
     }
     // 11.
@@ -296,8 +300,8 @@ void PlayerController::Move(Vector3 inputVector) {
     GameManager& gm = GM();
     if (playerType == PlayerType::AI && gm.isFreezeAI) return;
     if (inputVector == Vector3::zero()) return;
-    const Quaternion heading = HeadingFor(inputVector);
-    Vector3 d = heading * Vector3{1.f, 0.f, 0.f};
+    const HeadingMemo& heading = HeadingFor(inputVector);
+    const Vector3 d = heading.direction;
     float s;
     if (currentCharacterType == CharacterType::Circle) {
         s = currentMovementSpeed;
@@ -316,21 +320,17 @@ void PlayerController::Move(Vector3 inputVector) {
         s = ghostMovementSpeedMultiplier * f * currentMovementSpeed;
     }
     if (rb) rb->AddImpulse(d * s * scene().time.deltaTime());
-    newRotation = currentCharacterType == CharacterType::Ghost ? Quaternion::identity() : heading;
+    newRotation = currentCharacterType == CharacterType::Ghost ? Quaternion::identity() : heading.heading;
 }
 
-namespace {
-template <class T>
-bool SameBits(const T& a, const T& b) { return std::memcmp(&a, &b, sizeof(T)) == 0; }
-}
-
-Quaternion PlayerController::HeadingFor(Vector3 inputVector) {
+const PlayerController::HeadingMemo& PlayerController::HeadingFor(Vector3 inputVector) {
     if (!headingMemo_.set || !SameBits(headingMemo_.input, inputVector)) {
         headingMemo_.input = inputVector;
         headingMemo_.heading = GetAngle2DQuaternion(inputVector);
+        headingMemo_.direction = headingMemo_.heading * Vector3{1.f, 0.f, 0.f};
         headingMemo_.set = true;
     }
-    return headingMemo_.heading;
+    return headingMemo_;
 }
 
 Quaternion PlayerController::TurnStep(const Quaternion& from, const Quaternion& to, float t) {
@@ -408,15 +408,29 @@ void PlayerController::CheckInfoCanvas() {
 
 void PlayerController::CheckInfoCanvasVisible() {
     if (!infoCanvas) return;
-    bool shown = infoCanvas->gameObject->activeSelf();
+    bool shown = InfoCanvasShown();
     if (isRendererVisible && isInfoCanvasEnabled) {
         if (!shown) {
-            infoCanvas->gameObject->SetActive(true);
+            ShowInfoCanvas(true);
             CheckInfoCanvas();
         }
     } else if (shown) {
-        infoCanvas->gameObject->SetActive(false);
+        ShowInfoCanvas(false);
     }
+}
+
+bool PlayerController::InfoCanvasShown() {
+    if (!labelMemo_.known) {
+        labelMemo_.shown = infoCanvas->gameObject->activeSelf();
+        labelMemo_.known = true;
+    }
+    return labelMemo_.shown;
+}
+
+void PlayerController::ShowInfoCanvas(bool shown) {
+    infoCanvas->gameObject->SetActive(shown);
+    labelMemo_.shown = shown;
+    labelMemo_.known = true;
 }
 
 void PlayerController::CheckRendererVisible() {
@@ -633,13 +647,13 @@ void PlayerController::PlayDeathParticle() {
 
 void PlayerController::CheckCrown() {
     const bool circle = currentCharacterType == CharacterType::Circle;
-    if (isFirst && circle) {
-        if (crownRenderer) crownRenderer->enabled = true;
-        if (thornRenderer) thornRenderer->enabled = false;
-    } else {
-        if (crownRenderer) crownRenderer->enabled = false;
-        if (thornRenderer) thornRenderer->enabled = circle;
-    }
+    // The leader in circle form wears the crown in the thorn's place.
+    const bool crown = isFirst && circle;
+    const bool thorn = !crown && circle;
+    if (crownMemo_.set && crownMemo_.crown == crown && crownMemo_.thorn == thorn) return;
+    if (crownRenderer) crownRenderer->enabled = crown;
+    if (thornRenderer) thornRenderer->enabled = thorn;
+    crownMemo_ = {crown, thorn, true};
 }
 
 void PlayerController::CheckFoodMeshVisible() {
@@ -739,6 +753,9 @@ void PlayerController::ThrowBomb() {
 
 void PlayerController::ChangeCharacterType(CharacterType type) {
     Transform* eye = eyeRenderer ? eyeRenderer->transform() : nullptr;
+    // Both forms place the eye and show or hide the thorn themselves.
+    faceMemo_.settled = false;
+    crownMemo_.set = false;
     if (type == CharacterType::Ghost) {
         if (playerBodyAnimator) playerBodyAnimator->enabled = false;
         currentCharacterType = CharacterType::Ghost;
@@ -879,32 +896,42 @@ void PlayerController::BattleRoyaleAIChangePositionUnSafeArea() {
 
 // ---------------------------------------------------------------- looks
 
+bool PlayerController::FacesRight(const Transform& body) {
+    // The heading's angle decides only near straight up or down: elsewhere the sign of the turned
+    // x axis does, without the arc tangent (the margins are far wider than its rounding).
+    const Vector3 ax = body.localRotation * Vector3{1.f, 0.f, 0.f};
+    if (ax.x > 0.f) return true;
+    if (ax.x < 0.f && std::fabs(ax.y) < -50.f * ax.x) return false;  // within about 89 degrees of straight left
+    const float a = body.localEulerAngles().z;
+    return (a >= -1.f && a <= 91.f) || (a >= 269.f && a <= 361.f);
+}
+
 void PlayerController::CheckEyePosition() {
     // Heading into the right half the face sits as drawn; into the left half it is mirrored top
     // to bottom, so a cell never shows its face, thorn or teeth upside down. The eye slides to
     // its mirrored place; the thorn jumps.
-    // The heading's angle decides only near straight up or down: elsewhere the sign of the turned
-    // x axis does, without the arc tangent (the margins are far wider than its rounding).
+    FaceMemo& f = faceMemo_;
     const Quaternion& q = characterTransform->localRotation;
-    const Vector3 ax = q * Vector3{1.f, 0.f, 0.f};
-    bool right;
-    if (ax.x > 0.f) {
-        right = true;
-    } else if (ax.x < 0.f && std::fabs(ax.y) < -50.f * ax.x) {
-        right = false;  // within about 89 degrees of straight left
-    } else {
-        const float a = characterTransform->localEulerAngles().z;
-        right = (a >= -1.f && a <= 91.f) || (a >= 269.f && a <= 361.f);
+    if (!f.sideSet || !SameBits(f.turn, q)) {
+        f.turn = q;
+        f.right = FacesRight(*characterTransform);
+        f.sideSet = true;
     }
+    const bool right = f.right;
+    if (f.settled && f.settledRight == right && SameBits(f.eyeY, startEyeYPosition) &&
+        SameBits(f.thornY, startThornYPosition))
+        return;
     // Upright (0, 0, 0) or mirrored (180, 0, 0) in Euler angles: two turns, made once.
     static const Quaternion upright = Quaternion::Euler(0.f, 0.f, 0.f), mirrored = Quaternion::Euler(180.f, 0.f, 0.f);
     const Quaternion turn = right ? upright : mirrored;
+    bool eyeInPlace = true;
     if (eyeRenderer) {
         Transform* eye = eyeRenderer->transform();
         Vector3 p = eye->localPosition;
         Vector3 target{p.x, right ? startEyeYPosition : -startEyeYPosition, 0.f};
         eye->localPosition = Vector3::MoveTowards(p, target, 50.f * scene().time.deltaTime());
         eye->localRotation = turn;
+        eyeInPlace = SameBits(eye->localPosition, target);
     }
     if (thornRenderer) {
         Transform* thorn = thornRenderer->transform();
@@ -912,6 +939,10 @@ void PlayerController::CheckEyePosition() {
         thorn->localRotation = turn;
     }
     if (teethsTransform) teethsTransform->localRotation = turn;
+    f.settled = eyeInPlace;
+    f.settledRight = right;
+    f.eyeY = startEyeYPosition;
+    f.thornY = startThornYPosition;
 }
 
 void PlayerController::CheckSkinType() {

@@ -162,6 +162,7 @@ private:
     struct HeadingMemo {
         Vector3 input{};
         Quaternion heading{};
+        Vector3 direction{};  // the heading's turned x axis, where the push goes
         bool set = false;
     };
     struct TurnMemo {
@@ -169,9 +170,37 @@ private:
         float t = 0.f;
         bool set = false;
     };
+    // The face (eye, thorn, teeth) shows on the heading's side. The side is kept with the body
+    // turn it was read from; once the eye has slid all the way, a frame on the same side would
+    // only write back what is there, so it is skipped until the side, a resting height or the
+    // parts' places (a change of form) change.
+    struct FaceMemo {
+        Quaternion turn{};
+        bool right = true;
+        bool sideSet = false;
+        bool settled = false;  // eye, thorn and teeth stand exactly as placed for settledRight
+        bool settledRight = true;
+        float eyeY = 0.f, thornY = 0.f;  // the resting heights they stand at
+    };
+    // What the crown and thorn were last set to; nothing but this class shows or hides them.
+    struct CrownMemo {
+        bool crown = false, thorn = false;
+        bool set = false;
+    };
+    // Whether the name label is shown, as this class (the only one that shows or hides it) last
+    // set it; unknown until first read.
+    struct LabelMemo {
+        bool shown = false;
+        bool known = false;
+    };
     HeadingMemo headingMemo_;
     TurnMemo turnMemo_;
-    Quaternion HeadingFor(Vector3 inputVector);
+    FaceMemo faceMemo_;
+    CrownMemo crownMemo_;
+    LabelMemo labelMemo_;
+    const HeadingMemo& HeadingFor(Vector3 inputVector);
+    bool InfoCanvasShown();
+    void ShowInfoCanvas(bool shown);
     Quaternion TurnStep(const Quaternion& from, const Quaternion& to, float t);
     void CheckCharacterType();
     void CheckPlayerType();
@@ -196,6 +225,7 @@ private:
     void CheckBreakTime();
     void CheckBattleRoyaleSafe();
     void CheckEyePosition();
+    static bool FacesRight(const Transform& body);
     void CheckSkinType();
     void CheckEyeAnimTimer();
     void CheckPremiumParticleTimer();
