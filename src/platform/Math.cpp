@@ -11,20 +11,14 @@ float Mathf::MoveTowards(float current, float target, float maxDelta) {
     return current + (target > current ? maxDelta : -maxDelta);
 }
 
-float Vector2::Angle(Vector2 from, Vector2 to) {
-    float denom = std::sqrt(from.sqrMagnitude() * to.sqrMagnitude());
-    if (denom < 1e-15f) return 0.f;
-    float d = Mathf::Clamp(Dot(from, to) / denom, -1.f, 1.f);
-    return std::acos(d) * Mathf::Rad2Deg;
-}
-
 Vector3 Vector3::Lerp(const Vector3& a, const Vector3& b, float t) { return LerpUnclamped(a, b, Mathf::Clamp01(t)); }
 Vector3 Vector3::LerpUnclamped(const Vector3& a, const Vector3& b, float t) {
     return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t};
 }
 
 Quaternion Quaternion::AngleAxis(float deg, const Vector3& axis) {
-    Vector3 n = axis.normalized();
+    // A unit axis (the z axis cells turn about) normalizes to itself: its length is exactly 1.
+    const Vector3 n = axis.sqrMagnitude() == 1.f ? axis : axis.normalized();
     float h = deg * Mathf::Deg2Rad * 0.5f;
     float s = std::sin(h);
     return {n.x * s, n.y * s, n.z * s, std::cos(h)};

@@ -34,7 +34,8 @@ Vector3 Transform::TransformPoint(const Vector3& local) const {
 Vector3 Transform::InverseTransformPoint(const Vector3& world) const {
     Vector3 d = rotation().inverse() * (world - position());
     Vector3 s = lossyScale();
-    auto div = [](float a, float b) { return b != 0.f ? a / b : 0.f; };
+    // Dividing by exactly 1 gives the same number: the holders cells live under are not scaled.
+    auto div = [](float a, float b) { return b == 1.f ? a : (b != 0.f ? a / b : 0.f); };
     return {div(d.x, s.x), div(d.y, s.y), div(d.z, s.z)};
 }
 
