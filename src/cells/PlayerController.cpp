@@ -756,6 +756,7 @@ void PlayerController::ChangeCharacterType(CharacterType type) {
     // Both forms place the eye and show or hide the thorn themselves.
     faceMemo_.settled = false;
     crownMemo_.set = false;
+    maskHasBodyShape_ = false;
     if (type == CharacterType::Ghost) {
         if (playerBodyAnimator) playerBodyAnimator->enabled = false;
         currentCharacterType = CharacterType::Ghost;
@@ -951,7 +952,10 @@ void PlayerController::CheckSkinType() {
         case SkinType::Premium: CheckPremiumParticleTimer(); break;
         case SkinType::Special:
             // The effect stays clipped to whichever body shape the cell has now.
-            if (specialSpriteMask && playerBodyRenderer) specialSpriteMask->sprite = playerBodyRenderer->sprite;
+            if (specialSpriteMask && playerBodyRenderer && !maskHasBodyShape_) {
+                specialSpriteMask->sprite = playerBodyRenderer->sprite;
+                maskHasBodyShape_ = true;
+            }
             break;
         default: break;
     }

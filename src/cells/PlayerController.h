@@ -193,6 +193,9 @@ private:
         bool shown = false;
         bool known = false;
     };
+    // Whether the special effect's mask has the body's shape; the body changes shape only with
+    // its form (ChangeCharacterType), so the mask is copied again only after that.
+    bool maskHasBodyShape_ = false;
     HeadingMemo headingMemo_;
     TurnMemo turnMemo_;
     FaceMemo faceMemo_;

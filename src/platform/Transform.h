@@ -1,7 +1,8 @@
 #pragma once
 #include "platform/Quaternion.h"
 #include "platform/Vector3.h"
-#include <cmath>
+#include <bit>
+#include <cstdint>
 #include <vector>
 
 class GameObject;
@@ -45,12 +46,17 @@ private:
     // only zeros, so a point under it is its position plus the scaled local one, the same sum as
     // the full turn gives, unless the node sits at a negative zero, where the sign of a zero could
     // come out otherwise.
+    // Tested on the bits, without branches: a zero of either sign has no bits but the sign's, a
+    // one has exactly 0x3f800000, a negative zero exactly 0x80000000.
     bool IsPlainRoot() const {
-        auto negativeZero = [](float v) { return v == 0.f && std::signbit(v); };
-        return !parent_ && localRotation.x == 0.f && localRotation.y == 0.f && localRotation.z == 0.f &&
-               localRotation.w == 1.f && !negativeZero(localPosition.x) && !negativeZero(localPosition.y) &&
-               !negativeZero(localPosition.z);
+        if (parent_) return false;
+        const uint32_t turned = (Bits(localRotation.x) | Bits(localRotation.y) | Bits(localRotation.z)) & 0x7fffffffu;
+        const uint32_t notOne = Bits(localRotation.w) ^ 0x3f800000u;
+        const bool negativeZero = (Bits(localPosition.x) == 0x80000000u) | (Bits(localPosition.y) == 0x80000000u) |
+                                  (Bits(localPosition.z) == 0x80000000u);
+        return (turned | notOne) == 0 && !negativeZero;
     }
+    static uint32_t Bits(float v) { return std::bit_cast<uint32_t>(v); }
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
 };
