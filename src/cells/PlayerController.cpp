@@ -357,12 +357,25 @@ float PlayerController::GetCellSize() const {
 float PlayerController::GetMaxCellSize() const { return static_cast<float>(maxMass) / sizeMultiplier; }
 
 void PlayerController::CheckPlayerSize() {
-    float t = GetCellSize();
-    Vector3 s = characterTransform->localScale;
-    cellSizeLerpSpeed = std::fabs(t - s.x) * 20.f;
-    float step = scene().time.deltaTime() * cellSizeLerpSpeed;
-    Vector3 moved = Vector3::MoveTowards({s.x, s.y, 0.f}, {t, t, 0.f}, step);
-    characterTransform->localScale = {moved.x, moved.y, 0.f};
+    SizeMemo& m = sizeMemo_;
+    const Vector3 s = characterTransform->localScale;
+    const float dt = scene().time.deltaTime();
+    if (!m.set || m.mass != currentMass || m.maxMass != maxMass || !SameBits(m.k, sizeMultiplier) ||
+        !SameBits(m.scale, s) || !SameBits(m.dt, dt)) {
+        m.mass = currentMass;
+        m.maxMass = maxMass;
+        m.k = sizeMultiplier;
+        m.scale = s;
+        m.dt = dt;
+        const float t = GetCellSize();
+        m.lerpSpeed = std::fabs(t - s.x) * 20.f;
+        const float step = dt * m.lerpSpeed;
+        const Vector3 moved = Vector3::MoveTowards({s.x, s.y, 0.f}, {t, t, 0.f}, step);
+        m.result = {moved.x, moved.y, 0.f};
+        m.set = true;
+    }
+    cellSizeLerpSpeed = m.lerpSpeed;
+    characterTransform->localScale = m.result;
 }
 
 void PlayerController::CheckInfo() {

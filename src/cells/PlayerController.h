@@ -196,6 +196,15 @@ private:
     // Whether the special effect's mask has the body's shape; the body changes shape only with
     // its form (ChangeCharacterType), so the mask is copied again only after that.
     bool maskHasBodyShape_ = false;
+    // A body grown to its size mostly stays on one scale (the last step rounds to nothing): the
+    // step is kept with its inputs (mass, limits, scale, frame time) and reused while they are the same.
+    struct SizeMemo {
+        int32_t mass = 0, maxMass = 0;
+        float k = 0.f, dt = 0.f, lerpSpeed = 0.f;
+        Vector3 scale{}, result{};
+        bool set = false;
+    };
+    SizeMemo sizeMemo_;
     HeadingMemo headingMemo_;
     TurnMemo turnMemo_;
     FaceMemo faceMemo_;
