@@ -910,12 +910,7 @@ void PlayerController::BattleRoyaleAIChangePositionUnSafeArea() {
 
 // ---------------------------------------------------------------- looks
 
-bool PlayerController::FacesRight(const Transform& body) {
-    // The heading's angle decides only near straight up or down: elsewhere the sign of the turned
-    // x axis does, without the arc tangent (the margins are far wider than its rounding).
-    const Vector3 ax = body.localRotation * Vector3{1.f, 0.f, 0.f};
-    if (ax.x > 0.f) return true;
-    if (ax.x < 0.f && std::fabs(ax.y) < -50.f * ax.x) return false;  // within about 89 degrees of straight left
+bool PlayerController::FacesRightNearUpright(const Transform& body) {
     const float a = body.localEulerAngles().z;
     return (a >= -1.f && a <= 91.f) || (a >= 269.f && a <= 361.f);
 }
@@ -924,14 +919,15 @@ void PlayerController::CheckEyePosition() {
     // Heading into the right half the face sits as drawn; into the left half it is mirrored top
     // to bottom, so a cell never shows its face, thorn or teeth upside down. The eye slides to
     // its mirrored place; the thorn jumps.
+    // The heading's angle decides only near straight up or down: elsewhere the sign of the turned
+    // x axis does, without the arc tangent (the margins are far wider than its rounding). Both
+    // tests are made without branching on them: which side a cell faces is as good as random
+    // from one cell to the next.
     FaceMemo& f = faceMemo_;
-    const Quaternion& q = characterTransform->localRotation;
-    if (!f.sideSet || !SameBits(f.turn, q)) {
-        f.turn = q;
-        f.right = FacesRight(*characterTransform);
-        f.sideSet = true;
-    }
-    const bool right = f.right;
+    const Vector3 ax = characterTransform->localRotation * Vector3{1.f, 0.f, 0.f};
+    bool right = ax.x > 0.f;
+    const bool left = (ax.x < 0.f) & (std::fabs(ax.y) < -50.f * ax.x);  // within about 89 degrees of straight left
+    if (!(right | left)) right = FacesRightNearUpright(*characterTransform);
     if (f.settled && f.settledRight == right && SameBits(f.eyeY, startEyeYPosition) &&
         SameBits(f.thornY, startThornYPosition))
         return;

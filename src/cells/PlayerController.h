@@ -170,14 +170,10 @@ private:
         float t = 0.f;
         bool set = false;
     };
-    // The face (eye, thorn, teeth) shows on the heading's side. The side is kept with the body
-    // turn it was read from; once the eye has slid all the way, a frame on the same side would
-    // only write back what is there, so it is skipped until the side, a resting height or the
-    // parts' places (a change of form) change.
+    // The face (eye, thorn, teeth) shows on the heading's side. Once the eye has slid all the
+    // way, a frame on the same side would only write back what is there, so it is skipped until
+    // the side, a resting height or the parts' places (a change of form) change.
     struct FaceMemo {
-        Quaternion turn{};
-        bool right = true;
-        bool sideSet = false;
         bool settled = false;  // eye, thorn and teeth stand exactly as placed for settledRight
         bool settledRight = true;
         float eyeY = 0.f, thornY = 0.f;  // the resting heights they stand at
@@ -237,7 +233,8 @@ private:
     void CheckBreakTime();
     void CheckBattleRoyaleSafe();
     void CheckEyePosition();
-    static bool FacesRight(const Transform& body);
+    // The side of a heading within a degree of straight up or down, by its angle.
+    static bool FacesRightNearUpright(const Transform& body);
     void CheckSkinType();
     void CheckEyeAnimTimer();
     void CheckPremiumParticleTimer();
