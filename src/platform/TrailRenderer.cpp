@@ -14,6 +14,7 @@ TrailRenderer::~TrailRenderer() {
 }
 
 void TrailRenderer::LateUpdate() {
+    if (count_ == 0 && !emitting) return;  // nothing drawn and nothing to record
     const double now = scene().time.time();
     // Points older than the trail's life fall off the tail.
     while (count_ > 0 && now - point(0).born >= time) --count_;

@@ -26,7 +26,8 @@ public:
     const Point& point(int i) const { return points_[(head_ + kMaxPoints - count_ + i) % kMaxPoints]; }
 
 private:
-    std::array<Point, kMaxPoints> points_{};
+    // The ring's ends first, beside the settings: an idle trail's late update reads one cache line.
     int head_ = 0;
     int count_ = 0;
+    std::array<Point, kMaxPoints> points_{};
 };
