@@ -14,7 +14,7 @@ class Collider2D;
 // scene's update lists, so most components cost nothing per frame.
 class Component {
 public:
-    explicit Component(GameObject* owner) : gameObject(owner) {}
+    explicit Component(GameObject* owner);
     virtual ~Component();
     Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
@@ -57,10 +57,17 @@ public:
     SequenceHandle StartCoroutine(Sequence seq);
     void StopCoroutine(SequenceHandle h);
     void StopAllCoroutines();
+    // False while this component has never started a sequence, so it owns none: hiding its object
+    // then need not look through the scene's running sequences for it.
+    bool startedSequences() const { return startedSequences_; }
 
 private:
     friend class TimerService;
+    // The owner's scene, kept beside the component: a frame callback asking for the clock then does
+    // not first fetch its object from memory.
+    Scene* scene_;
     int timerList_ = -1;  // the first of this component's pending timers, kept by TimerService
+    bool startedSequences_ = false;
     int TimerMethod(std::string_view name, const char* call) const;
     struct Method { std::string name; std::function<void()> fn; };
     std::vector<Method> methods_;
@@ -69,4 +76,5 @@ private:
 #include "platform/GameObject.h"
 inline bool Component::isActiveAndEnabled() const { return gameObject->activeInHierarchy(); }
 inline Transform* Component::transform() const { return &gameObject->transform; }
-inline Scene& Component::scene() const { return *gameObject->scene; }
+inline Component::Component(GameObject* owner) : gameObject(owner), scene_(owner->scene) {}
+inline Scene& Component::scene() const { return *scene_; }

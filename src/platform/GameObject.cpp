@@ -2,9 +2,12 @@
 #include "platform/Component.h"
 #include "platform/Scene.h"
 
-GameObject::GameObject(Scene* s, std::string n) : scene(s), name(std::move(n)), transform(this) {}
+GameObject::GameObject(Scene* s, std::string n) : scene(s), transform(this), name(std::move(n)) {}
 
-GameObject::~GameObject() = default;
+GameObject::~GameObject() {
+    // Components go first, while the object's names and lists are still whole.
+    components_.clear();
+}
 
 bool GameObject::ActiveFromParent() const {
     const Transform* p = transform.parent();
@@ -36,7 +39,7 @@ void GameObject::NotifyActive(bool now) {
     for (auto& c : components_) {
         if (now) c->OnEnable();
         else {
-            scene->sequences.StopAll(c.get());
+            if (c->startedSequences()) scene->sequences.StopAll(c.get());
             c->OnDisable();
         }
     }

@@ -16,11 +16,20 @@ public:
     GameObject(const GameObject&) = delete;
     GameObject& operator=(const GameObject&) = delete;
 
+    // What a frame reads of an object comes first and together (scene, transform, layer, the active
+    // flags and the components), the names after it: a cell's frame walks many objects.
     Scene* scene;
+    Transform transform;
+    int layer = 0;
+
+private:
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;
+    std::vector<std::unique_ptr<Component>> components_;
+
+public:
     std::string name;
     std::string tag = "Untagged";
-    int layer = 0;
-    Transform transform;
 
     bool activeSelf() const { return activeSelf_; }
     // Kept up to date by SetActive and SetParent, so asking costs nothing.
@@ -55,8 +64,6 @@ private:
     void PropagateActive(bool wasActive);
     void MarkActive(bool now);
     void NotifyActive(bool now);
-    bool activeSelf_ = true;
-    bool activeInHierarchy_ = true;
     // Where its components stand in the scene's update lists (list, index), so that showing and
     // hiding it keeps those lists' active flags.
     struct Listed {
@@ -64,7 +71,6 @@ private:
         uint32_t index;
     };
     std::vector<Listed> listed_;
-    std::vector<std::unique_ptr<Component>> components_;
 };
 
 template <class T>

@@ -13,7 +13,16 @@ ParticleSystem::ParticleSystem(GameObject* owner) : Component(owner) {
     g_seedCounter = g_seedCounter * 1664525u + 1013904223u;
     rng_ = g_seedCounter | 1u;
     owner->scene->render.particles.push_back(this);
-    owner->scene->AddUpdate(this);
+    entry_ = owner->scene->AddUpdate(this);
+}
+
+void ParticleSystem::SyncAwake() {
+    // Update has work only while the effect emits or shows particles; otherwise the frame loop
+    // passes it by (Play wakes it).
+    const bool awake = emitting_ || used_ > 0;
+    if (awake == awake_) return;
+    awake_ = awake;
+    scene().SetListedAwake(Scene::kUpdateList, entry_, awake);
 }
 
 ParticleSystem::~ParticleSystem() {
@@ -35,17 +44,20 @@ void ParticleSystem::Play() {
     elapsed_ = 0.f;
     emitAcc_ = 0.f;
     Emit(burstCount);
+    SyncAwake();
 }
 
 void ParticleSystem::Stop() {
     emitting_ = false;
     playing_ = aliveCount() > 0;
+    SyncAwake();
 }
 
 void ParticleSystem::Clear() {
     for (int i = 0; i < used_; ++i) particles_[i].alive = false;
     used_ = 0;
     playing_ = emitting_;
+    SyncAwake();
 }
 
 int ParticleSystem::aliveCount() const {
@@ -60,6 +72,7 @@ void ParticleSystem::OnDisable() {
     playing_ = false;
     for (int i = 0; i < used_; ++i) particles_[i].alive = false;
     used_ = 0;
+    SyncAwake();
 }
 
 void ParticleSystem::Emit(int n) {
@@ -91,6 +104,7 @@ void ParticleSystem::Update() {
     // big roster's effects at any moment).
     if (!emitting_ && used_ == 0) {
         playing_ = false;
+        SyncAwake();
         return;
     }
     float dt = scene().time.deltaTime();
@@ -124,4 +138,5 @@ void ParticleSystem::Update() {
     }
     used_ = last;
     playing_ = emitting_ || last > 0;
+    SyncAwake();
 }
