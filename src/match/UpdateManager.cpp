@@ -27,9 +27,8 @@ void UpdateManager::Update() {
     // while this one thinks.
     const size_t n = playerList.size();
     for (size_t i = 0; i < n; ++i) {
-        if (i + 2 < n) __builtin_prefetch(playerList[i + 2]);
-        if (i + 1 < n) __builtin_prefetch(playerList[i + 1]->gameObject);
+        if (i + 1 < n) __builtin_prefetch(playerList[i + 1]);
         PlayerController* p = playerList[i];
-        if (p->gameObject->activeInHierarchy()) p->UpdateMe();
+        if (p->isActiveAndEnabled()) p->UpdateMe();
     }
 }

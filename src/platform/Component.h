@@ -68,13 +68,18 @@ private:
     Scene* scene_;
     int timerList_ = -1;  // the first of this component's pending timers, kept by TimerService
     bool startedSequences_ = false;
+    // A copy of the object's activeInHierarchy, kept by GameObject as it is shown and hidden: asking
+    // whether a component is live then reads the component, not its object too.
+    bool active_;
+    friend class GameObject;
     int TimerMethod(std::string_view name, const char* call) const;
     struct Method { std::string name; std::function<void()> fn; };
     std::vector<Method> methods_;
 };
 
 #include "platform/GameObject.h"
-inline bool Component::isActiveAndEnabled() const { return gameObject->activeInHierarchy(); }
+inline bool Component::isActiveAndEnabled() const { return active_; }
 inline Transform* Component::transform() const { return &gameObject->transform; }
-inline Component::Component(GameObject* owner) : gameObject(owner), scene_(owner->scene) {}
+inline Component::Component(GameObject* owner)
+    : gameObject(owner), scene_(owner->scene), active_(owner->activeInHierarchy()) {}
 inline Scene& Component::scene() const { return *scene_; }

@@ -29,6 +29,7 @@ void GameObject::PropagateActive(bool wasActive) {
 
 void GameObject::MarkActive(bool now) {
     activeInHierarchy_ = now;
+    for (auto& c : components_) c->active_ = now;
     for (const Listed& l : listed_) scene->SetListedActive(l.list, l.index, now);
     // Children that are hidden themselves do not change with their parent.
     for (Transform* child : transform.children())

@@ -16,15 +16,20 @@ public:
     GameObject(const GameObject&) = delete;
     GameObject& operator=(const GameObject&) = delete;
 
-    // What a frame reads of an object comes first and together (scene, transform, layer, the active
-    // flags and the components), the names after it: a cell's frame walks many objects.
+    // What a frame reads of an object comes first and together (scene, the active flags, layer,
+    // transform, components), the names after it: a cell's frame walks many objects, often from a
+    // transform to its object's flags.
     Scene* scene;
-    Transform transform;
-    int layer = 0;
 
 private:
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
+
+public:
+    int layer = 0;
+    Transform transform;
+
+private:
     std::vector<std::unique_ptr<Component>> components_;
 
 public:
@@ -44,6 +49,8 @@ public:
         auto c = std::make_unique<T>(this, std::forward<Args>(args)...);
         T* raw = c.get();
         components_.push_back(std::move(c));
+        // Its copy of the active state (the object may have been shown or hidden while it was made).
+        static_cast<Component*>(raw)->active_ = activeInHierarchy_;
         return raw;
     }
     template <class T>
