@@ -23,8 +23,7 @@ void UpdateManager::Initialize() {
 void UpdateManager::Update() {
     // The game state is not tested: bots keep living while the menu is shown.
     if (!isInit || GameManager::instance->isBreakTime) return;
-    // A cell's frame waits mostly on memory: the next cells' controller and object are fetched
-    // while this one thinks.
+    // A cell's frame waits mostly on memory: the next cell's controller is fetched while this one thinks.
     const size_t n = playerList.size();
     for (size_t i = 0; i < n; ++i) {
         if (i + 1 < n) __builtin_prefetch(playerList[i + 1]);
