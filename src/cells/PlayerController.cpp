@@ -37,6 +37,9 @@ constexpr int kSpawnDraws = 64;
 
 GameManager& GM() { return *GameManager::instance; }
 bool IsBR() { return GM().currentGameMode == GameMode::BattleRoyale; }
+
+template <class T>
+bool SameBits(const T& a, const T& b) { return std::memcmp(&a, &b, sizeof(T)) == 0; }
 }
 
 PlayerController::PlayerController(GameObject* owner) : Component(owner) {
@@ -94,6 +97,7 @@ void PlayerController::Initialize() {
     unSafeAreaTimer = 0.8f;
     currentUnSafeAreaCount = 0;
     if (crownRenderer) crownRenderer->enabled = false;
+    crownMemo_.set = false;
     totalKill = 0;
     bombCount = 3;
     bombTimer = 0.f;
@@ -178,14 +182,14 @@ void PlayerController::Initialize() {
     // 8. Label and shield.
     float shieldTime;
     if (bot) {
-        if (infoCanvas) infoCanvas->gameObject->SetActive(true);
+        if (infoCanvas) ShowInfoCanvas(true);
         Invoke("ChangeNickNameText", static_cast<float>(playerIndex) * 0.08f);
         if (aiController) aiController->Initialize();
         CancelInvoke("AiSpawnAgain");
         shieldTime = 0.2f;
     } else {
         name = PlayerPrefs::GetString("PlayerNickname");
-        if (infoCanvas) infoCanvas->gameObject->SetActive(true);
+        if (infoCanvas) ShowInfoCanvas(true);
         if (nickNameText) nickNameText->text = name;
         rotationSpeed = 8.f;
         shieldTime = 1.5f;
@@ -205,7 +209,7 @@ void PlayerController::Initialize() {
     }
     // 10.
     if (name.empty() || name == " " || name == "   ") {
-        if (infoCanvas) infoCanvas->gameObject->SetActive(false);
+        if (infoCanvas) ShowInfoCanvas(false);
         isInfoCanvasEnabled = false;
     }
     // 11.
@@ -296,8 +300,8 @@ void PlayerController::Move(Vector3 inputVector) {
     GameManager& gm = GM();
     if (playerType == PlayerType::AI && gm.isFreezeAI) return;
     if (inputVector == Vector3::zero()) return;
-    const Quaternion heading = HeadingFor(inputVector);
-    Vector3 d = heading * Vector3{1.f, 0.f, 0.f};
+    const HeadingMemo& heading = HeadingFor(inputVector);
+    const Vector3 d = heading.direction;
     float s;
     if (currentCharacterType == CharacterType::Circle) {
         s = currentMovementSpeed;
@@ -316,21 +320,17 @@ void PlayerController::Move(Vector3 inputVector) {
         s = ghostMovementSpeedMultiplier * f * currentMovementSpeed;
     }
     if (rb) rb->AddImpulse(d * s * scene().time.deltaTime());
-    newRotation = currentCharacterType == CharacterType::Ghost ? Quaternion::identity() : heading;
+    newRotation = currentCharacterType == CharacterType::Ghost ? Quaternion::identity() : heading.heading;
 }
 
-namespace {
-template <class T>
-bool SameBits(const T& a, const T& b) { return std::memcmp(&a, &b, sizeof(T)) == 0; }
-}
-
-Quaternion PlayerController::HeadingFor(Vector3 inputVector) {
+const PlayerController::HeadingMemo& PlayerController::HeadingFor(Vector3 inputVector) {
     if (!headingMemo_.set || !SameBits(headingMemo_.input, inputVector)) {
         headingMemo_.input = inputVector;
         headingMemo_.heading = GetAngle2DQuaternion(inputVector);
+        headingMemo_.direction = headingMemo_.heading * Vector3{1.f, 0.f, 0.f};
         headingMemo_.set = true;
     }
-    return headingMemo_.heading;
+    return headingMemo_;
 }
 
 Quaternion PlayerController::TurnStep(const Quaternion& from, const Quaternion& to, float t) {
@@ -357,12 +357,25 @@ float PlayerController::GetCellSize() const {
 float PlayerController::GetMaxCellSize() const { return static_cast<float>(maxMass) / sizeMultiplier; }
 
 void PlayerController::CheckPlayerSize() {
-    float t = GetCellSize();
-    Vector3 s = characterTransform->localScale;
-    cellSizeLerpSpeed = std::fabs(t - s.x) * 20.f;
-    float step = scene().time.deltaTime() * cellSizeLerpSpeed;
-    Vector3 moved = Vector3::MoveTowards({s.x, s.y, 0.f}, {t, t, 0.f}, step);
-    characterTransform->localScale = {moved.x, moved.y, 0.f};
+    SizeMemo& m = sizeMemo_;
+    const Vector3 s = characterTransform->localScale;
+    const float dt = scene().time.deltaTime();
+    if (!m.set || m.mass != currentMass || m.maxMass != maxMass || !SameBits(m.k, sizeMultiplier) ||
+        !SameBits(m.scale, s) || !SameBits(m.dt, dt)) {
+        m.mass = currentMass;
+        m.maxMass = maxMass;
+        m.k = sizeMultiplier;
+        m.scale = s;
+        m.dt = dt;
+        const float t = GetCellSize();
+        m.lerpSpeed = std::fabs(t - s.x) * 20.f;
+        const float step = dt * m.lerpSpeed;
+        const Vector3 moved = Vector3::MoveTowards({s.x, s.y, 0.f}, {t, t, 0.f}, step);
+        m.result = {moved.x, moved.y, 0.f};
+        m.set = true;
+    }
+    cellSizeLerpSpeed = m.lerpSpeed;
+    characterTransform->localScale = m.result;
 }
 
 void PlayerController::CheckInfo() {
@@ -408,15 +421,29 @@ void PlayerController::CheckInfoCanvas() {
 
 void PlayerController::CheckInfoCanvasVisible() {
     if (!infoCanvas) return;
-    bool shown = infoCanvas->gameObject->activeSelf();
+    bool shown = InfoCanvasShown();
     if (isRendererVisible && isInfoCanvasEnabled) {
         if (!shown) {
-            infoCanvas->gameObject->SetActive(true);
+            ShowInfoCanvas(true);
             CheckInfoCanvas();
         }
     } else if (shown) {
-        infoCanvas->gameObject->SetActive(false);
+        ShowInfoCanvas(false);
     }
+}
+
+bool PlayerController::InfoCanvasShown() {
+    if (!labelMemo_.known) {
+        labelMemo_.shown = infoCanvas->gameObject->activeSelf();
+        labelMemo_.known = true;
+    }
+    return labelMemo_.shown;
+}
+
+void PlayerController::ShowInfoCanvas(bool shown) {
+    infoCanvas->gameObject->SetActive(shown);
+    labelMemo_.shown = shown;
+    labelMemo_.known = true;
 }
 
 void PlayerController::CheckRendererVisible() {
@@ -633,13 +660,13 @@ void PlayerController::PlayDeathParticle() {
 
 void PlayerController::CheckCrown() {
     const bool circle = currentCharacterType == CharacterType::Circle;
-    if (isFirst && circle) {
-        if (crownRenderer) crownRenderer->enabled = true;
-        if (thornRenderer) thornRenderer->enabled = false;
-    } else {
-        if (crownRenderer) crownRenderer->enabled = false;
-        if (thornRenderer) thornRenderer->enabled = circle;
-    }
+    // The leader in circle form wears the crown in the thorn's place.
+    const bool crown = isFirst && circle;
+    const bool thorn = !crown && circle;
+    if (crownMemo_.set && crownMemo_.crown == crown && crownMemo_.thorn == thorn) return;
+    if (crownRenderer) crownRenderer->enabled = crown;
+    if (thornRenderer) thornRenderer->enabled = thorn;
+    crownMemo_ = {crown, thorn, true};
 }
 
 void PlayerController::CheckFoodMeshVisible() {
@@ -739,6 +766,10 @@ void PlayerController::ThrowBomb() {
 
 void PlayerController::ChangeCharacterType(CharacterType type) {
     Transform* eye = eyeRenderer ? eyeRenderer->transform() : nullptr;
+    // Both forms place the eye and show or hide the thorn themselves.
+    faceMemo_.settled = false;
+    crownMemo_.set = false;
+    maskHasBodyShape_ = false;
     if (type == CharacterType::Ghost) {
         if (playerBodyAnimator) playerBodyAnimator->enabled = false;
         currentCharacterType = CharacterType::Ghost;
@@ -879,32 +910,38 @@ void PlayerController::BattleRoyaleAIChangePositionUnSafeArea() {
 
 // ---------------------------------------------------------------- looks
 
+bool PlayerController::FacesRightNearUpright(const Transform& body) {
+    const float a = body.localEulerAngles().z;
+    return (a >= -1.f && a <= 91.f) || (a >= 269.f && a <= 361.f);
+}
+
 void PlayerController::CheckEyePosition() {
     // Heading into the right half the face sits as drawn; into the left half it is mirrored top
     // to bottom, so a cell never shows its face, thorn or teeth upside down. The eye slides to
     // its mirrored place; the thorn jumps.
     // The heading's angle decides only near straight up or down: elsewhere the sign of the turned
-    // x axis does, without the arc tangent (the margins are far wider than its rounding).
-    const Quaternion& q = characterTransform->localRotation;
-    const Vector3 ax = q * Vector3{1.f, 0.f, 0.f};
-    bool right;
-    if (ax.x > 0.f) {
-        right = true;
-    } else if (ax.x < 0.f && std::fabs(ax.y) < -50.f * ax.x) {
-        right = false;  // within about 89 degrees of straight left
-    } else {
-        const float a = characterTransform->localEulerAngles().z;
-        right = (a >= -1.f && a <= 91.f) || (a >= 269.f && a <= 361.f);
-    }
+    // x axis does, without the arc tangent (the margins are far wider than its rounding). Both
+    // tests are made without branching on them: which side a cell faces is as good as random
+    // from one cell to the next.
+    FaceMemo& f = faceMemo_;
+    const Vector3 ax = characterTransform->localRotation * Vector3{1.f, 0.f, 0.f};
+    bool right = ax.x > 0.f;
+    const bool left = (ax.x < 0.f) & (std::fabs(ax.y) < -50.f * ax.x);  // within about 89 degrees of straight left
+    if (!(right | left)) right = FacesRightNearUpright(*characterTransform);
+    if (f.settled && f.settledRight == right && SameBits(f.eyeY, startEyeYPosition) &&
+        SameBits(f.thornY, startThornYPosition))
+        return;
     // Upright (0, 0, 0) or mirrored (180, 0, 0) in Euler angles: two turns, made once.
     static const Quaternion upright = Quaternion::Euler(0.f, 0.f, 0.f), mirrored = Quaternion::Euler(180.f, 0.f, 0.f);
     const Quaternion turn = right ? upright : mirrored;
+    bool eyeInPlace = true;
     if (eyeRenderer) {
         Transform* eye = eyeRenderer->transform();
         Vector3 p = eye->localPosition;
         Vector3 target{p.x, right ? startEyeYPosition : -startEyeYPosition, 0.f};
         eye->localPosition = Vector3::MoveTowards(p, target, 50.f * scene().time.deltaTime());
         eye->localRotation = turn;
+        eyeInPlace = SameBits(eye->localPosition, target);
     }
     if (thornRenderer) {
         Transform* thorn = thornRenderer->transform();
@@ -912,6 +949,10 @@ void PlayerController::CheckEyePosition() {
         thorn->localRotation = turn;
     }
     if (teethsTransform) teethsTransform->localRotation = turn;
+    f.settled = eyeInPlace;
+    f.settledRight = right;
+    f.eyeY = startEyeYPosition;
+    f.thornY = startThornYPosition;
 }
 
 void PlayerController::CheckSkinType() {
@@ -920,7 +961,10 @@ void PlayerController::CheckSkinType() {
         case SkinType::Premium: CheckPremiumParticleTimer(); break;
         case SkinType::Special:
             // The effect stays clipped to whichever body shape the cell has now.
-            if (specialSpriteMask && playerBodyRenderer) specialSpriteMask->sprite = playerBodyRenderer->sprite;
+            if (specialSpriteMask && playerBodyRenderer && !maskHasBodyShape_) {
+                specialSpriteMask->sprite = playerBodyRenderer->sprite;
+                maskHasBodyShape_ = true;
+            }
             break;
         default: break;
     }

@@ -162,6 +162,7 @@ private:
     struct HeadingMemo {
         Vector3 input{};
         Quaternion heading{};
+        Vector3 direction{};  // the heading's turned x axis, where the push goes
         bool set = false;
     };
     struct TurnMemo {
@@ -169,9 +170,45 @@ private:
         float t = 0.f;
         bool set = false;
     };
+    // The face (eye, thorn, teeth) shows on the heading's side. Once the eye has slid all the
+    // way, a frame on the same side would only write back what is there, so it is skipped until
+    // the side, a resting height or the parts' places (a change of form) change.
+    struct FaceMemo {
+        bool settled = false;  // eye, thorn and teeth stand exactly as placed for settledRight
+        bool settledRight = true;
+        float eyeY = 0.f, thornY = 0.f;  // the resting heights they stand at
+    };
+    // What the crown and thorn were last set to; nothing but this class shows or hides them.
+    struct CrownMemo {
+        bool crown = false, thorn = false;
+        bool set = false;
+    };
+    // Whether the name label is shown, as this class (the only one that shows or hides it) last
+    // set it; unknown until first read.
+    struct LabelMemo {
+        bool shown = false;
+        bool known = false;
+    };
+    // Whether the special effect's mask has the body's shape; the body changes shape only with
+    // its form (ChangeCharacterType), so the mask is copied again only after that.
+    bool maskHasBodyShape_ = false;
+    // A body grown to its size mostly stays on one scale (the last step rounds to nothing): the
+    // step is kept with its inputs (mass, limits, scale, frame time) and reused while they are the same.
+    struct SizeMemo {
+        int32_t mass = 0, maxMass = 0;
+        float k = 0.f, dt = 0.f, lerpSpeed = 0.f;
+        Vector3 scale{}, result{};
+        bool set = false;
+    };
+    SizeMemo sizeMemo_;
     HeadingMemo headingMemo_;
     TurnMemo turnMemo_;
-    Quaternion HeadingFor(Vector3 inputVector);
+    FaceMemo faceMemo_;
+    CrownMemo crownMemo_;
+    LabelMemo labelMemo_;
+    const HeadingMemo& HeadingFor(Vector3 inputVector);
+    bool InfoCanvasShown();
+    void ShowInfoCanvas(bool shown);
     Quaternion TurnStep(const Quaternion& from, const Quaternion& to, float t);
     void CheckCharacterType();
     void CheckPlayerType();
@@ -196,6 +233,8 @@ private:
     void CheckBreakTime();
     void CheckBattleRoyaleSafe();
     void CheckEyePosition();
+    // The side of a heading within a degree of straight up or down, by its angle.
+    static bool FacesRightNearUpright(const Transform& body);
     void CheckSkinType();
     void CheckEyeAnimTimer();
     void CheckPremiumParticleTimer();

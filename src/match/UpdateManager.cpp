@@ -23,6 +23,11 @@ void UpdateManager::Initialize() {
 void UpdateManager::Update() {
     // The game state is not tested: bots keep living while the menu is shown.
     if (!isInit || GameManager::instance->isBreakTime) return;
-    for (PlayerController* p : playerList)
-        if (p->gameObject->activeInHierarchy()) p->UpdateMe();
+    // A cell's frame waits mostly on memory: the next cell's controller is fetched while this one thinks.
+    const size_t n = playerList.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (i + 1 < n) __builtin_prefetch(playerList[i + 1]);
+        PlayerController* p = playerList[i];
+        if (p->isActiveAndEnabled()) p->UpdateMe();
+    }
 }

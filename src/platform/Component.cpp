@@ -53,13 +53,16 @@ void Component::CancelInvoke(std::string_view name) {
 void Component::CancelInvoke() { scene().timers.CancelAll(this); }
 bool Component::IsInvoking(std::string_view name) const {
     int m = TimerMethod(name, "IsInvoking");
-    return m >= 0 && gameObject->scene->timers.IsPending(this, m);
+    return m >= 0 && scene().timers.IsPending(this, m);
 }
 
 SequenceHandle Component::StartCoroutine(Sequence seq) {
     // A hidden object runs no sequences.
     if (!gameObject->activeInHierarchy()) return 0;
+    startedSequences_ = true;
     return scene().sequences.Start(this, std::move(seq));
 }
 void Component::StopCoroutine(SequenceHandle h) { scene().sequences.Stop(h); }
-void Component::StopAllCoroutines() { scene().sequences.StopAll(this); }
+void Component::StopAllCoroutines() {
+    if (startedSequences_) scene().sequences.StopAll(this);
+}

@@ -14,7 +14,7 @@ class Collider2D;
 // scene's update lists, so most components cost nothing per frame.
 class Component {
 public:
-    explicit Component(GameObject* owner) : gameObject(owner) {}
+    explicit Component(GameObject* owner);
     virtual ~Component();
     Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
@@ -57,16 +57,29 @@ public:
     SequenceHandle StartCoroutine(Sequence seq);
     void StopCoroutine(SequenceHandle h);
     void StopAllCoroutines();
+    // False while this component has never started a sequence, so it owns none: hiding its object
+    // then need not look through the scene's running sequences for it.
+    bool startedSequences() const { return startedSequences_; }
 
 private:
     friend class TimerService;
+    // The owner's scene, kept beside the component: a frame callback asking for the clock then does
+    // not first fetch its object from memory.
+    Scene* scene_;
     int timerList_ = -1;  // the first of this component's pending timers, kept by TimerService
+    bool startedSequences_ = false;
+    // A copy of the object's activeInHierarchy, kept by GameObject as it is shown and hidden: asking
+    // whether a component is live then reads the component, not its object too.
+    bool active_;
+    friend class GameObject;
     int TimerMethod(std::string_view name, const char* call) const;
     struct Method { std::string name; std::function<void()> fn; };
     std::vector<Method> methods_;
 };
 
 #include "platform/GameObject.h"
-inline bool Component::isActiveAndEnabled() const { return gameObject->activeInHierarchy(); }
+inline bool Component::isActiveAndEnabled() const { return active_; }
 inline Transform* Component::transform() const { return &gameObject->transform; }
-inline Scene& Component::scene() const { return *gameObject->scene; }
+inline Component::Component(GameObject* owner)
+    : gameObject(owner), scene_(owner->scene), active_(owner->activeInHierarchy()) {}
+inline Scene& Component::scene() const { return *scene_; }

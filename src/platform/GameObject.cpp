@@ -2,9 +2,12 @@
 #include "platform/Component.h"
 #include "platform/Scene.h"
 
-GameObject::GameObject(Scene* s, std::string n) : scene(s), name(std::move(n)), transform(this) {}
+GameObject::GameObject(Scene* s, std::string n) : scene(s), transform(this), name(std::move(n)) {}
 
-GameObject::~GameObject() = default;
+GameObject::~GameObject() {
+    // Components go first, while the object's names and lists are still whole.
+    components_.clear();
+}
 
 bool GameObject::ActiveFromParent() const {
     const Transform* p = transform.parent();
@@ -26,6 +29,7 @@ void GameObject::PropagateActive(bool wasActive) {
 
 void GameObject::MarkActive(bool now) {
     activeInHierarchy_ = now;
+    for (auto& c : components_) c->active_ = now;
     for (const Listed& l : listed_) scene->SetListedActive(l.list, l.index, now);
     // Children that are hidden themselves do not change with their parent.
     for (Transform* child : transform.children())
@@ -36,7 +40,7 @@ void GameObject::NotifyActive(bool now) {
     for (auto& c : components_) {
         if (now) c->OnEnable();
         else {
-            scene->sequences.StopAll(c.get());
+            if (c->startedSequences()) scene->sequences.StopAll(c.get());
             c->OnDisable();
         }
     }

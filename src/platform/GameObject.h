@@ -16,11 +16,25 @@ public:
     GameObject(const GameObject&) = delete;
     GameObject& operator=(const GameObject&) = delete;
 
+    // What a frame reads of an object comes first and together (scene, the active flags, layer,
+    // transform, components), the names after it: a cell's frame walks many objects, often from a
+    // transform to its object's flags.
     Scene* scene;
-    std::string name;
-    std::string tag = "Untagged";
+
+private:
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;
+
+public:
     int layer = 0;
     Transform transform;
+
+private:
+    std::vector<std::unique_ptr<Component>> components_;
+
+public:
+    std::string name;
+    std::string tag = "Untagged";
 
     bool activeSelf() const { return activeSelf_; }
     // Kept up to date by SetActive and SetParent, so asking costs nothing.
@@ -35,6 +49,8 @@ public:
         auto c = std::make_unique<T>(this, std::forward<Args>(args)...);
         T* raw = c.get();
         components_.push_back(std::move(c));
+        // Its copy of the active state (the object may have been shown or hidden while it was made).
+        static_cast<Component*>(raw)->active_ = activeInHierarchy_;
         return raw;
     }
     template <class T>
@@ -55,8 +71,6 @@ private:
     void PropagateActive(bool wasActive);
     void MarkActive(bool now);
     void NotifyActive(bool now);
-    bool activeSelf_ = true;
-    bool activeInHierarchy_ = true;
     // Where its components stand in the scene's update lists (list, index), so that showing and
     // hiding it keeps those lists' active flags.
     struct Listed {
@@ -64,7 +78,6 @@ private:
         uint32_t index;
     };
     std::vector<Listed> listed_;
-    std::vector<std::unique_ptr<Component>> components_;
 };
 
 template <class T>

@@ -11,26 +11,14 @@ float Mathf::MoveTowards(float current, float target, float maxDelta) {
     return current + (target > current ? maxDelta : -maxDelta);
 }
 
-float Vector2::Angle(Vector2 from, Vector2 to) {
-    float denom = std::sqrt(from.sqrMagnitude() * to.sqrMagnitude());
-    if (denom < 1e-15f) return 0.f;
-    float d = Mathf::Clamp(Dot(from, to) / denom, -1.f, 1.f);
-    return std::acos(d) * Mathf::Rad2Deg;
-}
-
 Vector3 Vector3::Lerp(const Vector3& a, const Vector3& b, float t) { return LerpUnclamped(a, b, Mathf::Clamp01(t)); }
 Vector3 Vector3::LerpUnclamped(const Vector3& a, const Vector3& b, float t) {
     return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t};
 }
-Vector3 Vector3::MoveTowards(const Vector3& current, const Vector3& target, float maxDelta) {
-    Vector3 d = target - current;
-    float dist = d.magnitude();
-    if (dist <= maxDelta || dist == 0.f) return target;
-    return current + d / dist * maxDelta;
-}
 
 Quaternion Quaternion::AngleAxis(float deg, const Vector3& axis) {
-    Vector3 n = axis.normalized();
+    // A unit axis (the z axis cells turn about) normalizes to itself: its length is exactly 1.
+    const Vector3 n = axis.sqrMagnitude() == 1.f ? axis : axis.normalized();
     float h = deg * Mathf::Deg2Rad * 0.5f;
     float s = std::sin(h);
     return {n.x * s, n.y * s, n.z * s, std::cos(h)};
@@ -39,17 +27,6 @@ Quaternion Quaternion::AngleAxis(float deg, const Vector3& axis) {
 Quaternion Quaternion::Euler(float xDeg, float yDeg, float zDeg) {
     // Applied about z first, then x, then y.
     return AngleAxis(yDeg, {0, 1, 0}) * AngleAxis(xDeg, {1, 0, 0}) * AngleAxis(zDeg, {0, 0, 1});
-}
-
-Quaternion Quaternion::operator*(const Quaternion& o) const {
-    return {w * o.x + x * o.w + y * o.z - z * o.y, w * o.y - x * o.z + y * o.w + z * o.x,
-            w * o.z + x * o.y - y * o.x + z * o.w, w * o.w - x * o.x - y * o.y - z * o.z};
-}
-
-Vector3 Quaternion::operator*(const Vector3& v) const {
-    // v' = q v q^-1, expanded.
-    float tx = 2.f * (y * v.z - z * v.y), ty = 2.f * (z * v.x - x * v.z), tz = 2.f * (x * v.y - y * v.x);
-    return {v.x + w * tx + (y * tz - z * ty), v.y + w * ty + (z * tx - x * tz), v.z + w * tz + (x * ty - y * tx)};
 }
 
 Quaternion Quaternion::SlerpUnclamped(const Quaternion& a, const Quaternion& bIn, float t) {

@@ -13,7 +13,16 @@ ParticleSystem::ParticleSystem(GameObject* owner) : Component(owner) {
     g_seedCounter = g_seedCounter * 1664525u + 1013904223u;
     rng_ = g_seedCounter | 1u;
     owner->scene->render.particles.push_back(this);
-    owner->scene->AddUpdate(this);
+    entry_ = owner->scene->AddUpdate(this);
+}
+
+void ParticleSystem::SyncAwake() {
+    // Update has work only while the effect emits or shows particles; otherwise the frame loop
+    // passes it by (Play wakes it).
+    const bool awake = emitting_ || used_ > 0;
+    if (awake == awake_) return;
+    awake_ = awake;
+    scene().SetListedAwake(Scene::kUpdateList, entry_, awake);
 }
 
 ParticleSystem::~ParticleSystem() {
@@ -35,21 +44,25 @@ void ParticleSystem::Play() {
     elapsed_ = 0.f;
     emitAcc_ = 0.f;
     Emit(burstCount);
+    SyncAwake();
 }
 
 void ParticleSystem::Stop() {
     emitting_ = false;
     playing_ = aliveCount() > 0;
+    SyncAwake();
 }
 
 void ParticleSystem::Clear() {
-    for (auto& p : particles_) p.alive = false;
+    for (int i = 0; i < used_; ++i) particles_[i].alive = false;
+    used_ = 0;
     playing_ = emitting_;
+    SyncAwake();
 }
 
 int ParticleSystem::aliveCount() const {
     int n = 0;
-    for (const auto& p : particles_) n += p.alive ? 1 : 0;
+    for (int i = 0; i < used_; ++i) n += particles_[i].alive ? 1 : 0;
     return n;
 }
 
@@ -57,16 +70,19 @@ void ParticleSystem::OnDisable() {
     // A hidden effect does not resume half-way when shown again.
     emitting_ = false;
     playing_ = false;
-    for (auto& p : particles_) p.alive = false;
+    for (int i = 0; i < used_; ++i) particles_[i].alive = false;
+    used_ = 0;
+    SyncAwake();
 }
 
 void ParticleSystem::Emit(int n) {
+    if (n <= 0) return;
     // Size and speed follow the object's scale, so an effect on a big cell is big.
     Vector3 ls = transform()->lossyScale();
     float scale = std::max(std::fabs(ls.x), std::fabs(ls.y));
     Vector2 origin = worldSpace ? transform()->position().xy() : Vector2{};
-    for (auto& p : particles_) {
-        if (n <= 0) break;
+    for (int i = 0; i < kMax && n > 0; ++i) {
+        Particle& p = particles_[i];
         if (p.alive) continue;
         float a = Next01() * 2.f * Mathf::PI;
         float speed = startSpeed * scale * (0.6f + 0.4f * Next01());
@@ -78,11 +94,19 @@ void ParticleSystem::Emit(int n) {
         p.rot = randomStartRotation ? Next01() * 2.f * Mathf::PI : startRotation;
         p.color = startColor;
         p.alive = true;
+        if (i >= used_) used_ = i + 1;
         --n;
     }
 }
 
 void ParticleSystem::Update() {
+    // An effect that has finished and shows nothing has no work until it plays again (most of a
+    // big roster's effects at any moment).
+    if (!emitting_ && used_ == 0) {
+        playing_ = false;
+        SyncAwake();
+        return;
+    }
     float dt = scene().time.deltaTime();
     if (emitting_) {
         elapsed_ += dt;
@@ -101,15 +125,18 @@ void ParticleSystem::Update() {
             Emit(n);
         }
     }
-    bool any = false;
-    for (auto& p : particles_) {
+    int last = 0;  // one past the last particle still alive
+    for (int i = 0; i < used_; ++i) {
+        Particle& p = particles_[i];
         if (!p.alive) continue;
         p.age += dt;
         if (p.age >= p.life) { p.alive = false; continue; }
         p.vel.y -= gravity * dt;
         p.pos += p.vel * dt;
         if (rotationOverLifetime) p.rot += rotationSpeed * dt;
-        any = true;
+        last = i + 1;
     }
-    playing_ = emitting_ || any;
+    used_ = last;
+    playing_ = emitting_ || last > 0;
+    SyncAwake();
 }

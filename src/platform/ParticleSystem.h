@@ -52,11 +52,17 @@ public:
 
 private:
     void Emit(int n);
+    void SyncAwake();
     float Next01();  // the effect's own generator, so effects never shift the game's random sequence
-    std::array<Particle, kMax> particles_{};
     bool playing_ = false;
     bool emitting_ = false;
     uint32_t rng_ = 0;
     float elapsed_ = 0.f;
     float emitAcc_ = 0.f;
+    // Every particle from this slot on is dead, so the pool's loops stop here (new particles take
+    // the first free slots, so the live ones stay at the front).
+    int used_ = 0;
+    uint32_t entry_ = 0;  // in the scene's update list
+    bool awake_ = true;
+    std::array<Particle, kMax> particles_{};
 };

@@ -8,7 +8,8 @@ Scene::~Scene() {
     // Sequence frames go while their owners still exist, since their locals may reach back to them.
     physics.Shutdown();
     for (auto& go : objects_)
-        for (auto& c : go->components()) sequences.StopAll(c.get());
+        for (auto& c : go->components())
+            if (c->startedSequences()) sequences.StopAll(c.get());
     render = RenderRegistry{};  // drawables leave an empty list at once, not one by one
     objects_.clear();
 }
@@ -20,10 +21,12 @@ GameObject* Scene::CreateObject(std::string name, Transform* parent) {
     return go;
 }
 
-void Scene::Add(UpdateList& list, uint8_t which, Component* c) {
-    c->gameObject->listed_.push_back({which, static_cast<uint32_t>(list.items.size())});
+uint32_t Scene::Add(UpdateList& list, uint8_t which, Component* c) {
+    const auto index = static_cast<uint32_t>(list.items.size());
+    c->gameObject->listed_.push_back({which, index});
     list.items.push_back(c);
-    list.live.push_back(c->isActiveAndEnabled());
+    list.live.push_back(c->isActiveAndEnabled() ? kCalled : kAwake);
+    return index;
 }
 
 void Scene::Frame(double realDelta) {
@@ -38,7 +41,7 @@ void Scene::Frame(double realDelta) {
         ++steps;
         time.SetInFixedStep(true);
         for (size_t i = 0; i < fixed_.items.size(); ++i)
-            if (fixed_.live[i]) fixed_.items[i]->FixedUpdate();
+            if (fixed_.live[i] == kCalled) fixed_.items[i]->FixedUpdate();
         physics.Step(time.fixedDeltaTime);
         physics.DeliverContacts();
         time.SetInFixedStep(false);
@@ -47,10 +50,10 @@ void Scene::Frame(double realDelta) {
     if (steps == time.maxFixedStepsPerFrame && acc > step) acc = 0.0;
     lastFixedSteps_ = steps;
     for (size_t i = 0; i < update_.items.size(); ++i)
-        if (update_.live[i]) update_.items[i]->Update();
+        if (update_.live[i] == kCalled) update_.items[i]->Update();
     timers.Tick();
     sequences.Tick();
     for (size_t i = 0; i < late_.items.size(); ++i)
-        if (late_.live[i]) late_.items[i]->LateUpdate();
+        if (late_.live[i] == kCalled) late_.items[i]->LateUpdate();
     physics.DeliverContacts();  // ends reported by colliders switched off outside the step
 }

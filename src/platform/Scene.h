@@ -30,11 +30,17 @@ public:
     GameObject* CreateObject(std::string name, Transform* parent = nullptr);
     const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
 
-    void AddFixedUpdate(Component* c) { Add(fixed_, 0, c); }
-    void AddUpdate(Component* c) { Add(update_, 1, c); }
-    void AddLateUpdate(Component* c) { Add(late_, 2, c); }
+    // Each returns the component's entry in its list (see SetListedAwake).
+    enum ListId : uint8_t { kFixedList = 0, kUpdateList = 1, kLateList = 2 };
+    uint32_t AddFixedUpdate(Component* c) { return Add(fixed_, kFixedList, c); }
+    uint32_t AddUpdate(Component* c) { return Add(update_, kUpdateList, c); }
+    uint32_t AddLateUpdate(Component* c) { return Add(late_, kLateList, c); }
     // Kept by GameObject as objects are shown and hidden: whether the entry's object is active.
-    void SetListedActive(uint8_t list, uint32_t index, bool active) { Lists()[list]->live[index] = active; }
+    void SetListedActive(uint8_t list, uint32_t index, bool active) { SetBit(list, index, kActive, active); }
+    // Kept by a component whose callback has nothing to do for a while (an effect that has played
+    // out, a trail that records and shows nothing): an entry that is not awake is skipped without
+    // reaching the component. Entries start awake.
+    void SetListedAwake(uint8_t list, uint32_t index, bool awake) { SetBit(list, index, kAwake, awake); }
 
     // One rendered frame: fixed steps with physics and contacts, frame updates, due timers,
     // resumed sequences, late updates. Drawing is the caller's.
@@ -44,13 +50,19 @@ public:
 private:
     std::vector<std::unique_ptr<GameObject>> objects_;
     // The components called every step or frame, in the order they asked, and beside them whether
-    // each one's object is active: the loops read a flag per entry, not the component and its
-    // object (most of a big roster's effects are hidden at any moment).
+    // each one's object is active and whether it is awake: the loops read a byte per entry, not
+    // the component and its object (most of a big roster's effects are hidden or idle at any
+    // moment). An entry is called when both bits are set.
+    static constexpr uint8_t kActive = 1, kAwake = 2, kCalled = kActive | kAwake;
     struct UpdateList {
         std::vector<Component*> items;
         std::vector<uint8_t> live;
     };
-    void Add(UpdateList& list, uint8_t which, Component* c);
+    uint32_t Add(UpdateList& list, uint8_t which, Component* c);
+    void SetBit(uint8_t list, uint32_t index, uint8_t bit, bool on) {
+        uint8_t& v = Lists()[list]->live[index];
+        v = on ? static_cast<uint8_t>(v | bit) : static_cast<uint8_t>(v & ~bit);
+    }
     std::array<UpdateList*, 3> Lists() { return {&fixed_, &update_, &late_}; }
     UpdateList fixed_, update_, late_;
     int lastFixedSteps_ = 0;

@@ -5,7 +5,14 @@
 
 TrailRenderer::TrailRenderer(GameObject* owner) : Component(owner) {
     owner->scene->render.trails.push_back(this);
-    owner->scene->AddLateUpdate(this);
+    entry_ = owner->scene->AddLateUpdate(this);
+}
+
+void TrailRenderer::SyncAwake() {
+    const bool awake = count_ > 0 || emitting;
+    if (awake == awake_) return;
+    awake_ = awake;
+    scene().SetListedAwake(Scene::kLateList, entry_, awake);
 }
 
 TrailRenderer::~TrailRenderer() {
@@ -14,10 +21,17 @@ TrailRenderer::~TrailRenderer() {
 }
 
 void TrailRenderer::LateUpdate() {
+    if (count_ == 0 && !emitting) {  // nothing drawn and nothing to record
+        SyncAwake();
+        return;
+    }
     const double now = scene().time.time();
     // Points older than the trail's life fall off the tail.
     while (count_ > 0 && now - point(0).born >= time) --count_;
-    if (!emitting) return;
+    if (!emitting) {
+        SyncAwake();
+        return;
+    }
     Vector2 pos = transform()->position().xy();
     if (count_ > 0 && Vector2::Distance(point(count_ - 1).pos, pos) < minVertexDistance) return;
     points_[head_] = {pos, now};

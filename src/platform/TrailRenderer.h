@@ -3,6 +3,7 @@
 #include "platform/Component.h"
 #include "platform/Vector2.h"
 #include <array>
+#include <cstdint>
 
 // A fading ribbon behind a moving object. Points are kept in a fixed ring (no allocation).
 class TrailRenderer : public Component {
@@ -14,11 +15,32 @@ public:
     float endWidth = 0.f;
     Color startColor{1, 1, 1, 1};
     Color endColor{1, 1, 1, 0};
-    bool emitting = true;
+    // Whether new points are recorded; reads and sets as a bool. Setting it wakes the late update,
+    // which sleeps while the trail records nothing and shows nothing.
+    class EmitSwitch {
+    public:
+        EmitSwitch(TrailRenderer* trail, bool on) : trail_(trail), on_(on) {}
+        EmitSwitch(const EmitSwitch&) = delete;
+        EmitSwitch& operator=(const EmitSwitch&) = delete;
+        EmitSwitch& operator=(bool on) {
+            on_ = on;
+            trail_->SyncAwake();
+            return *this;
+        }
+        operator bool() const { return on_; }
+
+    private:
+        TrailRenderer* trail_;
+        bool on_;
+    };
+    EmitSwitch emitting{this, true};
     int sortingOrder = -1;
     float minVertexDistance = 0.2f;
 
-    void Clear() { count_ = 0; }
+    void Clear() {
+        count_ = 0;
+        SyncAwake();
+    }
     void LateUpdate() override;  // records the object's position
     struct Point { Vector2 pos; double born; };
     static constexpr int kMaxPoints = 128;
@@ -26,7 +48,11 @@ public:
     const Point& point(int i) const { return points_[(head_ + kMaxPoints - count_ + i) % kMaxPoints]; }
 
 private:
-    std::array<Point, kMaxPoints> points_{};
+    // The ring's ends first, beside the settings: an idle trail's late update reads one cache line.
     int head_ = 0;
     int count_ = 0;
+    uint32_t entry_ = 0;  // in the scene's late list
+    bool awake_ = true;
+    void SyncAwake();
+    std::array<Point, kMaxPoints> points_{};
 };

@@ -34,37 +34,13 @@ Vector3 Transform::TransformPoint(const Vector3& local) const {
 Vector3 Transform::InverseTransformPoint(const Vector3& world) const {
     Vector3 d = rotation().inverse() * (world - position());
     Vector3 s = lossyScale();
-    auto div = [](float a, float b) { return b != 0.f ? a / b : 0.f; };
+    // Dividing by exactly 1 gives the same number: the holders cells live under are not scaled.
+    auto div = [](float a, float b) { return b == 1.f ? a : (b != 0.f ? a / b : 0.f); };
     return {div(d.x, s.x), div(d.y, s.y), div(d.z, s.z)};
 }
 
-Vector3 Transform::position() const {
-    if (!parent_) return localPosition;
-    // Under an unturned top-level node (the roster's and the items' holders) the turn adds only
-    // zeros: the same sum without it, unless the node sits at a negative zero, where the sign of
-    // a zero could come out otherwise.
-    const Transform& p = *parent_;
-    auto negativeZero = [](float v) { return v == 0.f && std::signbit(v); };
-    if (!p.parent_ && p.localRotation.x == 0.f && p.localRotation.y == 0.f && p.localRotation.z == 0.f &&
-        p.localRotation.w == 1.f && !negativeZero(p.localPosition.x) && !negativeZero(p.localPosition.y) &&
-        !negativeZero(p.localPosition.z))
-        return p.localPosition + Vector3::Scale(p.localScale, localPosition);
-    return parent_->TransformPoint(localPosition);
-}
-
-void Transform::SetPosition(const Vector3& world) {
-    localPosition = parent_ ? parent_->InverseTransformPoint(world) : world;
-}
-
-Quaternion Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation : localRotation; }
-
 void Transform::SetRotation(const Quaternion& world) {
     localRotation = parent_ ? parent_->rotation().inverse() * world : world;
-}
-
-Vector3 Transform::lossyScale() const {
-    if (!parent_) return localScale;
-    return Vector3::Scale(parent_->lossyScale(), localScale);
 }
 
 Vector3 Transform::localEulerAngles() const { return {0.f, 0.f, localRotation.zAngle()}; }

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/Mathf.h"
 #include <cmath>
 
 // A 2D vector of single-precision floats, as the game's rules compute them.
@@ -26,8 +27,14 @@ struct Vector2 {
     }
     static float Dot(Vector2 a, Vector2 b) { return a.x * b.x + a.y * b.y; }
     static float Distance(Vector2 a, Vector2 b) { return (a - b).magnitude(); }
-    // Unsigned angle in degrees between two vectors (0 to 180).
-    static float Angle(Vector2 from, Vector2 to);
+    // Unsigned angle in degrees between two vectors (0 to 180). Inline: every steering cell
+    // measures its heading with it.
+    static float Angle(Vector2 from, Vector2 to) {
+        float denom = std::sqrt(from.sqrMagnitude() * to.sqrMagnitude());
+        if (denom < 1e-15f) return 0.f;
+        float d = Mathf::Clamp(Dot(from, to) / denom, -1.f, 1.f);
+        return std::acos(d) * Mathf::Rad2Deg;
+    }
 };
 
 inline constexpr Vector2 operator*(float s, Vector2 v) { return {v.x * s, v.y * s}; }

@@ -34,7 +34,12 @@ struct Vector3 {
     static Vector3 Lerp(const Vector3& a, const Vector3& b, float t);
     static Vector3 LerpUnclamped(const Vector3& a, const Vector3& b, float t);
     // Moves current toward target by at most maxDelta, never past it.
-    static Vector3 MoveTowards(const Vector3& current, const Vector3& target, float maxDelta);
+    static Vector3 MoveTowards(const Vector3& current, const Vector3& target, float maxDelta) {
+        Vector3 d = target - current;
+        float dist = d.magnitude();
+        if (dist <= maxDelta || dist == 0.f) return target;
+        return current + d / dist * maxDelta;
+    }
 };
 
 inline constexpr Vector3 operator*(float s, const Vector3& v) { return v * s; }

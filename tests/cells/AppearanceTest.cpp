@@ -69,6 +69,22 @@ TEST_F(AppearanceTest, EyeSlidesToItsMirroredPlaceWhileTheThornJumps) {
     EXPECT_FLOAT_EQ(Eye()->localPosition.y, -2.6f);
 }
 
+TEST_F(AppearanceTest, AfterAGhostSpellTheFaceGoesBackToTheHeadingsSide) {
+    // The ghost form stands the face upright; back in circle form it must find its side again,
+    // even though the heading is the one it had settled on before.
+    Wear("Skin0");
+    Head(180.f);
+    Seconds(0.5);
+    ASSERT_FLOAT_EQ(Eye()->localPosition.y, -2.6f);
+    local().ChangeCharacterType(CharacterType::Ghost);
+    local().ChangeCharacterType(CharacterType::Circle);
+    Head(180.f);
+    Seconds(0.5);
+    EXPECT_FLOAT_EQ(Eye()->localPosition.y, -2.6f);
+    EXPECT_FLOAT_EQ(Eye()->localPosition.x, -0.25f);
+    EXPECT_NEAR(Up(Eye()), -1.f, 1e-5f);
+}
+
 TEST_F(AppearanceTest, MovingSkinsBlinkAboutOnceASecond) {
     Wear("SkinMoving2");
     ASSERT_EQ(local().currentSkinType, SkinType::Moving);

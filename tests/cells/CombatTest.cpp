@@ -236,6 +236,23 @@ TEST_F(CombatTest, TheLeaderWearsTheCrownInsteadOfTheThorn) {
     EXPECT_FALSE(cell(2).thornRenderer->enabled);
 }
 
+TEST_F(CombatTest, TheLeaderGetsItsCrownBackWheneverItsCircleFormIsSetAgain) {
+    Arena();
+    SetMass(2, 3000);
+    gm().CheckFirstPlayer();
+    Frames(1);
+    // Setting the circle form (a ghost spell's end, a respawn) shows the thorn; the crown takes
+    // its place again within a frame.
+    for (CharacterType from : {CharacterType::Ghost, CharacterType::Circle}) {
+        cell(2).ChangeCharacterType(from);
+        Frames(1);
+        cell(2).ChangeCharacterType(CharacterType::Circle);
+        Frames(1);
+        EXPECT_TRUE(cell(2).crownRenderer->enabled) << static_cast<int>(from);
+        EXPECT_FALSE(cell(2).thornRenderer->enabled) << static_cast<int>(from);
+    }
+}
+
 TEST_F(CombatTest, FoodThinsInStagesAsTheLocalCellGrows) {
     scene["farm"]["foodCount"] = 100;
     scene["match"]["playerCount"] = 1;

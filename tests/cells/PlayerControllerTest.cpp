@@ -197,6 +197,27 @@ TEST_F(PlayerControllerTest, BlankNicknamesHideTheLabel) {
     EXPECT_EQ(local().nickNameText->text, "Zoë");
 }
 
+TEST_F(PlayerControllerTest, ABotsLabelShowsOnlyWhileTheBotIsInView) {
+    Build();
+    StartMatch(GameMode::FFA);
+    PlayerController* bot = gm().playerList[10];
+    ASSERT_TRUE(bot->isInfoCanvasEnabled);
+    auto placeAt = [&](Vector2 p) {
+        bot->transform()->SetPosition({p.x, p.y, 0.f});
+        bot->rb->PushPose();
+        Frames(1);
+        return bot->infoCanvas->gameObject->activeSelf();
+    };
+    const Vector2 view = gm().mainCamera->transform()->position().xy();
+    const Vector2 inView = view + Vector2{0.f, 9.f}, away = view + Vector2{400.f, 0.f};
+    EXPECT_TRUE(placeAt(inView));
+    EXPECT_FALSE(placeAt(away));
+    // A respawn shows the label at once; out of view it goes again.
+    bot->Initialize();
+    EXPECT_FALSE(placeAt(away));
+    EXPECT_TRUE(placeAt(inView));
+}
+
 TEST_F(PlayerControllerTest, BotLabelTextComesAfterItsIndexTimesEightyMilliseconds) {
     Build();
     StartMatch(GameMode::FFA);

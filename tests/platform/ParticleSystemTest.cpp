@@ -87,3 +87,28 @@ TEST_F(ParticleFixture, PoolIsBoundedAndHidingClearsIt) {
     EXPECT_FALSE(ps->isPlaying());
     EXPECT_EQ(scene.render.particles.size(), 1u);
 }
+
+TEST_F(ParticleFixture, AnEffectThatPlayedOutPlaysAgainAndItsParticlesMove) {
+    ps->burstCount = 8;
+    ps->startLifetime = 0.3f;
+    ps->duration = 0.1f;
+    ps->startSpeed = 2.f;
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        ps->Play();
+        ASSERT_EQ(ps->aliveCount(), 8);
+        Run(0.1f);
+        for (const auto& p : ps->particles())
+            if (p.alive) EXPECT_GT(p.age, 0.f);
+        Run(1.f);
+        EXPECT_EQ(ps->aliveCount(), 0);
+        EXPECT_FALSE(ps->isPlaying());
+    }
+    // Stopped with particles in flight, it still ages them out.
+    ps->Play();
+    ps->Stop();
+    EXPECT_TRUE(ps->isPlaying());
+    Run(1.f);
+    EXPECT_EQ(ps->aliveCount(), 0);
+    EXPECT_FALSE(ps->isPlaying());
+}

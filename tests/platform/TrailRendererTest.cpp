@@ -47,3 +47,23 @@ TEST_F(TrailFixture, FullRingKeepsTheNewestPoints) {
     trail->Clear();
     EXPECT_EQ(trail->count(), 0);
 }
+
+TEST_F(TrailFixture, ATrailThatEmptiedRecordsAgainOnceEmittingIsSetAgain) {
+    trail->time = 0.05f;
+    trail->minVertexDistance = 0.f;
+    trail->emitting = false;
+    for (int i = 0; i < 10; ++i) MoveAndFrame(static_cast<float>(i));  // nothing recorded, nothing shown
+    EXPECT_EQ(trail->count(), 0);
+    trail->emitting = true;
+    EXPECT_TRUE(trail->emitting);
+    MoveAndFrame(20.f);
+    MoveAndFrame(21.f);
+    ASSERT_EQ(trail->count(), 2);
+    EXPECT_FLOAT_EQ(trail->point(1).pos.x, 21.f);
+    // Hidden, it records nothing; shown again, it goes on.
+    go->SetActive(false);
+    MoveAndFrame(30.f);
+    go->SetActive(true);
+    MoveAndFrame(31.f);
+    EXPECT_FLOAT_EQ(trail->point(trail->count() - 1).pos.x, 31.f);
+}
