@@ -5,8 +5,10 @@
 #include <cmath>
 
 Animator::Animator(GameObject* owner) : Component(owner) {
-    owner->scene->AddUpdate(this);
-    phase_ = static_cast<float>(reinterpret_cast<uintptr_t>(owner) % 628) / 100.f;  // cells do not pulse in step
+    // Cells do not pulse in step: each starts at its own phase, taken from its place in the update
+    // list, so a seed replays the same pulses (a heap address differed from run to run).
+    const uint32_t entry = owner->scene->AddUpdate(this);
+    phase_ = static_cast<float>((entry * 37u) % 628u) / 100.f;
 }
 
 void Animator::Update() {
