@@ -53,6 +53,12 @@ void Rigidbody2D::PushPose() {
     PhysicsWorld& pw = gameObject->scene->physics;
     body_->SetTransform(b2Vec2(pw.toPhysics(p.x), pw.toPhysics(p.y)), body_->GetAngle());
     lastPosition_ = p;
+    TouchColliders();
+}
+
+void Rigidbody2D::TouchColliders() {
+    PhysicsWorld& pw = gameObject->scene->physics;
+    for (Collider2D* c : colliders_) pw.Touch(c);
 }
 
 void Rigidbody2D::PullPose() {
@@ -68,10 +74,12 @@ void Rigidbody2D::PullPose() {
 void Rigidbody2D::OnEnable() {
     PushPose();
     body_->SetEnabled(true);
+    TouchColliders();
     gameObject->scene->physics.UpdateLive(this);
 }
 
 void Rigidbody2D::OnDisable() {
     body_->SetEnabled(false);
+    TouchColliders();
     gameObject->scene->physics.UpdateLive(this);
 }

@@ -3,8 +3,10 @@
 #include "platform/Vector2.h"
 #include "platform/Vector3.h"
 #include <cstdint>
+#include <vector>
 
 class b2Body;
+class Collider2D;
 
 enum class BodyType { Static, Kinematic, Dynamic };
 
@@ -41,6 +43,10 @@ public:
 
 private:
     friend class PhysicsWorld;
+    friend class Collider2D;
+    // The physics world's circle-query index learns when this body moves or is switched on or off.
+    void TouchColliders();
+    std::vector<Collider2D*> colliders_;  // the colliders on this body
     Def def_;
     uint32_t order_ = 0;   // creation order, kept by the physics world
     bool listed_ = false;  // in the physics world's list of live bodies
