@@ -108,6 +108,8 @@ inline int32_t ItemGrid::StampCell(b2Vec2 p) const {
 }
 
 inline bool ItemGrid::PlacedSince(const b2AABB& box, uint64_t placement) const {
+    // Most steps place nothing at all: then the map is not read.
+    if (placement >= placements_) return false;
     // Clamped like the placements themselves, so whatever lies outside the map is seen at its edge.
     const int32_t lo = StampCell(box.lowerBound), hi = StampCell(box.upperBound);
     const int32_t ix0 = lo % snx_, iy0 = lo / snx_, ix1 = hi % snx_, iy1 = hi / snx_;
