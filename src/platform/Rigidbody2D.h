@@ -36,7 +36,7 @@ public:
 
     b2Body* body() { return body_; }
     void PushPose();      // transform to body, when game code moved it
-    void PullPose();      // body to transform, after a step
+    void PullPose();      // body to transform, after a step (PushPose came before it)
     void RestoreMass();   // keeps the configured mass after shape changes
     void OnEnable() override;
     void OnDisable() override;
@@ -52,4 +52,5 @@ private:
     bool listed_ = false;  // in the physics world's list of live bodies
     b2Body* body_ = nullptr;
     Vector3 lastPosition_{};
+    Vector3 pushedPosition_{};  // the transform's position when this step began
 };
