@@ -97,7 +97,7 @@ void Collider2D::CreateFixtures() {
         fixtureShapes_.push_back(fixtures_.back()->GetShape());
     }
     gameObject->scene->physics.NoteBodyLayer(gameObject->layer);
-    gameObject->scene->physics.AddBoxed(this);
+    gameObject->scene->physics.Touch(this);
     if (rb_) rb_->RestoreMass();
     gameObject->scene->physics.UpdateLive(this);
 }

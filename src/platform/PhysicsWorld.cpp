@@ -467,20 +467,15 @@ void PhysicsWorld::FinishQuery(Vector2 center, float radius, std::vector<Collide
 
 // ---------------------------------------------------------------- the circle queries' index
 
-void PhysicsWorld::AddBoxed(Collider2D* c) {
-    if (c->boxedAt_ >= 0) return;
-    const b2Shape* circle = nullptr;
-    if (c->fixtureShapes_.size() == 1 && c->fixtureShapes_[0]->m_type == b2Shape::e_circle) circle = c->fixtureShapes_[0];
-    c->boxedAt_ = static_cast<int32_t>(boxed_.size());
-    boxed_.push_back({c, c->targetBody(), circle, kOutside});
-    Touch(c);
-}
-
 void PhysicsWorld::RemoveBoxed(Collider2D* c) {
     if (c->boxedAt_ < 0) return;
     Boxed& b = boxed_[static_cast<size_t>(c->boxedAt_)];
-    if (b.entry >= 0) entries_[static_cast<size_t>(b.entry)].stale = true;
-    else if (b.entry == kLoose) loose_.erase(std::find(loose_.begin(), loose_.end(), c));
+    if (b.entry >= 0) {
+        entries_[static_cast<size_t>(b.entry)].stale = true;
+    } else if (b.entry == kLoose) {
+        auto at = std::find(loose_.begin(), loose_.end(), c);
+        if (at != loose_.end()) loose_.erase(at);
+    }
     b = boxed_.back();
     b.collider->boxedAt_ = c->boxedAt_;
     boxed_.pop_back();
@@ -488,7 +483,19 @@ void PhysicsWorld::RemoveBoxed(Collider2D* c) {
 }
 
 void PhysicsWorld::Touch(Collider2D* c) {
-    if (!indexed_ || c->boxedAt_ < 0) return;
+    // Listed while Box2D's tree holds it: it has fixtures and its body is switched on.
+    const b2Body* body = c->targetBody();
+    if (c->fixtures_.empty() || !body || !body->IsEnabled()) {
+        RemoveBoxed(c);
+        return;
+    }
+    if (c->boxedAt_ < 0) {
+        const b2Shape* circle = nullptr;
+        if (c->fixtureShapes_.size() == 1 && c->fixtureShapes_[0]->m_type == b2Shape::e_circle) circle = c->fixtureShapes_[0];
+        c->boxedAt_ = static_cast<int32_t>(boxed_.size());
+        boxed_.push_back({c, body, circle, kOutside});
+    }
+    if (!indexed_) return;
     Boxed& b = boxed_[static_cast<size_t>(c->boxedAt_)];
     if (b.entry == kLoose) return;
     if (loose_.size() == kMaxLoose) {
@@ -506,11 +513,9 @@ void PhysicsWorld::BuildIndex() {
     loose_.clear();
     entries_.clear();
     entryCell_.clear();
-    // The entries as Box2D's tree would hold them (the fixtures of enabled bodies), unsorted.
+    // The entries as Box2D's tree holds them (boxed_ lists the fixtures of enabled bodies), unsorted.
     float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
     for (Boxed& b : boxed_) {
-        b.entry = kOutside;
-        if (!b.body->IsEnabled()) continue;
         const b2Transform& xf = b.body->GetTransform();
         Entry e;
         e.stale = false;

@@ -80,11 +80,9 @@ public:
     // Trigger stays are reported only for colliders that ask for them (most triggers do not).
     void WantTriggerStay(Collider2D* c);
     // The circle queries' own index of the Box2D colliders (see BuildIndex): a collider's fixtures
-    // were made or destroyed, or its body was moved, switched on or off, or its shapes resized
-    // outside the step.
-    void AddBoxed(Collider2D* c);
-    void RemoveBoxed(Collider2D* c);
+    // were made, or its body was moved or switched on or off, or its shapes resized.
     void Touch(Collider2D* c);
+    void RemoveBoxed(Collider2D* c);  // before its fixtures are destroyed, or it goes away
 
 private:
     struct Event { EventKind kind; Collider2D* a; Collider2D* b; };
