@@ -57,7 +57,7 @@ PhysicsWorld::PhysicsWorld(const PhysicsSettings& s) : settings_(s) {
     entries_.reserve(1024);
     sorted_.reserve(1024);
     entryCell_.reserve(1024);
-    cellStart_.reserve(2 * 1024 + 66);
+    cellStart_.reserve(4 * 1024 + 66);
     loose_.reserve(kMaxLoose);
 }
 
@@ -550,14 +550,15 @@ void PhysicsWorld::BuildIndex() {
         entries_.push_back(e);
     }
     if (x0 > x1) x0 = x1 = y0 = y1 = 0.f;
-    // About two entries per cell.
+    // About one entry in two cells: a query reads a few short rows of cells and few entries
+    // beyond its reach.
     const size_t n = entries_.size();
     const float w = std::max(x1 - x0, 1e-3f), h = std::max(y1 - y0, 1e-3f);
-    float cell = std::max(std::sqrt(2.f * w * h / static_cast<float>(std::max<size_t>(n, 1))), 1e-3f);
+    float cell = std::max(std::sqrt(0.5f * w * h / static_cast<float>(std::max<size_t>(n, 1))), 1e-3f);
     for (;;) {
         gnx_ = static_cast<int32_t>(std::min(w / cell, 1024.f)) + 1;
         gny_ = static_cast<int32_t>(std::min(h / cell, 1024.f)) + 1;
-        if (static_cast<size_t>(gnx_) * static_cast<size_t>(gny_) <= 2 * n + 64) break;
+        if (static_cast<size_t>(gnx_) * static_cast<size_t>(gny_) <= 4 * n + 64) break;
         cell *= 1.25f;
     }
     gx0_ = x0;
