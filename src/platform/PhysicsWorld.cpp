@@ -114,7 +114,8 @@ void PhysicsWorld::UpdateLive(Collider2D* c) {
         c->probing_ = false;
         return;
     }
-    const Prober p{c, c->rb_->body(), c->fixtureShapes_.data(), static_cast<uint32_t>(c->fixtureShapes_.size()),
+    const Prober p{c, c->rb_->body(), c->fixtureShapes_.data(), c->fixtureShapes_[0],
+                   static_cast<uint32_t>(c->fixtureShapes_.size()),
                    static_cast<uint32_t>(c->gameObject->layer) & 31u};
     if (c->probing_) *at = p;
     else probers_.insert(at, p);
@@ -271,7 +272,7 @@ void PhysicsWorld::ProbeItems() {
             const uint32_t n = pr.shapeCount;
             b2AABB all;
             for (uint32_t k = 0; k < n; ++k) {
-                pr.shapes[k]->ComputeAABB(&boxes[k], xf, 0);
+                pr.shape(k)->ComputeAABB(&boxes[k], xf, 0);
                 if (k == 0) all = boxes[0];
                 else all.Combine(boxes[k]);
             }
@@ -292,7 +293,7 @@ void PhysicsWorld::ProbeItems() {
             auto test = [&](const ItemGrid::Item& it) {
                 for (uint32_t k = 0; k < n; ++k) {
                     if (!b2TestOverlap(it.box, boxes[k])) continue;
-                    const b2Shape* shape = pr.shapes[k];
+                    const b2Shape* shape = pr.shape(k);
                     if (it.radius >= 0.f && shape->m_type == b2Shape::e_circle) {
                         if (CirclesOverlap(b2Mul(xf, static_cast<const b2CircleShape*>(shape)->m_p), shape->m_radius,
                                            it.center, it.radius)) {
@@ -302,7 +303,7 @@ void PhysicsWorld::ProbeItems() {
                         continue;
                     }
                     for (const b2Shape* s : it.collider->shapeTemplates_) {
-                        if (b2TestOverlap(s, 0, pr.shapes[k], 0, it.xf, xf)) {
+                        if (b2TestOverlap(s, 0, shape, 0, it.xf, xf)) {
                             touched_.push_back(it.collider);
                             return;
                         }

@@ -111,6 +111,7 @@ private:
         Collider2D* collider;
         const b2Body* body;
         b2Shape* const* shapes;
+        const b2Shape* first;  // shapes[0], kept here: most bodies have that one only
         uint32_t shapeCount;
         uint32_t layer;
         uint32_t mask = 0;       // item layers it was looking for
@@ -120,6 +121,7 @@ private:
         int32_t nearCount = 0;
         b2AABB fat;
         struct Near { int32_t slot; b2AABB box; } near[kNearItems];  // the item and its bounds when seen
+        const b2Shape* shape(uint32_t k) const { return k == 0 ? first : shapes[k]; }
     };
     std::vector<Prober> probers_;
     std::vector<Collider2D*> fresh_, adopting_;  // colliders not yet stepped
