@@ -171,10 +171,11 @@ bool AiController::InReach(Vector2 me, float radius) const {
     // Whether the followed cell lies within this smaller circle. buffer_ still holds every cell
     // collider of the wider search around the same spot, and nothing has moved since: testing those
     // finds what a new search of this circle would, without searching the world again.
+    // The cheap questions first: only the followed cell's colliders are tested against the circle.
     for (Collider2D* col : buffer_) {
-        if (!col->TestCircle(me, radius)) continue;
         PlayerController* o = OwnerOf(col);
-        if (PassesOpponentFilter(o) && o->gameObject == followGO) return true;
+        if (!o || o->gameObject != followGO || !PassesOpponentFilter(o)) continue;
+        if (col->TestCircle(me, radius)) return true;
     }
     return false;
 }

@@ -78,6 +78,7 @@ private:
     uint32_t id_;
     int32_t itemSlot_ = -1;
     int32_t itemPairs_ = 0;   // touching pairs with grid items (kept by PhysicsWorld)
+    int32_t boxedAt_ = -1;    // its place in the physics world's list of colliders with fixtures
     Rigidbody2D* rb_ = nullptr;
     b2Body* ownBody_ = nullptr;
     Vector2 builtScale_{1.f, 1.f};

@@ -16,6 +16,7 @@ Collider2D::Collider2D(GameObject* owner, bool trigger) : Component(owner), isTr
 Collider2D::~Collider2D() {
     // Bodies and fixtures die with the world; a grid item gives its slot back; the templates are ours.
     if (itemSlot_ >= 0) gameObject->scene->physics.DropItem(this);
+    if (boxedAt_ >= 0) gameObject->scene->physics.RemoveBoxed(this);
     for (b2Shape* t : shapeTemplates_) delete t;
 }
 
@@ -39,6 +40,7 @@ void Collider2D::Attach() {
         return;
     }
     if (!rb_) MakeOwnBody();
+    else rb_->colliders_.push_back(this);
     probes_ = rb_ && rb_->bodyType() == BodyType::Dynamic;
     pw.Register(this);
     if (enabled_) CreateFixtures();
@@ -95,6 +97,7 @@ void Collider2D::CreateFixtures() {
         fixtureShapes_.push_back(fixtures_.back()->GetShape());
     }
     gameObject->scene->physics.NoteBodyLayer(gameObject->layer);
+    gameObject->scene->physics.Touch(this);
     if (rb_) rb_->RestoreMass();
     gameObject->scene->physics.UpdateLive(this);
 }
@@ -108,6 +111,7 @@ void Collider2D::DestroyFixtures() {
     }
     b2Body* body = targetBody();
     if (!body) return;
+    pw.RemoveBoxed(this);
     for (b2Fixture* f : fixtures_) body->DestroyFixture(f);  // ends its contacts, reported as exits
     fixtures_.clear();
     fixtureShapes_.clear();
@@ -137,8 +141,10 @@ void Collider2D::SyncPose() {
     b2Vec2 np(pw.toPhysics(p.x), pw.toPhysics(p.y));
     float angle = gameObject->transform.rotation().zAngle() * 0.0174532925f;
     const b2Transform& cur = ownBody_->GetTransform();
-    if (cur.p.x != np.x || cur.p.y != np.y || std::fabs(cur.q.GetAngle() - angle) > 1e-6f)
+    if (cur.p.x != np.x || cur.p.y != np.y || std::fabs(cur.q.GetAngle() - angle) > 1e-6f) {
         ownBody_->SetTransform(np, angle);
+        pw.Touch(this);
+    }
 }
 
 void Collider2D::SyncScale() {
@@ -158,6 +164,7 @@ void Collider2D::SyncScale() {
     ResizeShapes(s, fixtureShapes_);
     // A static body's broad-phase boxes are refreshed only when it is moved.
     if (ownBody_) ownBody_->SetTransform(ownBody_->GetPosition(), ownBody_->GetAngle());
+    gameObject->scene->physics.Touch(this);
 }
 
 bool Collider2D::TestCircle(Vector2 center, float radius) const {
@@ -189,6 +196,7 @@ void Collider2D::OnEnable() {
     if (ownBody_) {
         SyncPose();
         ownBody_->SetEnabled(true);
+        gameObject->scene->physics.Touch(this);
         gameObject->scene->physics.NoteBodyLayer(gameObject->layer);
     }
     gameObject->scene->physics.UpdateLive(this);
@@ -200,7 +208,10 @@ void Collider2D::OnDisable() {
         pw.LiftItem(this);  // ends its contacts, reported as exits
         return;
     }
-    if (ownBody_) ownBody_->SetEnabled(false);
+    if (ownBody_) {
+        ownBody_->SetEnabled(false);
+        pw.Touch(this);
+    }
     pw.UpdateLive(this);
     if (itemPairs_ > 0) pw.EndItemPairs(this);
 }

@@ -65,6 +65,8 @@ void ItemGrid::Place(int32_t slot, int32_t layer, const b2Transform& xf, const b
     if (NeedsRefit(g)) refit_ = true;
     // Stamped at every cell its bounds cover (an item can be larger than a cell of the map).
     ++placements_;
+    recent_[placements_ % kRecent] = box;
+    recentCount_ = std::min<uint64_t>(recentCount_ + 1, kRecent);
     const int32_t lo = StampCell(box.lowerBound), hi = StampCell(box.upperBound);
     for (int32_t iy = lo / snx_; iy <= hi / snx_; ++iy)
         for (int32_t ix = lo % snx_; ix <= hi % snx_; ++ix) stamps_[iy * snx_ + ix] = placements_;
@@ -119,6 +121,7 @@ void ItemGrid::RebuildStamps() {
     sinv_ = 1.f / cell;
     // Everything counts as just placed: whoever kept what it saw around it looks again.
     ++placements_;
+    recentCount_ = 0;  // the latest placement covers everything: only the map answers for it
     stamps_.assign(static_cast<size_t>(snx_) * static_cast<size_t>(sny_), placements_);
 }
 

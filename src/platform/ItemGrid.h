@@ -51,7 +51,8 @@ public:
     void Query(uint32_t mask, const b2AABB& box, F&& f) const;
 
     // Every placement is numbered; a coarse map of the arena keeps the latest number placed in each
-    // of its cells, so that "has anything been placed here since" costs a few reads.
+    // of its cells, so that "has anything been placed here since" costs a few reads (and none for
+    // the last few placements, whose bounds are kept).
     uint64_t placements() const { return placements_; }
     bool PlacedSince(const b2AABB& box, uint64_t placement) const;
 
@@ -83,6 +84,11 @@ private:
     int32_t snx_ = 1, sny_ = 1;
     float sx0_ = 0.f, sy0_ = 0.f, sinv_ = 1.f;
     uint64_t placements_ = 0;
+    // The bounds of the latest placements (number n at n % kRecent): a question about the last
+    // few is answered from them, exactly and without reading the map.
+    static constexpr uint64_t kRecent = 16;
+    std::array<b2AABB, kRecent> recent_{};
+    uint64_t recentCount_ = 0;
     int32_t free_ = -1;
     uint32_t layers_ = 0, usedLayers_ = 0;
     bool refit_ = false;
@@ -108,6 +114,13 @@ inline int32_t ItemGrid::StampCell(b2Vec2 p) const {
 }
 
 inline bool ItemGrid::PlacedSince(const b2AABB& box, uint64_t placement) const {
+    // Most steps place nothing at all: then the map is not read.
+    if (placement >= placements_) return false;
+    if (placement >= placements_ - recentCount_) {
+        for (uint64_t n = placement + 1; n <= placements_; ++n)
+            if (b2TestOverlap(recent_[n % kRecent], box)) return true;
+        return false;
+    }
     // Clamped like the placements themselves, so whatever lies outside the map is seen at its edge.
     const int32_t lo = StampCell(box.lowerBound), hi = StampCell(box.upperBound);
     const int32_t ix0 = lo % snx_, iy0 = lo / snx_, ix1 = hi % snx_, iy1 = hi / snx_;

@@ -44,12 +44,21 @@ PhysicsWorld::PhysicsWorld(const PhysicsSettings& s) : settings_(s) {
     world_->SetContactListener(listener_.get());
     world_->SetContactFilter(listener_.get());
     world_->SetAllowSleeping(false);
+    // Nothing here applies forces (pushes are impulses), so the forces Box2D would clear after
+    // every step, body by body, stay zero without it.
+    world_->SetAutoClearForces(false);
     events_.reserve(8192);
     delivering_.reserve(8192);
     firstHits_.reserve(256);
     pairs_.reserve(1024);
     nextPairs_.reserve(1024);
     touched_.reserve(64);
+    boxed_.reserve(1024);
+    entries_.reserve(1024);
+    sorted_.reserve(1024);
+    entryCell_.reserve(1024);
+    cellStart_.reserve(4 * 1024 + 66);
+    loose_.reserve(kMaxLoose);
 }
 
 PhysicsWorld::~PhysicsWorld() { Shutdown(); }
@@ -105,7 +114,8 @@ void PhysicsWorld::UpdateLive(Collider2D* c) {
         c->probing_ = false;
         return;
     }
-    const Prober p{c, c->rb_->body(), c->fixtureShapes_.data(), static_cast<uint32_t>(c->fixtureShapes_.size()),
+    const Prober p{c, c->rb_->body(), c->fixtureShapes_.data(), c->fixtureShapes_[0],
+                   static_cast<uint32_t>(c->fixtureShapes_.size()),
                    static_cast<uint32_t>(c->gameObject->layer) & 31u};
     if (c->probing_) *at = p;
     else probers_.insert(at, p);
@@ -262,7 +272,7 @@ void PhysicsWorld::ProbeItems() {
             const uint32_t n = pr.shapeCount;
             b2AABB all;
             for (uint32_t k = 0; k < n; ++k) {
-                pr.shapes[k]->ComputeAABB(&boxes[k], xf, 0);
+                pr.shape(k)->ComputeAABB(&boxes[k], xf, 0);
                 if (k == 0) all = boxes[0];
                 else all.Combine(boxes[k]);
             }
@@ -283,7 +293,7 @@ void PhysicsWorld::ProbeItems() {
             auto test = [&](const ItemGrid::Item& it) {
                 for (uint32_t k = 0; k < n; ++k) {
                     if (!b2TestOverlap(it.box, boxes[k])) continue;
-                    const b2Shape* shape = pr.shapes[k];
+                    const b2Shape* shape = pr.shape(k);
                     if (it.radius >= 0.f && shape->m_type == b2Shape::e_circle) {
                         if (CirclesOverlap(b2Mul(xf, static_cast<const b2CircleShape*>(shape)->m_p), shape->m_radius,
                                            it.center, it.radius)) {
@@ -293,7 +303,7 @@ void PhysicsWorld::ProbeItems() {
                         continue;
                     }
                     for (const b2Shape* s : it.collider->shapeTemplates_) {
-                        if (b2TestOverlap(s, 0, pr.shapes[k], 0, it.xf, xf)) {
+                        if (b2TestOverlap(s, 0, shape, 0, it.xf, xf)) {
                             touched_.push_back(it.collider);
                             return;
                         }
@@ -355,6 +365,7 @@ void PhysicsWorld::Queue(EventKind k, Collider2D* a, Collider2D* b) {
 }
 
 void PhysicsWorld::Step(float dt) {
+    indexed_ = false;  // everything moves: the circle-query index is built again after the step
     if (!fresh_.empty()) AdoptFresh();
     // Only what is shown is looked at: the lists keep themselves as objects are shown and hidden.
     for (Rigidbody2D* rb : bodies_) rb->PushPose();
@@ -382,6 +393,8 @@ void PhysicsWorld::Step(float dt) {
     }
     for (const Pair& p : pairs_)
         if (p.body->reportsTriggerStay || p.item->reportsTriggerStay) Queue(EventKind::TriggerStay, p.body, p.item);
+    // While the bodies just read are at hand.
+    BuildIndex();
 }
 
 void PhysicsWorld::Deliver(EventKind k, Collider2D* self, Collider2D* other) {
@@ -427,32 +440,195 @@ void PhysicsWorld::OverlapCircleAll(Vector2 center, float radius, uint32_t layer
         });
     }
     if (!(layerMask & bodyLayers_)) {
-        FinishQuery(center, radius, out);
+        FinishQuery(center, radius, out, out.size());
         return;
     }
-    struct Query : b2QueryCallback {
-        std::vector<Collider2D*>* out;
-        uint32_t mask;
-        bool ReportFixture(b2Fixture* f) override {
-            auto* c = reinterpret_cast<Collider2D*>(f->GetUserData().pointer);
-            if (c && (mask & (1u << (c->gameObject->layer & 31))) && c->isLive()) out->push_back(c);
-            return true;
-        }
-    } q;
-    q.out = &out;
-    q.mask = layerMask;
-    world_->QueryAABB(&q, box);
-    FinishQuery(center, radius, out);
+    if (!indexed_) BuildIndex();
+    // Changed since the index was built: what Box2D's tree would offer, tested like the items.
+    for (Collider2D* c : loose_) {
+        if (c->fixtures_.empty() || !c->targetBody()->IsEnabled()) continue;
+        if ((layerMask & (1u << (c->gameObject->layer & 31))) && c->isLive()) out.push_back(c);
+    }
+    const size_t tested = out.size();
+    QueryIndex(center, radius, layerMask, out);
+    FinishQuery(center, radius, out, tested);
 }
 
-void PhysicsWorld::FinishQuery(Vector2 center, float radius, std::vector<Collider2D*>& out) const {
-    // Exact test, then creation order so that a seed reproduces a run; one entry per collider.
+void PhysicsWorld::FinishQuery(Vector2 center, float radius, std::vector<Collider2D*>& out, size_t tested) const {
+    // Exact test of the first `tested` (the rest passed it already), then creation order so that a
+    // seed reproduces a run; one entry per collider.
     size_t w = 0;
-    for (size_t i = 0; i < out.size(); ++i)
+    for (size_t i = 0; i < tested; ++i)
         if (out[i]->TestCircle(center, radius)) out[w++] = out[i];
+    for (size_t i = tested; i < out.size(); ++i) out[w++] = out[i];
     out.resize(w);
     std::sort(out.begin(), out.end(), [](Collider2D* a, Collider2D* b) { return a->id() < b->id(); });
     out.erase(std::unique(out.begin(), out.end()), out.end());
+}
+
+// ---------------------------------------------------------------- the circle queries' index
+
+void PhysicsWorld::RemoveBoxed(Collider2D* c) {
+    if (c->boxedAt_ < 0) return;
+    Boxed& b = boxed_[static_cast<size_t>(c->boxedAt_)];
+    if (b.entry >= 0) {
+        entries_[static_cast<size_t>(b.entry)].stale = true;
+    } else if (b.entry == kLoose) {
+        auto at = std::find(loose_.begin(), loose_.end(), c);
+        if (at != loose_.end()) loose_.erase(at);
+    }
+    b = boxed_.back();
+    b.collider->boxedAt_ = c->boxedAt_;
+    boxed_.pop_back();
+    c->boxedAt_ = -1;
+}
+
+void PhysicsWorld::Touch(Collider2D* c) {
+    // Listed while Box2D's tree holds it: it has fixtures and its body is switched on.
+    const b2Body* body = c->targetBody();
+    if (c->fixtures_.empty() || !body || !body->IsEnabled()) {
+        RemoveBoxed(c);
+        return;
+    }
+    if (c->boxedAt_ < 0) {
+        const b2Shape* circle = nullptr;
+        if (c->fixtureShapes_.size() == 1 && c->fixtureShapes_[0]->m_type == b2Shape::e_circle) circle = c->fixtureShapes_[0];
+        c->boxedAt_ = static_cast<int32_t>(boxed_.size());
+        boxed_.push_back({c, body, circle, kOutside});
+    }
+    if (!indexed_) return;
+    Boxed& b = boxed_[static_cast<size_t>(c->boxedAt_)];
+    if (b.entry == kLoose) return;
+    if (loose_.size() == kMaxLoose) {
+        indexed_ = false;  // many changes: the next query builds the index again
+        return;
+    }
+    if (b.entry >= 0) entries_[static_cast<size_t>(b.entry)].stale = true;
+    b.entry = kLoose;
+    loose_.push_back(c);
+}
+
+void PhysicsWorld::BuildIndex() {
+    constexpr float kMargin = b2_aabbExtension;
+    indexed_ = true;
+    loose_.clear();
+    entries_.clear();
+    entryCell_.clear();
+    // The entries as Box2D's tree holds them (boxed_ lists the fixtures of enabled bodies), unsorted.
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    for (Boxed& b : boxed_) {
+        const b2Transform& xf = b.body->GetTransform();
+        Entry e;
+        e.stale = false;
+        e.collider = b.collider;
+        if (b.circle) {
+            // As Collider2D::TestCircle places it.
+            e.p = b2Mul(xf, static_cast<const b2CircleShape*>(b.circle)->m_p);
+            e.r = b.circle->m_radius;
+            e.box.lowerBound = e.box.upperBound = e.p;
+        } else {
+            bool first = true;
+            for (const b2Shape* s : b.collider->fixtureShapes_) {
+                for (int32 k = 0; k < s->GetChildCount(); ++k) {
+                    b2AABB a;
+                    s->ComputeAABB(&a, xf, k);
+                    if (first) e.box = a;
+                    else e.box.Combine(a);
+                    first = false;
+                }
+            }
+            if (first) e.box.lowerBound = e.box.upperBound = xf.p;
+            e.box.lowerBound -= b2Vec2(kMargin, kMargin);
+            e.box.upperBound += b2Vec2(kMargin, kMargin);
+            e.p = e.box.GetCenter();
+            e.r = -1.f;
+        }
+        if (std::isfinite(e.p.x) && std::isfinite(e.p.y)) {
+            x0 = std::min(x0, e.p.x); x1 = std::max(x1, e.p.x);
+            y0 = std::min(y0, e.p.y); y1 = std::max(y1, e.p.y);
+        }
+        b.entry = static_cast<int32_t>(entries_.size());  // its unsorted place, for now
+        entries_.push_back(e);
+    }
+    if (x0 > x1) x0 = x1 = y0 = y1 = 0.f;
+    // About one entry in two cells: a query reads a few short rows of cells and few entries
+    // beyond its reach.
+    const size_t n = entries_.size();
+    const float w = std::max(x1 - x0, 1e-3f), h = std::max(y1 - y0, 1e-3f);
+    float cell = std::max(std::sqrt(0.5f * w * h / static_cast<float>(std::max<size_t>(n, 1))), 1e-3f);
+    for (;;) {
+        gnx_ = static_cast<int32_t>(std::min(w / cell, 1024.f)) + 1;
+        gny_ = static_cast<int32_t>(std::min(h / cell, 1024.f)) + 1;
+        if (static_cast<size_t>(gnx_) * static_cast<size_t>(gny_) <= 4 * n + 64) break;
+        cell *= 1.25f;
+    }
+    gx0_ = x0;
+    gy0_ = y0;
+    ginv_ = 1.f / cell;
+    // Entries are found by their centres, every query widened by the largest reach of an entry:
+    // the few larger than a cell (walls along the arena) are kept apart and tested one by one.
+    float reach = 0.f;
+    const size_t cells = static_cast<size_t>(gnx_) * static_cast<size_t>(gny_);
+    cellStart_.assign(cells + 1, 0);
+    for (const Entry& e : entries_) {
+        float r = e.r + kMargin;
+        if (e.r < 0.f) r = 0.5f * std::max(e.box.upperBound.x - e.box.lowerBound.x, e.box.upperBound.y - e.box.lowerBound.y);
+        int32_t c = -1;
+        if (r <= cell) {
+            reach = std::max(reach, r);
+            c = IndexCell(e.p.x, e.p.y);
+            ++cellStart_[static_cast<size_t>(c) + 1];
+        }
+        entryCell_.push_back(c);
+    }
+    reach_ = reach;
+    for (size_t i = 1; i <= cells; ++i) cellStart_[i] += cellStart_[i - 1];
+    // The large ones go after the grid's entries.
+    const int32_t gridded = cellStart_[cells];
+    int32_t nextLarge = gridded;
+    sorted_.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        const int32_t c = entryCell_[i];
+        const int32_t at = c >= 0 ? cellStart_[static_cast<size_t>(c)]++ : nextLarge++;
+        sorted_[static_cast<size_t>(at)] = entries_[i];
+        entryCell_[i] = at;  // from here on: the entry's sorted place
+    }
+    // cellStart_[c] now holds where cell c ends: shifted by one, it holds where each starts.
+    for (size_t i = cells; i > 0; --i) cellStart_[i] = cellStart_[i - 1];
+    cellStart_[0] = 0;
+    largeFrom_ = gridded;
+    for (Boxed& b : boxed_)
+        if (b.entry >= 0) b.entry = entryCell_[static_cast<size_t>(b.entry)];
+    entries_.swap(sorted_);
+}
+void PhysicsWorld::QueryIndex(Vector2 center, float radius, uint32_t layerMask, std::vector<Collider2D*>& out) {
+    // The circle as Collider2D::TestCircle takes it, so that every entry's test is the same.
+    const b2Vec2 qc(toPhysics(center.x), toPhysics(center.y));
+    const float qr = toPhysics(radius);
+    b2AABB qbox;
+    qbox.lowerBound.Set(qc.x - qr, qc.y - qr);
+    qbox.upperBound.Set(qc.x + qr, qc.y + qr);
+    const float span = qr + reach_;
+    const int32_t lo = IndexCell(qc.x - span, qc.y - span), hi = IndexCell(qc.x + span, qc.y + span);
+    const int32_t ix0 = lo % gnx_, iy0 = lo / gnx_, ix1 = hi % gnx_, iy1 = hi / gnx_;
+    auto scan = [&](const Entry* e, const Entry* end) {
+        for (; e != end; ++e) {
+            if (e->stale) continue;
+            if (e->r >= 0.f) {
+                if (!CirclesOverlap(e->p, e->r, qc, qr)) continue;
+            } else if (!b2TestOverlap(e->box, qbox) || !e->collider->TestCircle(center, radius)) {
+                continue;
+            }
+            Collider2D* c = e->collider;
+            if ((layerMask & (1u << (c->gameObject->layer & 31))) && c->isLive()) out.push_back(c);
+        }
+    };
+    const Entry* all = entries_.data();
+    for (int32_t iy = iy0; iy <= iy1; ++iy) {
+        const int32_t row = iy * gnx_;
+        scan(all + cellStart_[static_cast<size_t>(row + ix0)], all + cellStart_[static_cast<size_t>(row + ix1 + 1)]);
+    }
+    scan(all + largeFrom_, all + entries_.size());
 }
 
 Collider2D* PhysicsWorld::OverlapCircle(Vector2 center, float radius, uint32_t layerMask) {

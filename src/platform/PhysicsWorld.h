@@ -79,6 +79,10 @@ public:
     int stepCount() const { return steps_; }
     // Trigger stays are reported only for colliders that ask for them (most triggers do not).
     void WantTriggerStay(Collider2D* c);
+    // The circle queries' own index of the Box2D colliders (see BuildIndex): a collider's fixtures
+    // were made, or its body was moved or switched on or off, or its shapes resized.
+    void Touch(Collider2D* c);
+    void RemoveBoxed(Collider2D* c);  // before its fixtures are destroyed, or it goes away
 
 private:
     struct Event { EventKind kind; Collider2D* a; Collider2D* b; };
@@ -87,7 +91,9 @@ private:
     class Listener;
     void Deliver(EventKind k, Collider2D* self, Collider2D* other);
     void AdoptFresh();
-    void FinishQuery(Vector2 center, float radius, std::vector<Collider2D*>& out) const;
+    void FinishQuery(Vector2 center, float radius, std::vector<Collider2D*>& out, size_t tested) const;
+    void BuildIndex();
+    void QueryIndex(Vector2 center, float radius, uint32_t layerMask, std::vector<Collider2D*>& out);
     void ProbeItems();
     uint32_t ItemMaskFor(unsigned layer) const;
     PhysicsSettings settings_;
@@ -105,6 +111,7 @@ private:
         Collider2D* collider;
         const b2Body* body;
         b2Shape* const* shapes;
+        const b2Shape* first;  // shapes[0], kept here: most bodies have that one only
         uint32_t shapeCount;
         uint32_t layer;
         uint32_t mask = 0;       // item layers it was looking for
@@ -114,6 +121,7 @@ private:
         int32_t nearCount = 0;
         b2AABB fat;
         struct Near { int32_t slot; b2AABB box; } near[kNearItems];  // the item and its bounds when seen
+        const b2Shape* shape(uint32_t k) const { return k == 0 ? first : shapes[k]; }
     };
     std::vector<Prober> probers_;
     std::vector<Collider2D*> fresh_, adopting_;  // colliders not yet stepped
@@ -122,6 +130,46 @@ private:
     std::vector<Collider2D*> touched_, firstHits_;
     std::vector<b2AABB> shapeBoxes_;
     uint32_t bodyLayers_ = 0;
+    // The circle queries' index of the colliders with Box2D fixtures. Box2D's tree holds every
+    // fixture of an enabled body within a margin of where it is, so its candidates, once tested
+    // exactly, are exactly the colliders that touch the circle; this index finds the same ones
+    // without walking the tree and without reading a collider that is not near. It is built after
+    // every step from where the bodies came to rest, in one uniform grid of circles (most
+    // colliders) and boxes (the rest); a collider changed before the next step leaves the grid
+    // for a short list that is tested the old way.
+    struct Boxed {
+        Collider2D* collider;
+        const b2Body* body;
+        const b2Shape* circle;  // its only shape, when that is a circle
+        int32_t entry;          // its place in the grid's entries, -1 when it has none
+    };
+    struct Entry {
+        b2Vec2 p;      // a circle's world centre, or a box's centre
+        float r;       // a circle's radius; -1 for a box
+        bool stale;    // changed since the grid was built: tested from the short list instead
+        Collider2D* collider;
+        b2AABB box;    // a box entry's bounds, widened by Box2D's margin
+    };
+    static constexpr int32_t kOutside = -1;  // Boxed::entry: neither in the grid nor in loose_
+    static constexpr int32_t kLoose = -2;    // Boxed::entry: in loose_
+    static constexpr size_t kMaxLoose = 256;
+    int32_t IndexCell(float x, float y) const {
+        float fx = (x - gx0_) * ginv_, fy = (y - gy0_) * ginv_;
+        // Written so that NaN lands in the first cell too.
+        if (!(fx >= 0.f)) fx = 0.f;
+        if (!(fy >= 0.f)) fy = 0.f;
+        const int32_t ix = fx < static_cast<float>(gnx_) ? static_cast<int32_t>(fx) : gnx_ - 1;
+        const int32_t iy = fy < static_cast<float>(gny_) ? static_cast<int32_t>(fy) : gny_ - 1;
+        return std::min(iy, gny_ - 1) * gnx_ + std::min(ix, gnx_ - 1);
+    }
+    std::vector<Boxed> boxed_;
+    std::vector<Entry> entries_, sorted_;
+    std::vector<int32_t> cellStart_, entryCell_;
+    std::vector<Collider2D*> loose_;  // changed since the grid was built
+    float gx0_ = 0.f, gy0_ = 0.f, ginv_ = 1.f, reach_ = 0.f;
+    int32_t gnx_ = 1, gny_ = 1;
+    int32_t largeFrom_ = 0;  // entries_ from here on are larger than a cell, outside the grid
+    bool indexed_ = false;  // the grid holds every Box2D collider as Box2D does (with loose_)
     std::vector<Event> events_;
     std::vector<Event> delivering_;
     uint32_t nextId_ = 1;

@@ -48,19 +48,26 @@ void Rigidbody2D::SetVelocity(Vector2 v) {
 
 void Rigidbody2D::PushPose() {
     Vector3 p = gameObject->transform.position();
+    pushedPosition_ = p;
     if (p.x == lastPosition_.x && p.y == lastPosition_.y) return;
     if (def_.followTransform) body_->SetLinearVelocity(b2Vec2(0.f, 0.f));
     PhysicsWorld& pw = gameObject->scene->physics;
     body_->SetTransform(b2Vec2(pw.toPhysics(p.x), pw.toPhysics(p.y)), body_->GetAngle());
     lastPosition_ = p;
+    TouchColliders();
+}
+
+void Rigidbody2D::TouchColliders() {
+    PhysicsWorld& pw = gameObject->scene->physics;
+    for (Collider2D* c : colliders_) pw.Touch(c);
 }
 
 void Rigidbody2D::PullPose() {
     if (def_.type == BodyType::Static || def_.followTransform) return;
     PhysicsWorld& pw = gameObject->scene->physics;
     b2Vec2 p = body_->GetPosition();
-    Vector3 cur = gameObject->transform.position();
-    Vector3 np{pw.toGame(p.x), pw.toGame(p.y), cur.z};
+    // Nothing moves a transform during the step: it is where PushPose found it.
+    Vector3 np{pw.toGame(p.x), pw.toGame(p.y), pushedPosition_.z};
     gameObject->transform.SetPosition(np);
     lastPosition_ = gameObject->transform.position();
 }
@@ -68,10 +75,12 @@ void Rigidbody2D::PullPose() {
 void Rigidbody2D::OnEnable() {
     PushPose();
     body_->SetEnabled(true);
+    TouchColliders();
     gameObject->scene->physics.UpdateLive(this);
 }
 
 void Rigidbody2D::OnDisable() {
     body_->SetEnabled(false);
+    TouchColliders();
     gameObject->scene->physics.UpdateLive(this);
 }

@@ -3,8 +3,10 @@
 #include "platform/Vector2.h"
 #include "platform/Vector3.h"
 #include <cstdint>
+#include <vector>
 
 class b2Body;
+class Collider2D;
 
 enum class BodyType { Static, Kinematic, Dynamic };
 
@@ -34,16 +36,21 @@ public:
 
     b2Body* body() { return body_; }
     void PushPose();      // transform to body, when game code moved it
-    void PullPose();      // body to transform, after a step
+    void PullPose();      // body to transform, after a step (PushPose came before it)
     void RestoreMass();   // keeps the configured mass after shape changes
     void OnEnable() override;
     void OnDisable() override;
 
 private:
     friend class PhysicsWorld;
+    friend class Collider2D;
+    // The physics world's circle-query index learns when this body moves or is switched on or off.
+    void TouchColliders();
+    std::vector<Collider2D*> colliders_;  // the colliders on this body
     Def def_;
     uint32_t order_ = 0;   // creation order, kept by the physics world
     bool listed_ = false;  // in the physics world's list of live bodies
     b2Body* body_ = nullptr;
     Vector3 lastPosition_{};
+    Vector3 pushedPosition_{};  // the transform's position when this step began
 };

@@ -91,6 +91,9 @@ void TimerService::Tick() {
         } else {
             Free(d.slot);
         }
+        // The next timer's slot is fetched from memory while this one's method runs (a roster's
+        // slots are read in no order, and each was a wait of its own).
+        if (!heap_.empty()) __builtin_prefetch(&timers_[static_cast<size_t>(heap_.front().slot)]);
         owner->CallMethod(method);
     }
     ticking_ = false;

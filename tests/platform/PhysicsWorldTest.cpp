@@ -531,3 +531,94 @@ TEST(PhysicsWorld, ABodyOfSeveralShapesMeetsAnItemOnceAndAMovedItemKeepsItsConta
     EXPECT_EQ(itemEar->triggerExit, 1);
     EXPECT_TRUE(ear->touching.empty());
 }
+
+TEST(PhysicsWorld, CircleQueriesFindWhatBox2DsTreeFindsThroughStepsAndChangesBetweenThem) {
+    // Cells of many sizes (some with a several-shape collider beside their circle), long walls and
+    // a static trigger that follows its transform; between steps bodies are hidden, shown
+    // elsewhere, switched off and on, and moved. Every query must list what Box2D's own tree
+    // offers, tested exactly, in creation order.
+    Scene s;
+    std::mt19937 rng(11);
+    auto uni = [&](float a, float b) { return std::uniform_real_distribution<float>(a, b)(rng); };
+    std::vector<GameObject*> cells;
+    std::vector<Collider2D*> extras;
+    for (int i = 0; i < 120; ++i) {
+        GameObject* go = Cell(s, {uni(-120.f, 120.f), uni(-120.f, 120.f)}, i == 0 ? 40.f : uni(0.5f, 9.f), i % 4 == 3 ? 4 : 3);
+        if (i % 7 == 0) {
+            auto* poly = go->AddComponent<PolygonCollider2D>(std::vector<std::vector<Vector2>>{
+                {{-3.f, 0.f}, {3.f, 0.f}, {0.f, 4.f}}, {{-3.f, 0.f}, {3.f, 0.f}, {0.f, -4.f}}});
+            extras.push_back(poly);
+        }
+        go->GetComponent<Rigidbody2D>()->SetVelocity({uni(-30.f, 30.f), uni(-30.f, 30.f)});
+        cells.push_back(go);
+    }
+    for (int side = 0; side < 4; ++side) {
+        const bool vertical = side < 2;
+        const float at = side % 2 ? 130.f : -130.f;
+        Box(s, vertical ? Vector2{at, 0.f} : Vector2{0.f, at}, vertical ? Vector2{4.f, 264.f} : Vector2{264.f, 4.f}, false, 3);
+    }
+    GameObject* zone = Place(s, "zone", {0.f, 0.f}, 3);
+    zone->AddComponent<CircleCollider2D>(15.f, true)->followTransform = true;
+    auto reference = [&](Vector2 c, float r, uint32_t mask) {
+        struct Q : b2QueryCallback {
+            std::vector<Collider2D*> found;
+            bool ReportFixture(b2Fixture* f) override {
+                found.push_back(reinterpret_cast<Collider2D*>(f->GetUserData().pointer));
+                return true;
+            }
+        } q;
+        const float k = s.physics.toPhysics(1.f);
+        b2AABB box;
+        box.lowerBound.Set(c.x * k - r * k, c.y * k - r * k);
+        box.upperBound.Set(c.x * k + r * k, c.y * k + r * k);
+        s.physics.world()->QueryAABB(&q, box);
+        std::vector<Collider2D*> out;
+        for (Collider2D* col : q.found)
+            if ((mask >> col->gameObject->layer & 1u) && col->isLive() && col->TestCircle(c, r)) out.push_back(col);
+        std::sort(out.begin(), out.end(), [](Collider2D* a, Collider2D* b) { return a->id() < b->id(); });
+        out.erase(std::unique(out.begin(), out.end()), out.end());
+        return out;
+    };
+    std::vector<Collider2D*> out;
+    size_t found = 0;
+    int queries = 0;
+    auto check = [&](const char* when, int frame) {
+        for (int q = 0; q < 25; ++q) {
+            Vector2 c{uni(-140.f, 140.f), uni(-140.f, 140.f)};
+            float r = q % 5 == 0 ? uni(0.1f, 2.f) : uni(5.f, 60.f);
+            uint32_t mask = q % 3 == 0 ? 1u << 3 : (1u << 3) | (1u << 4);
+            s.physics.OverlapCircleAll(c, r, mask, out);
+            ASSERT_EQ(out, reference(c, r, mask)) << when << " frame " << frame << " query " << q;
+            found += out.size();
+            ++queries;
+        }
+    };
+    for (int frame = 0; frame < 120; ++frame) {
+        s.Frame(s.time.fixedDeltaTime);
+        check("after the step", frame);
+        for (int k = 0; k < 6; ++k) {
+            GameObject* go = cells[std::uniform_int_distribution<size_t>(0, cells.size() - 1)(rng)];
+            switch (k % 6) {
+                case 0: go->SetActive(!go->activeSelf()); break;
+                case 1:  // a respawn elsewhere
+                    go->SetActive(false);
+                    go->transform.SetPosition({uni(-120.f, 120.f), uni(-120.f, 120.f), 0.f});
+                    go->SetActive(true);
+                    break;
+                case 2: go->GetComponent<CircleCollider2D>()->SetEnabled(!go->GetComponent<CircleCollider2D>()->enabled()); break;
+                case 3: {
+                    Collider2D* e = extras[std::uniform_int_distribution<size_t>(0, extras.size() - 1)(rng)];
+                    e->SetEnabled(!e->enabled());
+                    break;
+                }
+                case 4: go->transform.SetPosition({uni(-120.f, 120.f), uni(-120.f, 120.f), 0.f}); break;  // pushed at the step
+                default:
+                    zone->transform.SetPosition({uni(-100.f, 100.f), uni(-100.f, 100.f), 0.f});
+                    zone->GetComponent<Collider2D>()->SyncPose();
+            }
+        }
+        check("after changes", frame);
+    }
+    EXPECT_EQ(queries, 120 * 2 * 25);
+    EXPECT_GT(found, static_cast<size_t>(queries) * 2);  // the queries do find things
+}
