@@ -9,6 +9,8 @@ GameObject::~GameObject() {
     components_.clear();
 }
 
+void GameObject::TakeActiveState(Component* c) const { c->active_ = activeInHierarchy_; }
+
 bool GameObject::ActiveFromParent() const {
     const Transform* p = transform.parent();
     return activeSelf_ && (!p || p->gameObject->activeInHierarchy_);

@@ -49,8 +49,7 @@ public:
         auto c = std::make_unique<T>(this, std::forward<Args>(args)...);
         T* raw = c.get();
         components_.push_back(std::move(c));
-        // Its copy of the active state (the object may have been shown or hidden while it was made).
-        static_cast<Component*>(raw)->active_ = activeInHierarchy_;
+        TakeActiveState(raw);
         return raw;
     }
     template <class T>
@@ -66,6 +65,9 @@ public:
 private:
     friend class Scene;
     friend class Transform;
+    // Gives a new component its copy of the active state (the object may have been shown or hidden
+    // while the component was made).
+    void TakeActiveState(Component* c) const;
     // What activeInHierarchy should be from the own flag and the parent's state.
     bool ActiveFromParent() const;
     void PropagateActive(bool wasActive);

@@ -52,9 +52,10 @@ private:
         if (parent_) return false;
         const uint32_t turned = (Bits(localRotation.x) | Bits(localRotation.y) | Bits(localRotation.z)) & 0x7fffffffu;
         const uint32_t notOne = Bits(localRotation.w) ^ 0x3f800000u;
-        const bool negativeZero = (Bits(localPosition.x) == 0x80000000u) | (Bits(localPosition.y) == 0x80000000u) |
-                                  (Bits(localPosition.z) == 0x80000000u);
-        return (turned | notOne) == 0 && !negativeZero;
+        const uint32_t negativeZero = static_cast<uint32_t>(Bits(localPosition.x) == 0x80000000u) |
+                                      static_cast<uint32_t>(Bits(localPosition.y) == 0x80000000u) |
+                                      static_cast<uint32_t>(Bits(localPosition.z) == 0x80000000u);
+        return (turned | notOne | negativeZero) == 0;
     }
     static uint32_t Bits(float v) { return std::bit_cast<uint32_t>(v); }
     Transform* parent_ = nullptr;

@@ -99,7 +99,7 @@ TEST_F(ParticleFixture, AnEffectThatPlayedOutPlaysAgainAndItsParticlesMove) {
         ASSERT_EQ(ps->aliveCount(), 8);
         Run(0.1f);
         for (const auto& p : ps->particles())
-            if (p.alive) EXPECT_GT(p.age, 0.f);
+            if (p.alive) { EXPECT_GT(p.age, 0.f); }
         Run(1.f);
         EXPECT_EQ(ps->aliveCount(), 0);
         EXPECT_FALSE(ps->isPlaying());
