@@ -622,3 +622,72 @@ TEST(PhysicsWorld, CircleQueriesFindWhatBox2DsTreeFindsThroughStepsAndChangesBet
     EXPECT_EQ(queries, 120 * 2 * 25);
     EXPECT_GT(found, static_cast<size_t>(queries) * 2);  // the queries do find things
 }
+
+TEST(PhysicsWorld, HiddenCarriedTriggersLeaveBox2DsWorldAndComeBackAsTheyWere) {
+    // A cell carries a trigger probe on a body of its own (as the battle-royale probe is), and a
+    // static trigger follows its transform (as a bomb does). Hidden, both leave Box2D's world;
+    // shown again they are where their transforms are and report their contacts as before. A
+    // hidden solid body keeps its place in the world (the order of Box2D's bodies steers its solver).
+    Scene s;
+    GameObject* cell = Cell(s, {0.f, 0.f}, 2.f);
+    GameObject* other = Cell(s, {40.f, 0.f}, 2.f);
+    GameObject* probe = Place(s, "probe", {0.f, 0.f}, 0, &cell->transform);
+    Rigidbody2D::Def carried;
+    carried.followTransform = true;
+    carried.mass = 0.01f;
+    auto* probeRb = probe->AddComponent<Rigidbody2D>(carried);
+    auto* probeCol = probe->AddComponent<CircleCollider2D>(0.5f, true);
+    probe->AddComponent<Ear>();
+    GameObject* bomb = Place(s, "bomb", {0.f, 0.f});
+    auto* bombCol = bomb->AddComponent<CircleCollider2D>(1.f, true);
+    bombCol->followTransform = true;
+    bomb->AddComponent<Ear>();
+    Frames(s, 2);
+    b2World& w = *s.physics.world();
+    const int all = w.GetBodyCount();  // the bomb has its body from its first step on
+    EXPECT_EQ(EarOf(probe)->triggerEnter, 2);  // the cell it rides and the bomb
+    EXPECT_EQ(EarOf(bomb)->triggerEnter, 2);   // the cell and the probe
+
+    struct Case { GameObject* hide; int leaves; } cases[] = {{probe, 1}, {bomb, 1}, {other, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.hide->name);
+        c.hide->SetActive(false);
+        EXPECT_EQ(w.GetBodyCount(), all - c.leaves);
+        Frames(s, 1);
+        c.hide->SetActive(true);
+        EXPECT_EQ(w.GetBodyCount(), all);
+        Frames(s, 1);
+    }
+    EXPECT_EQ(EarOf(probe)->triggerExit, 3);  // hidden from the cell and the bomb, then the bomb hidden
+
+    // Hidden, moved with its cell and shown elsewhere: it is where the cell is, with its mass.
+    probe->SetActive(false);
+    bomb->SetActive(false);
+    cell->transform.SetPosition({40.f, 10.f, 0.f});
+    bomb->transform.SetPosition({40.f, 10.f, 0.f});
+    Frames(s, 2);
+    const int entersBefore = EarOf(probe)->triggerEnter;
+    probe->SetActive(true);
+    bomb->SetActive(true);
+    Frames(s, 1);
+    const b2Vec2 at = probeRb->body()->GetPosition();
+    EXPECT_FLOAT_EQ(at.x, s.physics.toPhysics(40.f));
+    EXPECT_FLOAT_EQ(at.y, s.physics.toPhysics(10.f));
+    EXPECT_FLOAT_EQ(probeRb->body()->GetMass(), 0.01f);
+    EXPECT_EQ(EarOf(probe)->triggerEnter, entersBefore + 2);  // the cell and the bomb again
+    std::vector<Collider2D*> found;
+    s.physics.OverlapCircleAll({40.f, 10.f}, 0.1f, 1u, found);
+    EXPECT_NE(std::find(found.begin(), found.end(), probeCol), found.end());
+    EXPECT_NE(std::find(found.begin(), found.end(), bombCol), found.end());
+
+    // Switched off while hidden, it stays quiet when shown, and meets its cell when switched on.
+    probe->SetActive(false);
+    probeCol->SetEnabled(false);
+    probe->SetActive(true);
+    Frames(s, 2);
+    EXPECT_EQ(EarOf(probe)->triggerEnter, entersBefore + 2);
+    probeCol->SetEnabled(true);
+    Frames(s, 2);
+    EXPECT_EQ(EarOf(probe)->triggerEnter, entersBefore + 4);
+    EXPECT_EQ(EarOf(probe)->deadParty + EarOf(bomb)->deadParty + EarOf(cell)->deadParty, 0);
+}
