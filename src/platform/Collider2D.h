@@ -52,7 +52,7 @@ public:
 
 protected:
     // Derived constructors call Attach() once their shape data is set.
-    void Attach();
+    void Attach(bool startEnabled = true);
     // Makes the Box2D shapes of this collider at the given world scale, in game units.
     virtual void MakeShapes(Vector2 scale, std::vector<b2Shape*>& out) = 0;
     // Resizes shapes made by MakeShapes (or the fixtures' copies of them) in place.

@@ -29,7 +29,8 @@ Vector2 Collider2D::currentScale() const {
     return {std::fabs(s.x), std::fabs(s.y)};
 }
 
-void Collider2D::Attach() {
+void Collider2D::Attach(bool startEnabled) {
+    enabled_ = startEnabled;
     PhysicsWorld& pw = gameObject->scene->physics;
     rb_ = gameObject->GetComponent<Rigidbody2D>();
     if (!rb_ && isTrigger) {
@@ -286,10 +287,10 @@ void CircleCollider2D::ResizeShapes(Vector2 scale, const std::vector<b2Shape*>& 
 }
 
 PolygonCollider2D::PolygonCollider2D(GameObject* owner, std::vector<std::vector<Vector2>> p, bool trigger,
-                                     Transform* src)
+                                     Transform* src, bool startEnabled)
     : Collider2D(owner, trigger), paths(std::move(p)) {
     if (src) scaleSource = src;
-    Attach();
+    Attach(startEnabled);
 }
 
 static void SetPolygon(b2PolygonShape* shape, const std::vector<Vector2>& path, Vector2 scale, float k) {

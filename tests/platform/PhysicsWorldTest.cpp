@@ -691,3 +691,38 @@ TEST(PhysicsWorld, HiddenCarriedTriggersLeaveBox2DsWorldAndComeBackAsTheyWere) {
     EXPECT_EQ(EarOf(probe)->triggerEnter, entersBefore + 4);
     EXPECT_EQ(EarOf(probe)->deadParty + EarOf(bomb)->deadParty + EarOf(cell)->deadParty, 0);
 }
+
+TEST(PhysicsWorld, AColliderMadeSwitchedOffIsAsOneSwitchedOffAtOnce) {
+    // A cell's ghost outline is made switched off: it never enters Box2D's broad phase until it is
+    // switched on, and then it meets what it touches, as one switched off right after being made.
+    Scene s;
+    const std::vector<std::vector<Vector2>> paths{{{-2.f, 0.f}, {2.f, 0.f}, {0.f, 3.f}}, {{-2.f, 0.f}, {2.f, 0.f}, {0.f, -3.f}}};
+    Box(s, {0.f, 0.f}, {30.f, 30.f}, true);
+    Rigidbody2D::Def def;
+    GameObject* madeOff = Place(s, "madeOff", {0.f, 0.f});
+    madeOff->AddComponent<Rigidbody2D>(def);
+    auto* a = madeOff->AddComponent<PolygonCollider2D>(paths, false, nullptr, false);
+    madeOff->AddComponent<Ear>();
+    const int proxies = s.physics.world()->GetProxyCount();
+    GameObject* turnedOff = Place(s, "turnedOff", {5.f, 0.f});
+    turnedOff->AddComponent<Rigidbody2D>(def);
+    auto* b = turnedOff->AddComponent<PolygonCollider2D>(paths, false);
+    turnedOff->AddComponent<Ear>();
+    b->SetEnabled(false);
+    EXPECT_EQ(s.physics.world()->GetProxyCount(), proxies);
+    for (GameObject* go : {madeOff, turnedOff}) EXPECT_EQ(go->GetComponent<Rigidbody2D>()->body()->GetFixtureList(), nullptr);
+    Frames(s, 2);
+    EXPECT_FALSE(a->enabled());
+    EXPECT_EQ(EarOf(madeOff)->triggerEnter + EarOf(turnedOff)->triggerEnter, 0);
+    a->SetEnabled(true);
+    b->SetEnabled(true);
+    Frames(s, 2);
+    for (GameObject* go : {madeOff, turnedOff}) {
+        SCOPED_TRACE(go->name);
+        EXPECT_EQ(EarOf(go)->triggerEnter, 1);
+        EXPECT_FLOAT_EQ(go->GetComponent<Rigidbody2D>()->body()->GetMass(), def.mass);
+        std::vector<Collider2D*> found;
+        s.physics.OverlapCircleAll({go->transform.position().x, 2.f}, 0.1f, 1u, found);
+        EXPECT_EQ(found.size(), 2u);  // its upper piece and the item
+    }
+}
