@@ -44,7 +44,15 @@ void Collider2D::Attach(bool startEnabled) {
     else rb_->colliders_.push_back(this);
     probes_ = rb_ && rb_->bodyType() == BodyType::Dynamic;
     pw.Register(this);
-    if (enabled_) CreateFixtures();
+    if (enabled_) {
+        CreateFixtures();
+    } else {
+        // Its shapes and their lists are made now, so that switching it on in play allocates nothing.
+        builtScale_ = currentScale();
+        MakeShapes(builtScale_, shapeTemplates_);
+        fixtures_.reserve(shapeTemplates_.size());
+        fixtureShapes_.reserve(shapeTemplates_.size());
+    }
 }
 
 void Collider2D::MakeOwnBody() {
