@@ -73,6 +73,7 @@ void Collider2D::LeaveGrid() {
     MakeOwnBody();
     pw.Register(this);
     if (enabled_) CreateFixtures();
+    ParkOwnBody();  // hidden (a cell's bomb until it is thrown): out of Box2D's world until shown
 }
 
 void Collider2D::PlaceInGrid() { gameObject->scene->physics.PlaceItem(this); }

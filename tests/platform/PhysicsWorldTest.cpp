@@ -642,9 +642,16 @@ TEST(PhysicsWorld, HiddenCarriedTriggersLeaveBox2DsWorldAndComeBackAsTheyWere) {
     auto* bombCol = bomb->AddComponent<CircleCollider2D>(1.f, true);
     bombCol->followTransform = true;
     bomb->AddComponent<Ear>();
+    GameObject* idle = Place(s, "idle bomb", {30.f, 30.f});  // hidden from the start
+    idle->AddComponent<CircleCollider2D>(1.f, true)->followTransform = true;
+    idle->SetActive(false);
     Frames(s, 2);
     b2World& w = *s.physics.world();
-    const int all = w.GetBodyCount();  // the bomb has its body from its first step on
+    const int all = w.GetBodyCount();  // the bomb has its body from its first step on; the idle one none
+    EXPECT_EQ(all, 4);
+    idle->SetActive(true);
+    EXPECT_EQ(w.GetBodyCount(), all + 1);
+    idle->SetActive(false);
     EXPECT_EQ(EarOf(probe)->triggerEnter, 2);  // the cell it rides and the bomb
     EXPECT_EQ(EarOf(bomb)->triggerEnter, 2);   // the cell and the probe
 
