@@ -22,7 +22,8 @@ Collider2D::~Collider2D() {
 
 float Collider2D::phys(float v) const { return gameObject->scene->physics.toPhysics(v); }
 
-b2Body* Collider2D::targetBody() const { return rb_ ? rb_->body() : ownBody_; }
+// Null while the body is parked.
+b2Body* Collider2D::targetBody() const { return rb_ ? rb_->body_ : ownBody_; }
 
 Vector2 Collider2D::currentScale() const {
     Vector3 s = scaleSource->lossyScale();

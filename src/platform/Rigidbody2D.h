@@ -35,8 +35,8 @@ public:
     // Drawing only: whether the body is interpolated between steps.
     bool interpolate = false;
 
-    // Null while the body is parked (see Park).
-    b2Body* body() { return body_; }
+    // A parked body (see Park) is made again first.
+    b2Body* body() { Unpark(); return body_; }
     void PushPose();      // transform to body, when game code moved it
     void PullPose();      // body to transform, after a step (PushPose came before it)
     void RestoreMass();   // keeps the configured mass after shape changes
