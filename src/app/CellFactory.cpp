@@ -62,8 +62,9 @@ PlayerController* CellFactory::Build(Scene& s, const SceneConfig& cfg, Transform
     character->transform.localScale = {c.defaultPlayerSize.x, c.defaultPlayerSize.y, 0.f};
 
     auto* circle = root->AddComponent<CircleCollider2D>(c.bodyRadius, false, &character->transform);
-    auto* ghost = root->AddComponent<PolygonCollider2D>(GhostPaths(c.bodyRadius), false, &character->transform);
-    ghost->SetEnabled(false);
+    // Off until the cell turns ghost: made switched off, it never enters Box2D's broad phase only
+    // to leave it at once.
+    auto* ghost = root->AddComponent<PolygonCollider2D>(GhostPaths(c.bodyRadius), false, &character->transform, false);
     auto* pc = root->AddComponent<PlayerController>();
     circle->owner = pc;
     ghost->owner = pc;

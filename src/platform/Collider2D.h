@@ -2,6 +2,7 @@
 #include "platform/Component.h"
 #include "platform/Vector2.h"
 #include "platform/Vector3.h"
+#include <cstdint>
 #include <vector>
 
 class b2Body;
@@ -36,7 +37,7 @@ public:
     bool isLive() const;  // enabled and its object active
     uint32_t id() const { return id_; }
     Rigidbody2D* attachedRigidbody() const { return rb_; }
-    bool hasOwnBody() const { return ownBody_ != nullptr; }
+    bool hasOwnBody() const { return ownBody_ != nullptr || ownParked_; }
     // Whether it rests in the item grid (a trigger without a body that does not follow its transform).
     bool isGridItem() const { return itemSlot_ >= 0; }
     // Moves a static collider's body to its transform now (after game code placed the object).
@@ -51,7 +52,7 @@ public:
 
 protected:
     // Derived constructors call Attach() once their shape data is set.
-    void Attach();
+    void Attach(bool startEnabled = true);
     // Makes the Box2D shapes of this collider at the given world scale, in game units.
     virtual void MakeShapes(Vector2 scale, std::vector<b2Shape*>& out) = 0;
     // Resizes shapes made by MakeShapes (or the fixtures' copies of them) in place.
@@ -63,7 +64,15 @@ protected:
 
 private:
     friend class PhysicsWorld;
+    friend class Rigidbody2D;
     void CreateFixtures();
+    // Fixture k of this collider's shapes, on body.
+    b2Fixture* MakeFixture(b2Body* body, uint32_t k);
+    // While its object is hidden, a body of its own leaves Box2D's world (see Rigidbody2D::Park:
+    // a static body's place in Box2D's list never matters) and is made again when it is needed.
+    void ParkOwnBody();
+    void UnparkOwnBody();
+    void Unpark();
     void DestroyFixtures();
     void MakeOwnBody();
     // A grid item that is asked to follow its transform becomes a Box2D body (at its first step).
@@ -82,4 +91,7 @@ private:
     Rigidbody2D* rb_ = nullptr;
     b2Body* ownBody_ = nullptr;
     Vector2 builtScale_{1.f, 1.f};
+    bool ownParked_ = false;
+    uint32_t parkedFixtures_ = 0;  // fixtures it had when its body was parked
+    float parkedX_ = 0.f, parkedY_ = 0.f, parkedAngle_ = 0.f;
 };

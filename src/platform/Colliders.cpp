@@ -22,14 +22,16 @@ Collider2D::~Collider2D() {
 
 float Collider2D::phys(float v) const { return gameObject->scene->physics.toPhysics(v); }
 
-b2Body* Collider2D::targetBody() const { return rb_ ? rb_->body() : ownBody_; }
+// Null while the body is parked.
+b2Body* Collider2D::targetBody() const { return rb_ ? rb_->body_ : ownBody_; }
 
 Vector2 Collider2D::currentScale() const {
     Vector3 s = scaleSource->lossyScale();
     return {std::fabs(s.x), std::fabs(s.y)};
 }
 
-void Collider2D::Attach() {
+void Collider2D::Attach(bool startEnabled) {
+    enabled_ = startEnabled;
     PhysicsWorld& pw = gameObject->scene->physics;
     rb_ = gameObject->GetComponent<Rigidbody2D>();
     if (!rb_ && isTrigger) {
@@ -43,7 +45,15 @@ void Collider2D::Attach() {
     else rb_->colliders_.push_back(this);
     probes_ = rb_ && rb_->bodyType() == BodyType::Dynamic;
     pw.Register(this);
-    if (enabled_) CreateFixtures();
+    if (enabled_) {
+        CreateFixtures();
+    } else {
+        // Its shapes and their lists are made now, so that switching it on in play allocates nothing.
+        builtScale_ = currentScale();
+        MakeShapes(builtScale_, shapeTemplates_);
+        fixtures_.reserve(shapeTemplates_.size());
+        fixtureShapes_.reserve(shapeTemplates_.size());
+    }
 }
 
 void Collider2D::MakeOwnBody() {
@@ -64,6 +74,7 @@ void Collider2D::LeaveGrid() {
     MakeOwnBody();
     pw.Register(this);
     if (enabled_) CreateFixtures();
+    ParkOwnBody();  // hidden (a cell's bomb until it is thrown): out of Box2D's world until shown
 }
 
 void Collider2D::PlaceInGrid() { gameObject->scene->physics.PlaceItem(this); }
@@ -78,6 +89,7 @@ void Collider2D::CreateFixtures() {
         if (gameObject->activeInHierarchy()) PlaceInGrid();
         return;
     }
+    Unpark();
     b2Body* body = targetBody();
     if (!body || !fixtures_.empty()) return;
     builtScale_ = currentScale();
@@ -85,21 +97,69 @@ void Collider2D::CreateFixtures() {
     if (shapeTemplates_.empty()) MakeShapes(builtScale_, shapeTemplates_);
     else ResizeShapes(builtScale_, shapeTemplates_);
     // Layers (0 to 31) are paired by the physics world's contact filter, not by Box2D's 16-bit filter.
-    for (b2Shape* s : shapeTemplates_) {
-        b2FixtureDef fd;
-        fd.shape = s;
-        fd.isSensor = isTrigger;
-        fd.density = 1.f;
-        fd.friction = 0.f;
-        fd.restitution = 0.f;
-        fd.userData.pointer = reinterpret_cast<uintptr_t>(this);
-        fixtures_.push_back(body->CreateFixture(&fd));
+    for (uint32_t k = 0; k < shapeTemplates_.size(); ++k) {
+        fixtures_.push_back(MakeFixture(body, k));
         fixtureShapes_.push_back(fixtures_.back()->GetShape());
     }
     gameObject->scene->physics.NoteBodyLayer(gameObject->layer);
     gameObject->scene->physics.Touch(this);
     if (rb_) rb_->RestoreMass();
     gameObject->scene->physics.UpdateLive(this);
+}
+
+b2Fixture* Collider2D::MakeFixture(b2Body* body, uint32_t k) {
+    b2FixtureDef fd;
+    fd.shape = shapeTemplates_[k];
+    fd.isSensor = isTrigger;
+    fd.density = 1.f;
+    fd.friction = 0.f;
+    fd.restitution = 0.f;
+    fd.userData.pointer = reinterpret_cast<uintptr_t>(this);
+    return body->CreateFixture(&fd);
+}
+
+void Collider2D::Unpark() {
+    if (rb_) rb_->Unpark();
+    else UnparkOwnBody();
+}
+
+void Collider2D::ParkOwnBody() {
+    if (!ownBody_ || ownBody_->IsEnabled() || gameObject->activeInHierarchy()) return;
+    PhysicsWorld& pw = gameObject->scene->physics;
+    const b2Vec2 p = ownBody_->GetPosition();
+    parkedX_ = p.x;
+    parkedY_ = p.y;
+    parkedAngle_ = ownBody_->GetAngle();
+    pw.RemoveBoxed(this);
+    parkedFixtures_ = static_cast<uint32_t>(fixtures_.size());
+    fixtures_.clear();
+    fixtureShapes_.clear();
+    pw.world()->DestroyBody(ownBody_);
+    ownBody_ = nullptr;
+    ownParked_ = true;
+}
+
+void Collider2D::UnparkOwnBody() {
+    if (!ownParked_) return;
+    PhysicsWorld& pw = gameObject->scene->physics;
+    b2BodyDef bd;
+    bd.type = b2_staticBody;
+    bd.position.Set(parkedX_, parkedY_);
+    bd.angle = parkedAngle_;
+    bd.enabled = false;
+    ownBody_ = pw.world()->CreateBody(&bd);
+    ownParked_ = false;
+    if (parkedFixtures_) {
+        // Its fixtures had every shape, in order, at the scale they were last built at.
+        ResizeShapes(builtScale_, shapeTemplates_);
+        for (uint32_t k = 0; k < parkedFixtures_; ++k) {
+            fixtures_.push_back(MakeFixture(ownBody_, k));
+            fixtureShapes_.push_back(fixtures_.back()->GetShape());
+        }
+        parkedFixtures_ = 0;
+    }
+    pw.Touch(this);
+    pw.UpdateLive(this);
 }
 
 void Collider2D::DestroyFixtures() {
@@ -109,6 +169,7 @@ void Collider2D::DestroyFixtures() {
         pw.LiftItem(this);  // ends its contacts, reported as exits
         return;
     }
+    Unpark();
     b2Body* body = targetBody();
     if (!body) return;
     pw.RemoveBoxed(this);
@@ -135,6 +196,7 @@ void Collider2D::SyncPose() {
         if (gameObject->scene->physics.ItemPlaced(this)) PlaceInGrid();
         return;
     }
+    UnparkOwnBody();
     if (!ownBody_) return;
     PhysicsWorld& pw = gameObject->scene->physics;
     Vector3 p = gameObject->transform.position();
@@ -193,6 +255,7 @@ void Collider2D::OnEnable() {
         if (hasShapes_) PlaceInGrid();
         return;
     }
+    UnparkOwnBody();
     if (ownBody_) {
         SyncPose();
         ownBody_->SetEnabled(true);
@@ -214,6 +277,7 @@ void Collider2D::OnDisable() {
     }
     pw.UpdateLive(this);
     if (itemPairs_ > 0) pw.EndItemPairs(this);
+    ParkOwnBody();
 }
 
 CircleCollider2D::CircleCollider2D(GameObject* owner, float r, bool trigger, Transform* src)
@@ -233,10 +297,10 @@ void CircleCollider2D::ResizeShapes(Vector2 scale, const std::vector<b2Shape*>& 
 }
 
 PolygonCollider2D::PolygonCollider2D(GameObject* owner, std::vector<std::vector<Vector2>> p, bool trigger,
-                                     Transform* src)
+                                     Transform* src, bool startEnabled)
     : Collider2D(owner, trigger), paths(std::move(p)) {
     if (src) scaleSource = src;
-    Attach();
+    Attach(startEnabled);
 }
 
 static void SetPolygon(b2PolygonShape* shape, const std::vector<Vector2>& path, Vector2 scale, float k) {

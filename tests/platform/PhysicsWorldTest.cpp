@@ -622,3 +622,114 @@ TEST(PhysicsWorld, CircleQueriesFindWhatBox2DsTreeFindsThroughStepsAndChangesBet
     EXPECT_EQ(queries, 120 * 2 * 25);
     EXPECT_GT(found, static_cast<size_t>(queries) * 2);  // the queries do find things
 }
+
+TEST(PhysicsWorld, HiddenCarriedTriggersLeaveBox2DsWorldAndComeBackAsTheyWere) {
+    // A cell carries a trigger probe on a body of its own (as the battle-royale probe is), and a
+    // static trigger follows its transform (as a bomb does). Hidden, both leave Box2D's world;
+    // shown again they are where their transforms are and report their contacts as before. A
+    // hidden solid body keeps its place in the world (the order of Box2D's bodies steers its solver).
+    Scene s;
+    GameObject* cell = Cell(s, {0.f, 0.f}, 2.f);
+    GameObject* other = Cell(s, {40.f, 0.f}, 2.f);
+    GameObject* probe = Place(s, "probe", {0.f, 0.f}, 0, &cell->transform);
+    Rigidbody2D::Def carried;
+    carried.followTransform = true;
+    carried.mass = 0.01f;
+    auto* probeRb = probe->AddComponent<Rigidbody2D>(carried);
+    auto* probeCol = probe->AddComponent<CircleCollider2D>(0.5f, true);
+    probe->AddComponent<Ear>();
+    GameObject* bomb = Place(s, "bomb", {0.f, 0.f});
+    auto* bombCol = bomb->AddComponent<CircleCollider2D>(1.f, true);
+    bombCol->followTransform = true;
+    bomb->AddComponent<Ear>();
+    GameObject* idle = Place(s, "idle bomb", {30.f, 30.f});  // hidden from the start
+    idle->AddComponent<CircleCollider2D>(1.f, true)->followTransform = true;
+    idle->SetActive(false);
+    Frames(s, 2);
+    b2World& w = *s.physics.world();
+    const int all = w.GetBodyCount();  // the bomb has its body from its first step on; the idle one none
+    EXPECT_EQ(all, 4);
+    idle->SetActive(true);
+    EXPECT_EQ(w.GetBodyCount(), all + 1);
+    idle->SetActive(false);
+    EXPECT_EQ(EarOf(probe)->triggerEnter, 2);  // the cell it rides and the bomb
+    EXPECT_EQ(EarOf(bomb)->triggerEnter, 2);   // the cell and the probe
+
+    struct Case { GameObject* hide; int leaves; } cases[] = {{probe, 1}, {bomb, 1}, {other, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.hide->name);
+        c.hide->SetActive(false);
+        EXPECT_EQ(w.GetBodyCount(), all - c.leaves);
+        Frames(s, 1);
+        c.hide->SetActive(true);
+        EXPECT_EQ(w.GetBodyCount(), all);
+        Frames(s, 1);
+    }
+    EXPECT_EQ(EarOf(probe)->triggerExit, 3);  // hidden from the cell and the bomb, then the bomb hidden
+
+    // Hidden, moved with its cell and shown elsewhere: it is where the cell is, with its mass.
+    probe->SetActive(false);
+    bomb->SetActive(false);
+    cell->transform.SetPosition({40.f, 10.f, 0.f});
+    bomb->transform.SetPosition({40.f, 10.f, 0.f});
+    Frames(s, 2);
+    const int entersBefore = EarOf(probe)->triggerEnter;
+    probe->SetActive(true);
+    bomb->SetActive(true);
+    Frames(s, 1);
+    const b2Vec2 at = probeRb->body()->GetPosition();
+    EXPECT_FLOAT_EQ(at.x, s.physics.toPhysics(40.f));
+    EXPECT_FLOAT_EQ(at.y, s.physics.toPhysics(10.f));
+    EXPECT_FLOAT_EQ(probeRb->body()->GetMass(), 0.01f);
+    EXPECT_EQ(EarOf(probe)->triggerEnter, entersBefore + 2);  // the cell and the bomb again
+    std::vector<Collider2D*> found;
+    s.physics.OverlapCircleAll({40.f, 10.f}, 0.1f, 1u, found);
+    EXPECT_NE(std::find(found.begin(), found.end(), probeCol), found.end());
+    EXPECT_NE(std::find(found.begin(), found.end(), bombCol), found.end());
+
+    // Switched off while hidden, it stays quiet when shown, and meets its cell when switched on.
+    probe->SetActive(false);
+    probeCol->SetEnabled(false);
+    probe->SetActive(true);
+    Frames(s, 2);
+    EXPECT_EQ(EarOf(probe)->triggerEnter, entersBefore + 2);
+    probeCol->SetEnabled(true);
+    Frames(s, 2);
+    EXPECT_EQ(EarOf(probe)->triggerEnter, entersBefore + 4);
+    EXPECT_EQ(EarOf(probe)->deadParty + EarOf(bomb)->deadParty + EarOf(cell)->deadParty, 0);
+}
+
+TEST(PhysicsWorld, AColliderMadeSwitchedOffIsAsOneSwitchedOffAtOnce) {
+    // A cell's ghost outline is made switched off: it never enters Box2D's broad phase until it is
+    // switched on, and then it meets what it touches, as one switched off right after being made.
+    Scene s;
+    const std::vector<std::vector<Vector2>> paths{{{-2.f, 0.f}, {2.f, 0.f}, {0.f, 3.f}}, {{-2.f, 0.f}, {2.f, 0.f}, {0.f, -3.f}}};
+    Box(s, {0.f, 0.f}, {30.f, 30.f}, true);
+    Rigidbody2D::Def def;
+    GameObject* madeOff = Place(s, "madeOff", {0.f, 0.f});
+    madeOff->AddComponent<Rigidbody2D>(def);
+    auto* a = madeOff->AddComponent<PolygonCollider2D>(paths, false, nullptr, false);
+    madeOff->AddComponent<Ear>();
+    const int proxies = s.physics.world()->GetProxyCount();
+    GameObject* turnedOff = Place(s, "turnedOff", {5.f, 0.f});
+    turnedOff->AddComponent<Rigidbody2D>(def);
+    auto* b = turnedOff->AddComponent<PolygonCollider2D>(paths, false);
+    turnedOff->AddComponent<Ear>();
+    b->SetEnabled(false);
+    EXPECT_EQ(s.physics.world()->GetProxyCount(), proxies);
+    for (GameObject* go : {madeOff, turnedOff}) EXPECT_EQ(go->GetComponent<Rigidbody2D>()->body()->GetFixtureList(), nullptr);
+    Frames(s, 2);
+    EXPECT_FALSE(a->enabled());
+    EXPECT_EQ(EarOf(madeOff)->triggerEnter + EarOf(turnedOff)->triggerEnter, 0);
+    a->SetEnabled(true);
+    b->SetEnabled(true);
+    Frames(s, 2);
+    for (GameObject* go : {madeOff, turnedOff}) {
+        SCOPED_TRACE(go->name);
+        EXPECT_EQ(EarOf(go)->triggerEnter, 1);
+        EXPECT_FLOAT_EQ(go->GetComponent<Rigidbody2D>()->body()->GetMass(), def.mass);
+        std::vector<Collider2D*> found;
+        s.physics.OverlapCircleAll({go->transform.position().x, 2.f}, 0.1f, 1u, found);
+        EXPECT_EQ(found.size(), 2u);  // its upper piece and the item
+    }
+}
