@@ -31,12 +31,12 @@ protected:
                           out);
     }
     // A saved time and the dump's clock: the real clock may tick on between the click and the dump
-    // on a loaded machine, so they agree within two seconds.
-    static void ExpectSameSecondAbout(const json& saved, const json& clock) {
+    // on a loaded machine, so they agree within a few seconds.
+    static void ExpectSameSecondAbout(const json& saved, const json& clock, int64_t slack = 2) {
         int64_t a = 0, b = 0;
         ASSERT_TRUE(WallClock::SecondsFromText(saved.get<std::string>(), a)) << saved;
         ASSERT_TRUE(WallClock::SecondsFromText(clock.get<std::string>(), b)) << clock;
-        EXPECT_LE(std::llabs(b - a), 2) << saved << " against " << clock;
+        EXPECT_LE(std::llabs(b - a), slack) << saved << " against " << clock;
     }
     // What the last prize paid, as the earn card says it: "Earn 3500".
     static int Earned(const json& dump) {
@@ -90,7 +90,9 @@ TEST_F(RewardsScriptTest, AFreeSpinThenEightHoursThenTheNextFreeSpin) {
         << (*countdown)["text"];
     const json second = Load("spin-second-prize.json");
     EXPECT_EQ(second["prefs"]["GA_SpinWheelCounter"], 2);
-    EXPECT_EQ(second["prefs"]["LastTimeSpinWheel"].get<std::string>().substr(0, 13), second["clock"].get<std::string>().substr(0, 13));
+    // The spin was saved at the time of the spin, a little before the dump (the same hour could
+    // differ across a full hour).
+    ExpectSameSecondAbout(second["prefs"]["LastTimeSpinWheel"], second["clock"], 60);
     for (const char* shot : {"spin-wheel.png", "spin-turning.png", "spin-earn.png"}) ExpectPicture(dir / shot);
 }
 
