@@ -68,6 +68,8 @@ private:
     void CreateFixtures();
     // Fixture k of this collider's shapes, on body.
     b2Fixture* MakeFixture(b2Body* body, uint32_t k);
+    // Fixtures of the first `count` shapes, in order, on body.
+    void AddFixtures(b2Body* body, uint32_t count);
     // While its object is hidden, a body of its own leaves Box2D's world (see Rigidbody2D::Park:
     // a static body's place in Box2D's list never matters) and is made again when it is needed.
     void ParkOwnBody();

@@ -97,10 +97,7 @@ void Collider2D::CreateFixtures() {
     if (shapeTemplates_.empty()) MakeShapes(builtScale_, shapeTemplates_);
     else ResizeShapes(builtScale_, shapeTemplates_);
     // Layers (0 to 31) are paired by the physics world's contact filter, not by Box2D's 16-bit filter.
-    for (uint32_t k = 0; k < shapeTemplates_.size(); ++k) {
-        fixtures_.push_back(MakeFixture(body, k));
-        fixtureShapes_.push_back(fixtures_.back()->GetShape());
-    }
+    AddFixtures(body, static_cast<uint32_t>(shapeTemplates_.size()));
     gameObject->scene->physics.NoteBodyLayer(gameObject->layer);
     gameObject->scene->physics.Touch(this);
     if (rb_) rb_->RestoreMass();
@@ -116,6 +113,13 @@ b2Fixture* Collider2D::MakeFixture(b2Body* body, uint32_t k) {
     fd.restitution = 0.f;
     fd.userData.pointer = reinterpret_cast<uintptr_t>(this);
     return body->CreateFixture(&fd);
+}
+
+void Collider2D::AddFixtures(b2Body* body, uint32_t count) {
+    for (uint32_t k = 0; k < count; ++k) {
+        fixtures_.push_back(MakeFixture(body, k));
+        fixtureShapes_.push_back(fixtures_.back()->GetShape());
+    }
 }
 
 void Collider2D::Unpark() {
@@ -152,10 +156,7 @@ void Collider2D::UnparkOwnBody() {
     if (parkedFixtures_) {
         // Its fixtures had every shape, in order, at the scale they were last built at.
         ResizeShapes(builtScale_, shapeTemplates_);
-        for (uint32_t k = 0; k < parkedFixtures_; ++k) {
-            fixtures_.push_back(MakeFixture(ownBody_, k));
-            fixtureShapes_.push_back(fixtures_.back()->GetShape());
-        }
+        AddFixtures(ownBody_, parkedFixtures_);
         parkedFixtures_ = 0;
     }
     pw.Touch(this);

@@ -5,16 +5,24 @@
 #include <algorithm>
 #include <box2d/box2d.h>
 
-Rigidbody2D::Rigidbody2D(GameObject* owner, const Def& def) : Component(owner), def_(def) {
-    PhysicsWorld& pw = owner->scene->physics;
+namespace {
+// What a body of this kind is made with, when it is first made and each time it leaves its park.
+b2BodyDef BodyDefFor(const Rigidbody2D::Def& def) {
     b2BodyDef bd;
     bd.type = def.type == BodyType::Dynamic ? b2_dynamicBody : def.type == BodyType::Kinematic ? b2_kinematicBody : b2_staticBody;
-    lastPosition_ = owner->transform.position();
-    bd.position.Set(pw.toPhysics(lastPosition_.x), pw.toPhysics(lastPosition_.y));
     bd.linearDamping = def.linearDrag;
     bd.fixedRotation = def.fixedRotation;
     bd.allowSleep = false;  // cells keep reporting their contacts
     bd.bullet = false;
+    return bd;
+}
+}  // namespace
+
+Rigidbody2D::Rigidbody2D(GameObject* owner, const Def& def) : Component(owner), def_(def) {
+    PhysicsWorld& pw = owner->scene->physics;
+    b2BodyDef bd = BodyDefFor(def);
+    lastPosition_ = owner->transform.position();
+    bd.position.Set(pw.toPhysics(lastPosition_.x), pw.toPhysics(lastPosition_.y));
     bd.enabled = owner->activeInHierarchy();
     body_ = pw.world()->CreateBody(&bd);
     pw.Register(this);
@@ -132,17 +140,12 @@ void Rigidbody2D::Park() {
 void Rigidbody2D::Unpark() {
     if (!parked_) return;
     PhysicsWorld& pw = gameObject->scene->physics;
-    b2BodyDef bd;
-    bd.type = def_.type == BodyType::Dynamic ? b2_dynamicBody : def_.type == BodyType::Kinematic ? b2_kinematicBody : b2_staticBody;
+    b2BodyDef bd = BodyDefFor(def_);
     bd.position.Set(parkedX_, parkedY_);
     bd.angle = parkedAngle_;
     bd.linearVelocity.Set(parkedVx_, parkedVy_);
     bd.angularVelocity = parkedW_;
-    bd.linearDamping = def_.linearDrag;
-    bd.fixedRotation = def_.fixedRotation;
-    bd.allowSleep = false;
     bd.awake = parkedAwake_;
-    bd.bullet = false;
     bd.enabled = false;
     body_ = pw.world()->CreateBody(&bd);
     parked_ = false;
