@@ -3,17 +3,20 @@
 // simulated second, the heap allocations per steady-state frame, and how the cost grows.
 #include "FrameLoop.h"
 #include "app/GameWorld.h"
+#include "arena/FarmManager.h"
 #include "cells/PlayerController.h"
 #include "match/GameManager.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/PlayerPrefs.h"
+#include "platform/SpriteRenderer.h"
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <new>
+#include <random>
 #include <unistd.h>
 
 namespace {
@@ -54,6 +57,32 @@ void Frame(benchmark::State& state) {
     state.counters["arena"] = match.world->config.areaRangeX[1] - match.world->config.areaRangeX[0];
 }
 
+// The food refill alone, the work of the slowest frame of a big arena: a tenth of the pellets,
+// eaten all over the arena, come back at once.
+void Refill(benchmark::State& state) {
+    BotsMatch match(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    for (int i = 0; i < kWarmUpFrames; ++i) match.world->Frame(1.0 / 60.0);
+    FarmManager& farm = *match.world->farmManager;
+    const int checkFoods = farm.MethodIndex("CheckFoods");  // the refill timer's own call
+    std::mt19937 pick(7);
+    // In a match the pellets were eaten over the five seconds before and are long out of the
+    // caches: a pass over a buffer larger than them puts them out again.
+    std::vector<char> flush(64u << 20);
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (size_t k = 0, n = farm.foods.size() / 10; k < n; ++k) {
+            GameObject* go = farm.foods[pick() % farm.foods.size()]->gameObject;
+            if (!go->activeSelf()) continue;
+            go->SetActive(false);
+            farm.inActiveFoods.push_back(go);
+        }
+        for (size_t at = 0; at < flush.size(); at += 64) flush[at] = static_cast<char>(flush[at] + 1);
+        benchmark::DoNotOptimize(flush.data());
+        state.ResumeTiming();
+        farm.CallMethod(checkFoods);
+    }
+}
+
 // Mean frame time of a shorter run of one roster and food.
 double MeanFrameMs(int bots, int food) {
     BotsMatch match(bots, food);
@@ -85,6 +114,8 @@ BENCHMARK(Frame)
     ->Args({4000, 20000})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(kTimedFrames);
+
+BENCHMARK(Refill)->ArgNames({"bots", "food"})->Args({1000, 20000})->Unit(benchmark::kMillisecond)->Iterations(50);
 
 BENCHMARK(Growth)->Unit(benchmark::kSecond)->Iterations(1);
 

@@ -132,7 +132,13 @@ void FarmManager::SpawnPortals() {
 
 void FarmManager::CheckFoods() {
     // Food comes back without a test for cells at the spot.
-    for (GameObject* go : inActiveFoods) {
+    // A refill brings back thousands of pellets eaten all over the arena, so each one's object
+    // and components are fetched from memory a few pellets ahead and the misses overlap.
+    const size_t n = inActiveFoods.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (i + 8 < n) inActiveFoods[i + 8]->Prefetch();
+        if (i + 4 < n) inActiveFoods[i + 4]->PrefetchComponents();
+        GameObject* go = inActiveFoods[i];
         if (go->activeSelf()) continue;
         // Only the spot is set here: a collider takes its object's pose when it is shown, so the
         // hidden pellet's collider needs no look-up (a refill brings back thousands at once).

@@ -27,7 +27,7 @@ class XpFood;
 
 // One cell of the arena, the local player's or a bot's: movement, mass and size, eating and death,
 // abilities and looks. Driven once per frame by UpdateManager (no frame callback of its own).
-class PlayerController : public Component {
+class PlayerController final : public Component {
 public:
     explicit PlayerController(GameObject* owner);
     ~PlayerController() override;

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 class Component;
@@ -54,15 +56,37 @@ public:
     }
     template <class T>
     T* GetComponent() const {
-        for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        if constexpr (std::is_final_v<T>) {
+            // Nothing derives from a final class, so comparing the exact type finds the same
+            // component as a dynamic cast, for a fraction of its cost (bots look up the cell they
+            // follow every frame).
+            for (auto& c : components_)
+                if (IsExactly<T>(*c)) return static_cast<T*>(c.get());
+        } else {
+            for (auto& c : components_)
+                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        }
         return nullptr;
     }
     template <class T>
     T* GetComponentInChildren() const;
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
+    // Loops that show or hide thousands of scattered objects at once fetch the next ones from
+    // memory ahead: first the object itself, a few objects later its components.
+    void Prefetch() const {
+        for (size_t at = 0; at < sizeof(GameObject); at += 64) __builtin_prefetch(reinterpret_cast<const char*>(this) + at);
+    }
+    void PrefetchComponents() const {
+        for (const auto& c : components_) __builtin_prefetch(c.get());
+    }
+
 private:
+    // The component's own type is T (read through the component's type, complete where this is used).
+    template <class T, class C>
+    static bool IsExactly(const C& c) {
+        return typeid(c) == typeid(T);
+    }
     friend class Scene;
     friend class Transform;
     // Gives a new component its copy of the active state (the object may have been shown or hidden
