@@ -270,11 +270,12 @@ void PhysicsWorld::ProbeItems() {
             const b2Transform& xf = pr.body->GetTransform();
             b2AABB* boxes = shapeBoxes_.data();
             const uint32_t n = pr.shapeCount;
-            b2AABB all;
-            for (uint32_t k = 0; k < n; ++k) {
+            // A prober has a shape at least (UpdateLive lists only colliders with shapes).
+            pr.first->ComputeAABB(&boxes[0], xf, 0);
+            b2AABB all = boxes[0];
+            for (uint32_t k = 1; k < n; ++k) {
                 pr.shape(k)->ComputeAABB(&boxes[k], xf, 0);
-                if (k == 0) all = boxes[0];
-                else all.Combine(boxes[k]);
+                all.Combine(boxes[k]);
             }
             if (pr.stale || mask != pr.mask || !pr.fat.Contains(all) || items_.PlacedSince(pr.fat, pr.seen)) {
                 // Look again, in a box a margin wider than the body.

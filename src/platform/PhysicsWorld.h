@@ -119,8 +119,8 @@ private:
         bool stale = true;       // must look again
         bool crowded = false;    // more items near than it keeps: it searches the grid every step
         int32_t nearCount = 0;
-        b2AABB fat;
-        struct Near { int32_t slot; b2AABB box; } near[kNearItems];  // the item and its bounds when seen
+        b2AABB fat{};
+        struct Near { int32_t slot; b2AABB box; } near[kNearItems]{};  // the item and its bounds when seen
         const b2Shape* shape(uint32_t k) const { return k == 0 ? first : shapes[k]; }
     };
     std::vector<Prober> probers_;

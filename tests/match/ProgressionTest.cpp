@@ -115,7 +115,9 @@ TEST_F(ProgressionTest, ALostConnectionEndsTheLifeOnlyIfItStaysLost) {
             if (diedAt < 0 && local().isDeath) diedAt = world->scene->time.time() - t0;
         }
         EXPECT_EQ(diedAt >= 0, c.dies) << c.lostFrom;
-        if (c.dies) EXPECT_NEAR(diedAt, c.deathAt, 0.05);
+        if (c.dies) {
+            EXPECT_NEAR(diedAt, c.deathAt, 0.05);
+        }
         online = true;
         world.reset();
     }
@@ -135,7 +137,9 @@ TEST_F(ProgressionTest, TheEndOfABreakShieldsEveryCellAndHoldsTheBotsASecond) {
     EXPECT_FALSE(gm().isBreakTime);
     EXPECT_TRUE(gm().isFreezeAI);
     for (PlayerController* p : gm().playerList)
-        if (p->gameObject->activeSelf()) EXPECT_TRUE(p->isHaveShield);
+        if (p->gameObject->activeSelf()) {
+            EXPECT_TRUE(p->isHaveShield);
+        }
     Seconds(1.05);
     EXPECT_FALSE(gm().isFreezeAI);
     Seconds(0.3);

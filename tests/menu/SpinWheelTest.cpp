@@ -56,7 +56,9 @@ TEST(SpinWheelRules, TheFreeSpinComesBackAfterEightHoursAndTheCountdownShowsWhat
     };
     for (const Case& c : cases) {
         EXPECT_EQ(SpinWheelRules::IsFree(c.elapsed), c.free) << c.elapsed;
-        if (!c.free) EXPECT_EQ(SpinWheelRules::Countdown(c.elapsed), c.countdown) << c.elapsed;
+        if (!c.free) {
+            EXPECT_EQ(SpinWheelRules::Countdown(c.elapsed), c.countdown) << c.elapsed;
+        }
     }
 }
 
@@ -137,7 +139,9 @@ TEST_F(SpinWheelTest, ANewPlayersFirstSpinIsFreeAndPaysThePrizeOfWhereTheWheelSt
     EXPECT_EQ(menu().IsLevelUpPanelShown(), levelUp);
     EXPECT_EQ(menu().IsSpinWheelPanelShown(), !levelUp);
     EXPECT_TRUE(menu().IsBlackPanelShown());
-    if (!levelUp) EXPECT_EQ(TextOf("coinText"), std::to_string(PlayerPrefs::GetInt("Coin")));
+    if (!levelUp) {
+        EXPECT_EQ(TextOf("coinText"), std::to_string(PlayerPrefs::GetInt("Coin")));
+    }
 }
 
 TEST_F(SpinWheelTest, TheCountdownAtSevenHoursFiftyNineAndAHalfShowsTwentyNineSecondsThenFree) {

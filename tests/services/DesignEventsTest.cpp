@@ -29,7 +29,9 @@ TEST(MaxScoreStageTest, EachLifeScoreFallsInItsStageOrInNone) {
     for (const Case& c : cases) {
         auto stage = AnalyticsEvents::MaxScoreStageFor(c.score);
         ASSERT_EQ(stage.has_value(), c.value != nullptr) << c.score;
-        if (stage) EXPECT_STREQ(stage->value, c.value) << c.score;
+        if (stage) {
+            EXPECT_STREQ(stage->value, c.value) << c.score;
+        }
     }
 }
 
