@@ -132,6 +132,9 @@ PlayerController* CellFactory::Build(Scene& s, const SceneConfig& cfg, Transform
     auto* text = label->AddComponent<TextMesh>();
     text->fontSize = c.labelFontSize;
     text->maxScreenHeight = 0.045f;  // a big cell's name stays a line of text, not a banner
+    // Room for the longest nickname in four-byte characters, so that naming a cell mid-match (the
+    // bots' labels are written one after another after the start) allocates nothing.
+    text->text.reserve(static_cast<size_t>(cfg.menu.nicknameCharacterLimit) * 4);
 
     GameObject* bombGo = s.CreateObject("Bomb", &root->transform);
     bombGo->tag = "Bomb";

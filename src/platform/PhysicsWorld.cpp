@@ -59,6 +59,9 @@ PhysicsWorld::PhysicsWorld(const PhysicsSettings& s) : settings_(s) {
     entryCell_.reserve(1024);
     cellStart_.reserve(4 * 1024 + 66);
     loose_.reserve(kMaxLoose);
+    // A body's shape bounds while it probes the items: room for a ghost outline's shapes and more,
+    // so that the first ghost of a match does not grow it mid-step.
+    shapeBoxes_.reserve(16);
 }
 
 PhysicsWorld::~PhysicsWorld() { Shutdown(); }
