@@ -183,7 +183,7 @@ bool ParseTokens(const std::vector<Token>& tokens, ScriptCommand& c, std::string
         return withContext(a.Word("a widget name", c.name) && a.End());
     }
     if (cmd == "tap" || cmd == "drag") {
-        double x1, y1, x2 = 0, y2 = 0;
+        double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
         const bool drag = cmd == "drag";
         c.kind = drag ? K::Drag : K::Tap;
         bool ok = a.Number("x", x1, -kCanvasReach, kCanvasReach) && a.Number("y", y1, -kCanvasReach, kCanvasReach);

@@ -50,7 +50,7 @@ SkillLevel BotIdentity::BattleRoyaleSkillFor(SkillLevel player, float v) {
 void BotIdentity::DrawNickname(PlayerController& bot) {
     const auto& names = NickNameList::nameList();
     if (IsNameless(Random::value()) || names.empty()) {
-        bot.name = " ";  // shown as no label at all
+        bot.name.assign(1, ' ');  // shown as no label at all (one space by count: GCC 12 falsely warns of an overlapping copy for the literal)
         return;
     }
     bot.name = names[Random::Range(0, static_cast<int32_t>(names.size()))];

@@ -36,7 +36,9 @@ TEST(FreeCoinListTest, TheListDocumentIsReadByItsExactMemberNames) {
     EXPECT_EQ(g.Visible, 1);
     EXPECT_EQ(g.AppleCoin, 1);
     // Absent members leave zeros and empty texts.
-    EXPECT_EQ(games[1], MyGamesData{"Bare"});
+    MyGamesData bare;
+    bare.Name = "Bare";
+    EXPECT_EQ(games[1], bare);
     // What the writer writes, the reader reads back the same.
     std::vector<MyGamesData> again;
     ASSERT_TRUE(JsonHelper::FromJsonWrapped(JsonHelper::ToJson(games, true), again, problem)) << problem;
@@ -51,7 +53,8 @@ TEST(FreeCoinListTest, ADocumentOfAnotherShapeIsAnErrorAndGivesNothing) {
         R"({"items":[{"Price":1.5}]})", R"({"items":[{"Price":3000000000}]})", R"({"items":[{"Visible":true}]})",
         R"({"items":[{"Name":7}]})", R"({"items":[{"Name":null}]})", deep};
     for (const std::string& doc : bad) {
-        std::vector<MyGamesData> games = {MyGamesData{"kept"}};
+        std::vector<MyGamesData> games(1);
+        games[0].Name = "kept";
         std::string problem;
         EXPECT_FALSE(JsonHelper::FromJsonWrapped(doc, games, problem)) << doc.substr(0, 80);
         EXPECT_FALSE(problem.empty());

@@ -189,7 +189,11 @@ TEST_F(NotificationSchedulerTest, ADueReminderIsShownOnTheDesktopsNotificationSe
     FakeNotificationService desktop(bus.address());
     ASSERT_TRUE(desktop.ok());
     NotificationScheduler scheduler((dir / "game").string(), "/icons/gleamio.svg");
-    scheduler.RegisterChannel({"reminders", "Reminders", "", NotificationScheduler::Importance::High});
+    NotificationScheduler::Channel reminders;
+    reminders.id = "reminders";
+    reminders.name = "Reminders";
+    reminders.importance = NotificationScheduler::Importance::High;
+    scheduler.RegisterChannel(reminders);
     scheduler.SendNotification(Due("Get Daily Bonus Coin"), "reminders");
     auto later = Due("later");
     later.fireTime = WallClock::Now() + 1h;
@@ -220,7 +224,10 @@ TEST_F(NotificationSchedulerTest, WithoutANotificationServiceTheReminderIsLogged
         fs::remove_all(dir / "game");
         fs::create_directories(dir / "game");
         NotificationScheduler scheduler((dir / "game").string(), "");
-        scheduler.RegisterChannel({"reminders", "Reminders", ""});
+        NotificationScheduler::Channel reminders;
+        reminders.id = "reminders";
+        reminders.name = "Reminders";
+        scheduler.RegisterChannel(reminders);
         scheduler.SendNotification(Due("Get Free Lucky Wheel Bonus"), "reminders");
         scheduler.Pump(WallClock::Now());
         EXPECT_NE(Log::Captured().find("no desktop notification service): Gleam.io: Get Free Lucky Wheel Bonus"),

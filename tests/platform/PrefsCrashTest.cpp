@@ -340,8 +340,9 @@ protected:
         for (const Item& it : items) {
             const std::string key = it.text ? TextKey(it.write) : IntKey(it.write);
             const bool there = PlayerPrefs::HasKey(key);
-            if (it.write < seen.confirmed)
+            if (it.write < seen.confirmed) {
                 ASSERT_TRUE(there) << "confirmed write " << it.write << " of " << seen.confirmed << " lost (" << key << ")";
+            }
             if (there && gap) {
                 ADD_FAILURE() << key << " exists after an earlier write that is missing"
                               << (it.write >= madeAtMost ? ", and it was never made" : "");
@@ -400,7 +401,7 @@ TEST_F(PrefsCrashTest, AKillAtAnyMomentLosesNoConfirmedWrite) {
         KillPlan plan{};
         std::string when;
         if (round % 10 == 4) {
-            plan = {rng() % 3, std::chrono::microseconds(rng() % 1001)};
+            plan = {static_cast<uint32_t>(rng() % 3), std::chrono::microseconds(rng() % 1001)};
             plan.lock = true;
             plan.lockAt = 1 + rng() % 50;
             plan.waitingBeforeRelease = 1 + rng() % 40;
