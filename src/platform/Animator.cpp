@@ -7,7 +7,7 @@
 Animator::Animator(GameObject* owner) : Component(owner) {
     // Cells do not pulse in step: each starts at its own phase, taken from its place in the update
     // list, so a seed replays the same pulses (a heap address differed from run to run).
-    const uint32_t entry = owner->scene->AddUpdate(this);
+    const uint32_t entry = owner->scene->AddUpdate(this).index;
     phase_ = static_cast<float>((entry * 37u) % 628u) / 100.f;
 }
 

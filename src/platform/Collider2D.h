@@ -76,7 +76,8 @@ private:
     void UnparkOwnBody();
     void Unpark();
     void DestroyFixtures();
-    void MakeOwnBody();
+    void MakeOwnBody();  // a static body of its own at its transform
+    void MakeOwnBodyAt(float x, float y, float angle, bool enabled);  // in physics units, radians
     // A grid item that is asked to follow its transform becomes a Box2D body (at its first step).
     void LeaveGrid();
     void PlaceInGrid();

@@ -58,13 +58,18 @@ void Collider2D::Attach(bool startEnabled) {
 
 void Collider2D::MakeOwnBody() {
     PhysicsWorld& pw = gameObject->scene->physics;
+    const Vector3 p = gameObject->transform.position();
+    MakeOwnBodyAt(pw.toPhysics(p.x), pw.toPhysics(p.y), gameObject->transform.rotation().zAngle() * 0.0174532925f,
+                  gameObject->activeInHierarchy());
+}
+
+void Collider2D::MakeOwnBodyAt(float x, float y, float angle, bool enabled) {
     b2BodyDef bd;
     bd.type = b2_staticBody;
-    Vector3 p = gameObject->transform.position();
-    bd.position.Set(pw.toPhysics(p.x), pw.toPhysics(p.y));
-    bd.angle = gameObject->transform.rotation().zAngle() * 0.0174532925f;
-    bd.enabled = gameObject->activeInHierarchy();
-    ownBody_ = pw.world()->CreateBody(&bd);
+    bd.position.Set(x, y);
+    bd.angle = angle;
+    bd.enabled = enabled;
+    ownBody_ = gameObject->scene->physics.world()->CreateBody(&bd);
 }
 
 void Collider2D::LeaveGrid() {
@@ -146,12 +151,7 @@ void Collider2D::ParkOwnBody() {
 void Collider2D::UnparkOwnBody() {
     if (!ownParked_) return;
     PhysicsWorld& pw = gameObject->scene->physics;
-    b2BodyDef bd;
-    bd.type = b2_staticBody;
-    bd.position.Set(parkedX_, parkedY_);
-    bd.angle = parkedAngle_;
-    bd.enabled = false;
-    ownBody_ = pw.world()->CreateBody(&bd);
+    MakeOwnBodyAt(parkedX_, parkedY_, parkedAngle_, false);
     ownParked_ = false;
     if (parkedFixtures_) {
         // Its fixtures had every shape, in order, at the scale they were last built at.

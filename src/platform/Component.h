@@ -56,10 +56,9 @@ public:
     // Sequences run at once up to their first wait.
     SequenceHandle StartCoroutine(Sequence seq);
     void StopCoroutine(SequenceHandle h);
+    // A component that never started a sequence owns none: then the scene's running sequences
+    // are not searched for it (hiding an object stops its components' sequences).
     void StopAllCoroutines();
-    // False while this component has never started a sequence, so it owns none: hiding its object
-    // then need not look through the scene's running sequences for it.
-    bool startedSequences() const { return startedSequences_; }
 
 private:
     friend class TimerService;

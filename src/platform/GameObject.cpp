@@ -42,7 +42,7 @@ void GameObject::NotifyActive(bool now) {
     for (auto& c : components_) {
         if (now) c->OnEnable();
         else {
-            if (c->startedSequences()) scene->sequences.StopAll(c.get());
+            c->StopAllCoroutines();
             c->OnDisable();
         }
     }

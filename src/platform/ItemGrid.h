@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/GridCell.h"
 #include <algorithm>
 #include <array>
 #include <box2d/b2_collision.h>
@@ -95,23 +96,11 @@ private:
 };
 
 inline int32_t ItemGrid::CellOf(const Grid& g, b2Vec2 c, bool& outside) const {
-    float fx = (c.x - g.x0) * g.inv, fy = (c.y - g.y0) * g.inv;
-    // Written so that NaN lands in the first cell too.
-    if (!(fx >= 0.f)) { fx = 0.f; outside = true; }
-    if (!(fy >= 0.f)) { fy = 0.f; outside = true; }
-    if (fx >= static_cast<float>(g.nx)) { fx = static_cast<float>(g.nx - 1); outside = true; }
-    if (fy >= static_cast<float>(g.ny)) { fy = static_cast<float>(g.ny - 1); outside = true; }
-    return std::min(static_cast<int32_t>(fy), g.ny - 1) * g.nx + std::min(static_cast<int32_t>(fx), g.nx - 1);
+    if (OutsideGrid(c.x, c.y, g.x0, g.y0, g.inv, g.nx, g.ny)) outside = true;
+    return GridCell(c.x, c.y, g.x0, g.y0, g.inv, g.nx, g.ny);
 }
 
-inline int32_t ItemGrid::StampCell(b2Vec2 p) const {
-    float fx = (p.x - sx0_) * sinv_, fy = (p.y - sy0_) * sinv_;
-    if (!(fx >= 0.f)) fx = 0.f;
-    if (!(fy >= 0.f)) fy = 0.f;
-    const int32_t ix = fx < static_cast<float>(snx_) ? static_cast<int32_t>(fx) : snx_ - 1;
-    const int32_t iy = fy < static_cast<float>(sny_) ? static_cast<int32_t>(fy) : sny_ - 1;
-    return std::min(iy, sny_ - 1) * snx_ + std::min(ix, snx_ - 1);
-}
+inline int32_t ItemGrid::StampCell(b2Vec2 p) const { return GridCell(p.x, p.y, sx0_, sy0_, sinv_, snx_, sny_); }
 
 inline bool ItemGrid::PlacedSince(const b2AABB& box, uint64_t placement) const {
     // Most steps place nothing at all: then the map is not read.

@@ -19,10 +19,7 @@ ParticleSystem::ParticleSystem(GameObject* owner) : Component(owner) {
 void ParticleSystem::SyncAwake() {
     // Update has work only while the effect emits or shows particles; otherwise the frame loop
     // passes it by (Play wakes it).
-    const bool awake = emitting_ || used_ > 0;
-    if (awake == awake_) return;
-    awake_ = awake;
-    scene().SetListedAwake(Scene::kUpdateList, entry_, awake);
+    scene().SetAwake(entry_, emitting_ || used_ > 0);
 }
 
 ParticleSystem::~ParticleSystem() {

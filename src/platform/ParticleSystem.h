@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/Color.h"
 #include "platform/Component.h"
+#include "platform/UpdateEntry.h"
 #include "platform/Vector2.h"
 #include <array>
 #include <cstdint>
@@ -62,7 +63,6 @@ private:
     // Every particle from this slot on is dead, so the pool's loops stop here (new particles take
     // the first free slots, so the live ones stay at the front).
     int used_ = 0;
-    uint32_t entry_ = 0;  // in the scene's update list
-    bool awake_ = true;
+    UpdateEntry entry_;  // in the scene's update list
     std::array<Particle, kMax> particles_{};
 };

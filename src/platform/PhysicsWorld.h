@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/GridCell.h"
 #include "platform/ItemGrid.h"
 #include "platform/Vector2.h"
 #include <array>
@@ -153,15 +154,7 @@ private:
     static constexpr int32_t kOutside = -1;  // Boxed::entry: neither in the grid nor in loose_
     static constexpr int32_t kLoose = -2;    // Boxed::entry: in loose_
     static constexpr size_t kMaxLoose = 256;
-    int32_t IndexCell(float x, float y) const {
-        float fx = (x - gx0_) * ginv_, fy = (y - gy0_) * ginv_;
-        // Written so that NaN lands in the first cell too.
-        if (!(fx >= 0.f)) fx = 0.f;
-        if (!(fy >= 0.f)) fy = 0.f;
-        const int32_t ix = fx < static_cast<float>(gnx_) ? static_cast<int32_t>(fx) : gnx_ - 1;
-        const int32_t iy = fy < static_cast<float>(gny_) ? static_cast<int32_t>(fy) : gny_ - 1;
-        return std::min(iy, gny_ - 1) * gnx_ + std::min(ix, gnx_ - 1);
-    }
+    int32_t IndexCell(float x, float y) const { return GridCell(x, y, gx0_, gy0_, ginv_, gnx_, gny_); }
     std::vector<Boxed> boxed_;
     std::vector<Entry> entries_, sorted_;
     std::vector<int32_t> cellStart_, entryCell_;

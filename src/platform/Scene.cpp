@@ -8,8 +8,7 @@ Scene::~Scene() {
     // Sequence frames go while their owners still exist, since their locals may reach back to them.
     physics.Shutdown();
     for (auto& go : objects_)
-        for (auto& c : go->components())
-            if (c->startedSequences()) sequences.StopAll(c.get());
+        for (auto& c : go->components()) c->StopAllCoroutines();
     render = RenderRegistry{};  // drawables leave an empty list at once, not one by one
     objects_.clear();
 }

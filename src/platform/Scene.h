@@ -5,6 +5,7 @@
 #include "platform/SequenceScheduler.h"
 #include "platform/Time.h"
 #include "platform/TimerService.h"
+#include "platform/UpdateEntry.h"
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -30,17 +31,19 @@ public:
     GameObject* CreateObject(std::string name, Transform* parent = nullptr);
     const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
 
-    // Each returns the component's entry in its list (see SetListedAwake).
     enum ListId : uint8_t { kFixedList = 0, kUpdateList = 1, kLateList = 2 };
-    uint32_t AddFixedUpdate(Component* c) { return Add(fixed_, kFixedList, c); }
-    uint32_t AddUpdate(Component* c) { return Add(update_, kUpdateList, c); }
-    uint32_t AddLateUpdate(Component* c) { return Add(late_, kLateList, c); }
+    // Each returns the component's entry in its list.
+    UpdateEntry AddFixedUpdate(Component* c) { return {Add(fixed_, kFixedList, c), kFixedList}; }
+    UpdateEntry AddUpdate(Component* c) { return {Add(update_, kUpdateList, c), kUpdateList}; }
+    UpdateEntry AddLateUpdate(Component* c) { return {Add(late_, kLateList, c), kLateList}; }
     // Kept by GameObject as objects are shown and hidden: whether the entry's object is active.
     void SetListedActive(uint8_t list, uint32_t index, bool active) { SetBit(list, index, kActive, active); }
-    // Kept by a component whose callback has nothing to do for a while (an effect that has played
-    // out, a trail that records and shows nothing): an entry that is not awake is skipped without
-    // reaching the component. Entries start awake.
-    void SetListedAwake(uint8_t list, uint32_t index, bool awake) { SetBit(list, index, kAwake, awake); }
+    // Puts a component's entry to sleep or wakes it (see UpdateEntry).
+    void SetAwake(UpdateEntry& e, bool awake) {
+        if (e.awake == awake) return;
+        e.awake = awake;
+        SetBit(e.list, e.index, kAwake, awake);
+    }
 
     // One rendered frame: fixed steps with physics and contacts, frame updates, due timers,
     // resumed sequences, late updates. Drawing is the caller's.

@@ -9,10 +9,7 @@ TrailRenderer::TrailRenderer(GameObject* owner) : Component(owner) {
 }
 
 void TrailRenderer::SyncAwake() {
-    const bool awake = count_ > 0 || emitting;
-    if (awake == awake_) return;
-    awake_ = awake;
-    scene().SetListedAwake(Scene::kLateList, entry_, awake);
+    scene().SetAwake(entry_, count_ > 0 || emitting);
 }
 
 TrailRenderer::~TrailRenderer() {

@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/Color.h"
 #include "platform/Component.h"
+#include "platform/UpdateEntry.h"
 #include "platform/Vector2.h"
 #include <array>
 #include <cstdint>
@@ -51,8 +52,7 @@ private:
     // The ring's ends first, beside the settings: an idle trail's late update reads one cache line.
     int head_ = 0;
     int count_ = 0;
-    uint32_t entry_ = 0;  // in the scene's late list
-    bool awake_ = true;
+    UpdateEntry entry_;  // in the scene's late list
     void SyncAwake();
     std::array<Point, kMaxPoints> points_{};
 };

@@ -132,23 +132,23 @@ TEST(Scene, AsleepEntriesAreSkippedUntilWokenWhateverTheObjectsStateMeanwhile) {
     Scene s;
     std::vector<std::string> log;
     auto* r = s.CreateObject("rec")->AddComponent<Recorder>(log);
-    const uint32_t fixed = s.AddFixedUpdate(r), update = s.AddUpdate(r), late = s.AddLateUpdate(r);
-    s.SetListedAwake(Scene::kUpdateList, update, false);
+    UpdateEntry fixed = s.AddFixedUpdate(r), update = s.AddUpdate(r), late = s.AddLateUpdate(r);
+    s.SetAwake(update, false);
     s.Frame(0.02);
     EXPECT_EQ(log, (std::vector<std::string>{"fixed", "late"}));
     // Showing the object again does not wake an entry that sleeps.
     log.clear();
     r->gameObject->SetActive(false);
     r->gameObject->SetActive(true);
-    s.SetListedAwake(Scene::kFixedList, fixed, false);
-    s.SetListedAwake(Scene::kLateList, late, false);
+    s.SetAwake(fixed, false);
+    s.SetAwake(late, false);
     s.Frame(0.02);
     EXPECT_TRUE(log.empty());
     // Woken while hidden, it is called once the object is shown.
     r->gameObject->SetActive(false);
-    s.SetListedAwake(Scene::kFixedList, fixed, true);
-    s.SetListedAwake(Scene::kUpdateList, update, true);
-    s.SetListedAwake(Scene::kLateList, late, true);
+    s.SetAwake(fixed, true);
+    s.SetAwake(update, true);
+    s.SetAwake(late, true);
     s.Frame(0.02);
     EXPECT_TRUE(log.empty());
     r->gameObject->SetActive(true);
