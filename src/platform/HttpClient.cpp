@@ -104,6 +104,10 @@ HttpResponse HttpClient::Fetch(const HttpRequest& request, const std::string& ca
     curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, std::max(1L, request.timeoutMs));
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, std::max(1L, std::min(request.timeoutMs, 10000L)));
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    // A transfer stopped because the program ends does not wait for a name lookup that hangs
+    // (a resolver that never answers held the exit for seconds): the lookup's thread is left to
+    // finish on its own.
+    curl_easy_setopt(curl, CURLOPT_QUICK_EXIT, 1L);
     curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxBytes));
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);

@@ -2,6 +2,16 @@
 #include "platform/HttpClient.h"
 #include "support/LoopbackHttpsServer.h"
 #include <gtest/gtest.h>
+#include <arpa/inet.h>
+#include <chrono>
+#include <csignal>
+#include <fstream>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -81,6 +91,52 @@ TEST_F(HttpClientTest, AnswersArriveOnlyAtDeliverAndCancelledOnesNever) {
     client.Drain();
     EXPECT_EQ(got, (std::vector<std::string>{"A", "then B"}));
     EXPECT_TRUE(client.Idle());
+}
+
+// A game that ends while a download waits on a name server that never answers ends at once:
+// curl must not hold the exit until the lookup gives up (30 s here). The child process gets a
+// mount namespace of its own whose resolver points at a socket of its own that reads nothing.
+TEST(HttpClientExitTest, EndingDoesNotWaitForANameLookupThatHangs) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs a mount namespace of its own (root)";
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) _exit(3);
+        const std::string conf = "/tmp/gleamio-resolv-" + std::to_string(getpid());
+        std::ofstream(conf) << "nameserver 127.0.0.53\noptions timeout:30 attempts:1\n";
+        if (mount(conf.c_str(), "/etc/resolv.conf", nullptr, MS_BIND, nullptr) != 0) _exit(3);
+        unlink(conf.c_str());
+        const int dns = socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in at{};
+        at.sin_family = AF_INET;
+        at.sin_port = htons(53);
+        inet_pton(AF_INET, "127.0.0.53", &at.sin_addr);
+        if (dns < 0 || bind(dns, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0) _exit(3);
+        {
+            HttpClient client;
+            HttpRequest r;
+            r.url = "https://lookup-hangs.test/MyGames.json";
+            r.timeoutMs = 60000;
+            client.Get(r, [](const HttpResponse&) {});
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the lookup is under way
+        }
+        _exit(0);
+    }
+    // Far less than the lookup's 30 s, far more than an orderly end needs.
+    int status = 0;
+    pid_t done = 0;
+    for (int i = 0; i < 1000 && done == 0; ++i) {
+        done = waitpid(pid, &status, WNOHANG);
+        if (done == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (done == 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        FAIL() << "the client waited for the name lookup";
+    }
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 3) GTEST_SKIP() << "no mount namespace here";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST(AddressOpenerTest, OpensOnlyPlainWebAddresses) {
