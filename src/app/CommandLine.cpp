@@ -59,7 +59,7 @@ int ParseCommandLine(int argc, char** argv, RunOptions& o) {
     CLI::App app{"Gleam.io: eat, grow and survive in the arena."};
     std::string mode = "FFA";
     app.add_flag("--headless", o.headless, "Run without a window (same game logic, manual clock)");
-    app.add_option("--seed", o.seed, "Seed of the random source")
+    auto* seedOption = app.add_option("--seed", o.seed, "Seed of the random source (a window game draws a new one at each start unless given)")
         ->check(Whole<uint64_t>(0, std::numeric_limits<uint64_t>::max()));
     app.add_option("--seconds", o.seconds, "Simulated seconds to run (headless), or seconds before quitting")
         ->check(Number(0.0, 1e7));
@@ -95,6 +95,7 @@ int ParseCommandLine(int argc, char** argv, RunOptions& o) {
     }
     ParseGameMode(mode, o.mode);
     o.modeGiven = modeOption->count() > 0;
+    o.seedGiven = seedOption->count() > 0;
     o.hasNickname = nick->count() > 0;
     o.sizeGiven = width->count() + height->count() > 0;
     if (script->count() > 0 && o.script.empty())

@@ -22,6 +22,7 @@
 #include "platform/Log.h"
 #include "platform/NetworkReachability.h"
 #include "platform/PlayerPrefs.h"
+#include "platform/Random.h"
 #include "platform/Renderer.h"
 #include "platform/ReviewService.h"
 #include "platform/AddressOpener.h"
@@ -168,13 +169,18 @@ int GameApp::Run(const RunOptions& o) {
         PlayerPrefs::SetString(Localization::kPrefKey, o.language);
     }
 
+    // Headless runs reproduce from their seed; a window game meets other bots, names and skins at
+    // every start. The seed is logged (and reported) so a window game can be played again.
+    const uint64_t seed = o.headless || o.seedGiven ? o.seed : Random::EntropySeed();
+    Log::Info("seed " + std::to_string(seed));
+
     std::string root = FindGameRoot();
     std::string gameData = o.gameData.empty() ? root + "/data" : o.gameData;
     std::unique_ptr<GameWorld> world;
     try {
         std::function<void(SceneConfig&)> adjust;
         if (o.simulate) adjust = [&o](SceneConfig& c) { c.SizeFor(o.bots, o.food); };
-        world = std::make_unique<GameWorld>(gameData, o.seed, adjust);
+        world = std::make_unique<GameWorld>(gameData, seed, adjust);
     } catch (const DataError& e) {
         std::cerr << "gleamio: " << e.what() << std::endl;
         PlayerPrefs::Close();
@@ -299,7 +305,7 @@ int GameApp::Run(const RunOptions& o) {
         if (!o.sizeGiven) WindowSettings::Save(windowFile, renderer->placement());
     }
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-    nlohmann::json report = RunReport::Build(w, o.seed, frames, wall);
+    nlohmann::json report = RunReport::Build(w, seed, frames, wall);
     if (o.simulate) {
         report["simulation"] = {{"bots", o.bots},
                                 {"food", o.food},

@@ -6,7 +6,8 @@
 // What the command line asked for.
 struct RunOptions {
     bool headless = false;
-    uint64_t seed = 1;
+    uint64_t seed = 1;       // headless runs repeat with this one unless --seed names another
+    bool seedGiven = false;  // --seed: a window game plays that seed instead of a fresh one
     double seconds = -1.0;   // < 0: not given
     int64_t frames = -1;     // < 0: not given
     GameMode mode = GameMode::FFA;

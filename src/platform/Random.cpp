@@ -1,4 +1,6 @@
 #include "platform/Random.h"
+#include <chrono>
+#include <sys/random.h>
 
 uint64_t Random::s_[2] = {0x9E3779B97F4A7C15ull, 0xBF58476D1CE4E5B9ull};
 
@@ -7,6 +9,15 @@ static uint64_t SplitMix(uint64_t& x) {
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
     return z ^ (z >> 31);
+}
+
+uint64_t Random::EntropySeed() {
+    uint64_t seed = 0;
+    if (getrandom(&seed, sizeof seed, GRND_NONBLOCK) == static_cast<ssize_t>(sizeof seed)) return seed;
+    // Without the kernel's pool (very early in boot), the clock still differs between starts.
+    uint64_t x = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+                 static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+    return SplitMix(x);
 }
 
 void Random::InitState(uint64_t seed) {

@@ -5,6 +5,8 @@
 class Random {
 public:
     static void InitState(uint64_t seed);
+    // A seed drawn from the system's entropy, for a game that should differ at every start.
+    static uint64_t EntropySeed();
     // Uniform integer in [a, b); b itself is never drawn. Returns a when b <= a.
     static int32_t Range(int32_t a, int32_t b);
     // Uniform real in [a, b], both ends included.

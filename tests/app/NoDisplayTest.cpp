@@ -52,3 +52,27 @@ TEST_F(NoDisplayTest, ADriverThatShowsNothingIsTakenWhenNamed) {
     EXPECT_NE(out.find("video driver: dummy"), std::string::npos) << out;
     EXPECT_EQ(out.find("no display"), std::string::npos) << out;
 }
+
+// Every start of a window game plays another game, and says which, so it can be played again;
+// --seed fixes it, and a headless run keeps its fixed default so that it reproduces.
+TEST_F(NoDisplayTest, AWindowGameDrawsAFreshSeedAtEachStartAndLogsIt) {
+    auto run = [this](const std::string& args, bool headless) {
+        const fs::path report = tmp / "report.json";
+        std::string out;
+        const std::string cmd = std::string("env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=dummy XDG_CONFIG_HOME='") +
+                                (tmp / "config").string() + "' timeout 60 '" + GLEAMIO_BINARY + "' " +
+                                (headless ? "--headless " : "--width 320 --height 200 ") + "--data-dir '" +
+                                (tmp / "prefs").string() + "' --seconds 0.2 --report '" + report.string() + "' " + args + " 2>&1";
+        EXPECT_EQ(RunCommand(cmd, out), 0) << out;
+        std::string reported;
+        RunCommand("grep -o '\"seed\": *[0-9]*' '" + report.string() + "' | grep -o '[0-9]*$'", reported);
+        while (!reported.empty() && reported.back() == '\n') reported.pop_back();
+        EXPECT_NE(out.find("seed " + reported + "\n"), std::string::npos) << "the log names another seed:\n" << out;
+        return reported;
+    };
+    const std::string first = run("", false), second = run("", false);
+    EXPECT_FALSE(first.empty());
+    EXPECT_NE(first, second);
+    EXPECT_EQ(run("--seed 4242", false), "4242");
+    EXPECT_EQ(run("", true), "1");
+}
