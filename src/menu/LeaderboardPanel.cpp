@@ -2,6 +2,7 @@
 #include "menu/MenuUIManager.h"
 #include "menu/MenuWidgets.h"
 #include "platform/GameServices.h"
+#include "platform/PlayerPrefs.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -49,6 +50,8 @@ void LeaderboardPanel::Build(MenuUIManager& menu, Widget& parent, const Look& lo
 
 void LeaderboardPanel::Fill(Board& board, const GameServices& services, const std::string& id) {
     const auto scores = services.TopScores(id, kRows);
+    // The player's own rows carry the nickname the player chose, not the account's login name.
+    const std::string nickname = PlayerPrefs::GetString("PlayerNickname");
     for (int r = 0; r < kRows; ++r) {
         Row& row = board.rows[static_cast<size_t>(r)];
         const bool used = r < static_cast<int>(scores.size());
@@ -56,9 +59,10 @@ void LeaderboardPanel::Fill(Board& board, const GameServices& services, const st
         if (!used) continue;
         const GameServices::Score& s = scores[static_cast<size_t>(r)];
         row.place->text = std::to_string(r + 1);
-        row.name->text = s.profile;
+        const bool own = s.profile == services.profileName();
+        row.name->text = own && !nickname.empty() ? nickname : s.profile;
         row.score->text = std::to_string(s.score);
-        row.back->color = s.profile == services.profileName() ? look_.ownRowColor : look_.rowColor;
+        row.back->color = own ? look_.ownRowColor : look_.rowColor;
     }
     board.empty->SetActive(scores.empty());
 }
