@@ -13,9 +13,17 @@
 #include "platform/SocialSdk.h"
 #include "services/LocalNotifications.h"
 #include <memory>
+#include <nlohmann/json.hpp>
 
 bool ServiceStartup::ConsentAsked(bool transportOk, long status, const std::string& body) {
-    return transportOk && status >= 200 && status < 300 && body.find("true") != std::string::npos;
+    if (!transportOk || status < 200 || status >= 300) return false;
+    // The configuration says whether the player is where consent must be asked in one member;
+    // the word "true" anywhere else in it (a comment, another member) says nothing. A reply that
+    // is not such an object reads as a failed check: no panel.
+    const nlohmann::json reply = nlohmann::json::parse(body, nullptr, false);
+    if (!reply.is_object()) return false;
+    const auto it = reply.find(kConsentMember);
+    return it != reply.end() && it->is_boolean() && it->get<bool>();
 }
 
 void ServiceStartup::CheckGDPR(GameManager& gm) {

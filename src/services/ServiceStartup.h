@@ -25,4 +25,6 @@ public:
     static void InitNotifications(GameManager& gm);
     // Whether an answer of the consent configuration asks for the panel.
     static bool ConsentAsked(bool transportOk, long status, const std::string& body);
+    // The member of the ad network's configuration that says consent must be asked.
+    static constexpr const char* kConsentMember = "is_request_in_eea_or_unknown";
 };

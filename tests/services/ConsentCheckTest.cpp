@@ -45,6 +45,13 @@ TEST_F(ConsentCheckTest, OnlyASuccessfulAnswerSayingTrueAsksForThePanel) {
         {200, "{\"is_request_in_eea_or_unknown\":false}", false},
         {500, "{\"is_request_in_eea_or_unknown\":true}", false},  // an error status, however it reads
         {404, "true", false},
+        // Only the member itself, as a JSON true, says so.
+        {200, "{\"is_request_in_eea_or_unknown\":false,\"comment\":\"untrue\"}", false},
+        {200, "{\"is_request_in_eea_or_unknown\":\"true\"}", false},
+        {200, "{\"other\":{\"is_request_in_eea_or_unknown\":true}}", false},
+        {200, "{\"is_request_in_eea_or_unknown\":true", false},  // cut short
+        {200, "true", false},
+        {200, "[true]", false},
     };
     for (const Case& c : cases) {
         server.Route("/getconfig/pubvendors", {c.status, c.body});
