@@ -1,18 +1,12 @@
 #include "menu/CatalogueLoader.h"
 #include "match/GameManager.h"
+#include "match/SavedKeys.h"
 #include "menu/MenuUIManager.h"
 #include <array>
 #include <limits>
 #include <set>
 
 namespace {
-// Keys the game saves for itself: an item named like one of them would share its saved value.
-constexpr std::array<const char*, 27> kReservedKeys = {
-    "ButtonPositions", "Coin", "CurrentDayValue", "DarkMode", "FFAGameModeHighScore", "FirstPlay",
-    "GDPR", "HighestScore", "Last5ScoreSum", "LastPlayedTime", "LastTimeSpinWheel", "PlayerNickname",
-    "PlayerSkill", "PopupRated", "RemoveAds", "SkillPlayCount", "TeamsGameModeHighScore", "UsedFont",
-    "UsedSkin", "XP", "GA_FontCounter", "GA_SkinCounter", "GA_SpinWheelCounter", "GA_GameMode_FFA",
-    "GA_MaxScore_Stage1", "GA_PlayerSkill_Beginner", "GA_SkinType_Classic"};
 
 struct Broken {
     CatalogueLoader::Problem p;
@@ -54,9 +48,8 @@ void CheckName(const std::string& name, const std::string& place) {
         bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
         if (!ok) Fail(place, "'" + name + "' may hold only letters, digits and '_'");
     }
-    for (const char* k : kReservedKeys)
-        if (name == k) Fail(place, "'" + name + "' is the name of a saved setting");
-    if (name.rfind("GA_", 0) == 0) Fail(place, "'" + name + "' would share the analytics keys");
+    if (name.rfind(std::string(SavedKeys::kAnalyticsPrefix), 0) == 0) Fail(place, "'" + name + "' would share the analytics keys");
+    if (SavedKeys::IsOwn(name)) Fail(place, "'" + name + "' is the name of a saved setting");
     for (const char* suffix : {"Color", "VideoAdsCount"}) {
         std::string s = suffix;
         if (name.size() >= s.size() && name.compare(name.size() - s.size(), s.size(), s) == 0)

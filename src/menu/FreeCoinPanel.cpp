@@ -1,5 +1,6 @@
 #include "menu/FreeCoinPanel.h"
 #include "match/GameManager.h"
+#include "match/SavedKeys.h"
 #include "menu/MenuUIManager.h"
 #include "menu/MenuWidgets.h"
 #include "platform/Files.h"
@@ -17,11 +18,6 @@ constexpr float kCardSpacing = 380.f;
 // The longest file name most file systems take is 255 bytes, ".dat" included.
 constexpr size_t kMaxFileNameBytes = 200;
 
-// Keys the game itself saves; a downloaded game's name must not be one of them.
-constexpr const char* kOwnKeys[] = {
-    "ButtonPositions", "Coin", "CurrentDayValue", "DarkMode", "FFAGameModeHighScore", "FirstPlay", "GDPR",
-    "HighestScore", "Last5ScoreSum", "LastPlayedTime", "LastTimeSpinWheel", "PlayerNickname", "PlayerSkill",
-    "PopupRated", "RemoveAds", "SkillPlayCount", "TeamsGameModeHighScore", "UsedFont", "UsedSkin", "XP"};
 }  // namespace
 
 void FreeCoinPanel::Build(MenuUIManager& menu, Widget& parent, const Look& look, const Settings& settings) {
@@ -255,9 +251,7 @@ std::string FreeCoinPanel::LoadNewSprite(const std::string& path) {
 }
 
 bool FreeCoinPanel::IsGameKey(const std::string& name, const MenuUIManager& menu) {
-    if (name.empty() || name.rfind("GA_", 0) == 0) return true;
-    for (const char* key : kOwnKeys)
-        if (name == key) return true;
+    if (name.empty() || SavedKeys::IsOwn(name)) return true;
     auto builtFrom = [&name](const std::string& record) {
         return name == record || name == record + "Color" || name == record + "VideoAdsCount";
     };

@@ -199,10 +199,11 @@ TEST_F(FreeCoinPanelTest, AHostileEntryIsLeftOutAndNothingIsWrittenOutsideTheDat
                hostile("Redirect", "redirect", server.BaseUrl() + "/to-file"),
                hostile("NotPicture", "notpicture", server.BaseUrl() + "/not-a-picture"),
                // A name that is one of the game's own saved keys would overwrite the coin balance.
-               Listed("Coin", 1, "coin"), Listed("Fine", 2, "fine")});
+               Listed("Coin", 1, "coin"), Listed("Language", 3, "language"), Listed("Fine", 2, "fine")});
     for (const char* p : {"/icons/up.png", "/icons/root.png", "/icons/dot.png", "/icons/dotdot.png"})
         server.Route(p, {200, png, "image/png"});
     PlayerPrefs::SetInt("Coin", 5000);
+    PlayerPrefs::SetString("Language", "Japanese");
     LoadAndOpen();
 
     EXPECT_EQ(CardNames(), (std::vector<std::string>{"VideoAds", "Fine"}));
@@ -212,6 +213,7 @@ TEST_F(FreeCoinPanelTest, AHostileEntryIsLeftOutAndNothingIsWrittenOutsideTheDat
     EXPECT_EQ(std::count(asked.begin(), asked.end(), "/icons/root.png"), 0);
     EXPECT_EQ(FilesWritten(), (std::vector<std::string>{"prefs/fine.dat"}));
     EXPECT_EQ(PlayerPrefs::GetInt("Coin"), 5000);
+    EXPECT_EQ(PlayerPrefs::GetString("Language"), "Japanese");
     // The game goes on.
     Seconds(0.5);
     menu().ClickFreeCoinPanel();
