@@ -4,7 +4,6 @@
 #include "platform/Time.h"
 
 RunRecorder::RunRecorder(const Time& time) : time_(time) {
-    killLog_.reserve(4096);
     MatchListener::Set(this);
 }
 
@@ -15,9 +14,8 @@ RunRecorder::~RunRecorder() {
 void RunRecorder::OnKill(const PlayerController& eater, const PlayerController& eaten, int32_t eaterMass,
                          int32_t eatenMass, CharacterType eaterForm, CharacterType eatenForm) {
     ++stats_.kills;
-    if (killLog_.size() >= kMaxKillLog) return;
     GameMode mode = GameManager::instance ? GameManager::instance->currentGameMode : GameMode::Last;
-    killLog_.push_back({time_.time(), eater.playerIndex, eaten.playerIndex, eaterMass, eatenMass, eaterForm, eatenForm,
+    killLog_.Add({time_.time(), eater.playerIndex, eaten.playerIndex, eaterMass, eatenMass, eaterForm, eatenForm,
                         mode, eater.currentTeamModeColor, eaten.currentTeamModeColor, eater.currentTagModeColor,
                         eaten.currentTagModeColor,
                         eaten.playerType == PlayerType::Player ? FinishingPosition() : 0});
@@ -27,10 +25,8 @@ void RunRecorder::OnCellDied(const PlayerController& cell) {
     ++stats_.deaths;
     if (cell.playerType != PlayerType::Player) return;
     ++stats_.localDeaths;
-    if (localDeaths_.size() < kMaxKillLog) {
-        GameMode mode = GameManager::instance ? GameManager::instance->currentGameMode : GameMode::Last;
-        localDeaths_.push_back({time_.time(), mode, FinishingPosition()});
-    }
+    GameMode mode = GameManager::instance ? GameManager::instance->currentGameMode : GameMode::Last;
+    localDeaths_.Add({time_.time(), mode, FinishingPosition()});
 }
 
 // The cells alive when the local cell dies, itself included: its place in battle royale.

@@ -1,4 +1,5 @@
 #pragma once
+#include "app/RecentLog.h"
 #include "match/GameEnums.h"
 #include "match/MatchListener.h"
 #include <algorithm>
@@ -44,12 +45,17 @@ public:
         GameMode mode;
         int32_t position;
     };
-    // A bounded log, so a very long run keeps a steady memory use.
-    static constexpr size_t kMaxKillLog = 100000;
+    // The logs keep their newest entries only, so a run of days keeps a steady memory use and a
+    // report of a readable size; the counts in stats() stay whole.
+    static constexpr size_t kMaxLogEntries = 1000;
 
     const Stats& stats() const { return stats_; }
-    const std::vector<KillEntry>& killLog() const { return killLog_; }
-    const std::vector<LocalDeath>& localDeaths() const { return localDeaths_; }
+    // Oldest first.
+    std::vector<KillEntry> killLog() const { return killLog_.Entries(); }
+    std::vector<LocalDeath> localDeaths() const { return localDeaths_.Entries(); }
+    // Entries too old to be kept.
+    uint64_t killLogLeftOut() const { return killLog_.leftOut(); }
+    uint64_t localDeathsLeftOut() const { return localDeaths_.leftOut(); }
 
     void OnMatchStarted() override { ++stats_.matches; }
     void OnServerSetUp() override { ++stats_.servers; }
@@ -75,8 +81,8 @@ public:
 private:
     const Time& time_;
     Stats stats_;
-    std::vector<KillEntry> killLog_;
-    std::vector<LocalDeath> localDeaths_;
+    RecentLog<KillEntry> killLog_{kMaxLogEntries};
+    RecentLog<LocalDeath> localDeaths_{kMaxLogEntries};
     double lastAliveSince_ = -1.0;
     static int32_t FinishingPosition();
 };

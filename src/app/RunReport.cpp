@@ -121,10 +121,13 @@ json RunReport::Build(const GameWorld& w, uint64_t seed, int64_t frames, double 
                        {"eatenTagColor", std::string(ToString(k.eatenTagColor))},
                        {"position", k.position}});
     r["killLog"] = log;
+    // Only the newest entries are listed; how many older ones were left out is said, not hidden.
+    if (w.recorder->killLogLeftOut() > 0) r["killLogLeftOut"] = w.recorder->killLogLeftOut();
     json deaths = json::array();
     for (const auto& d : w.recorder->localDeaths())
         deaths.push_back({{"t", d.t}, {"mode", std::string(ToString(d.mode))}, {"position", d.position}});
     r["localDeaths"] = deaths;
+    if (w.recorder->localDeathsLeftOut() > 0) r["localDeathsLeftOut"] = w.recorder->localDeathsLeftOut();
 
     // What the ad network did over the run; the rewards by the feature they paid for.
     const AdNetwork::Stats& ad = w.adNetwork->stats();

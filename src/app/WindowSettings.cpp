@@ -1,10 +1,9 @@
 #include "app/WindowSettings.h"
+#include "platform/Files.h"
 #include "platform/Log.h"
 #include <nlohmann/json.hpp>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 namespace fs = std::filesystem;
 
@@ -30,9 +29,16 @@ int IntIn(const nlohmann::json& doc, const char* key, int lo, int hi, int fallba
 Renderer::Placement WindowSettings::Load(const std::string& path, const Renderer::Placement& defaults) {
     Renderer::Placement p = defaults;
     if (path.empty()) return p;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return p;  // the first run
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string text, problem;
+    // A few numbers: anything longer is not ours.
+    constexpr size_t kMaxBytes = 64 * 1024;
+    std::error_code ec;
+    const bool exists = fs::exists(fs::symlink_status(path, ec));
+    if (!exists) return p;  // the first run
+    if (!Files::ReadOwn(path, kMaxBytes, text, problem)) {
+        Log::Info("window settings in " + path + " cannot be read (" + problem + "); the window opens as new");
+        return p;
+    }
     nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
     if (!doc.is_object()) {
         Log::Info("window settings in " + path + " cannot be read; the window opens as new");
@@ -62,21 +68,9 @@ bool WindowSettings::Save(const std::string& path, const Renderer::Placement& p)
     std::error_code ec;
     const fs::path target(path);
     fs::create_directories(target.parent_path(), ec);
-    const fs::path tmp = target.string() + ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        out << doc.dump(2) << '\n';
-        out.flush();
-        if (!out) {
-            Log::Warning("window settings cannot be saved to " + path);
-            fs::remove(tmp, ec);
-            return false;
-        }
-    }
-    fs::rename(tmp, target, ec);
-    if (ec) {
-        Log::Warning("window settings cannot be saved to " + path + ": " + ec.message());
-        fs::remove(tmp, ec);
+    std::string problem;
+    if (!Files::WriteOwn(path, doc.dump(2) + "\n", problem)) {
+        Log::Warning("window settings cannot be saved to " + path + ": " + problem);
         return false;
     }
     return true;

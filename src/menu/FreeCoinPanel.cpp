@@ -163,7 +163,7 @@ Sequence FreeCoinPanel::InitFreeCoinPanel(MenuUIManager& menu) {
             if (!icon_.transportOk || icon_.status != 200) {
                 problem = icon_.transportOk ? "the host answered " + std::to_string(icon_.status) : icon_.error;
             } else if (PngImage::Reencode(icon_.body, png, problem)) {
-                if (!Files::WriteWhole(path, png, problem)) problem = path + " " + problem;
+                if (!Files::WriteOwn(path, png, problem)) problem = path + " " + problem;
             }
             icon_ = {};
             if (!problem.empty()) {
@@ -242,7 +242,7 @@ std::string FreeCoinPanel::IconPath(const std::string& dataFolder, const std::st
 std::string FreeCoinPanel::LoadNewSprite(const std::string& path) {
     std::string bytes, problem;
     int w = 0, h = 0;
-    if (!Files::ReadRegular(path, kIconMaxBytes * 4, bytes, problem) || !PngImage::Decode(bytes, w, h, problem)) {
+    if (!Files::ReadOwn(path, kIconMaxBytes * 4, bytes, problem) || !PngImage::Decode(bytes, w, h, problem)) {
         Log::Warning("games list: the icon " + path + " " + problem);
         return "";
     }

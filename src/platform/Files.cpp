@@ -1,4 +1,6 @@
 #include "platform/Files.h"
+#include "platform/DamagedFile.h"
+#include "platform/Log.h"
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -168,4 +170,37 @@ bool Files::WriteWhole(const std::string& path, const std::string& bytes, std::s
         problem = Reason(err);
     }
     return ok;
+}
+
+bool Files::MoveAsideIfSpecial(const std::string& path) {
+    struct stat st {};
+    // stat follows a link: a link to a regular file is the file; one to a device is a device.
+    if (path.empty() || ::stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)) return false;
+    std::filesystem::path aside;
+    if (!DamagedFile::MoveAside(path, aside)) {
+        Log::Warning(path + " is not a regular file and cannot be moved aside; it is left unused");
+        return false;
+    }
+    Log::Warning(path + " was not a regular file; moved it to " + aside.string());
+    return true;
+}
+
+bool Files::ReadOwn(const std::string& path, size_t maxBytes, std::string& out, std::string& problem) {
+    out.clear();
+    if (MoveAsideIfSpecial(path)) {
+        problem = "was not a regular file";
+        return false;
+    }
+    return ReadRegular(path, maxBytes, out, problem);
+}
+
+bool Files::WriteOwn(const std::string& path, const std::string& bytes, std::string& problem) {
+    MoveAsideIfSpecial(path);
+    struct stat st {};
+    // Still not a regular file (it could not be moved): written nowhere, rather than straight.
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        problem = S_ISDIR(st.st_mode) ? "is a folder" : "is not a regular file";
+        return false;
+    }
+    return WriteWhole(path, bytes, problem);
 }

@@ -22,6 +22,17 @@ public:
     // or "is a folder") when it could not be written completely; the old file is then untouched.
     static bool WriteWhole(const std::string& path, const std::string& bytes, std::string& problem);
 
+    // The game's own files (its data and config folders) are regular files. Something else in the
+    // place of one (a FIFO, a device, a socket, or a link to one) would hang a read or block a
+    // write, so it is never opened: it is renamed aside (<file>.damaged-<time>, as a damaged store
+    // is), with a warning in the log, and the game goes on as if the file were new. True when
+    // something was moved; a folder in the place is left where it is (reads and writes then fail).
+    static bool MoveAsideIfSpecial(const std::string& path);
+    // ReadRegular of one of the game's own files, after MoveAsideIfSpecial.
+    static bool ReadOwn(const std::string& path, size_t maxBytes, std::string& out, std::string& problem);
+    // WriteWhole of one of the game's own files, after MoveAsideIfSpecial: never written straight.
+    static bool WriteOwn(const std::string& path, const std::string& bytes, std::string& problem);
+
     // "4 MB", "512 KB", "900 bytes".
     static std::string SizeText(size_t bytes);
 };

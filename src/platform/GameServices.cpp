@@ -1,5 +1,6 @@
 #include "platform/GameServices.h"
 #include "platform/DamagedFile.h"
+#include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/WallClock.h"
 #include <sqlite3.h>
@@ -12,6 +13,8 @@ GameServices::GameServices(const std::string& dataDir, Settings settings) : sett
         settings_.profileName = user && *user ? user : "Player";
     }
     const std::string path = dataDir.empty() ? std::string(":memory:") : dataDir + "/" + kFileName;
+    // A pipe in the store's place would fail every statement (or wait on it): it goes aside.
+    if (!dataDir.empty()) Files::MoveAsideIfSpecial(path);
     int rc = OpenStore(path);
     if (rc == SQLITE_CORRUPT || rc == SQLITE_NOTADB) {
         // A damaged file would keep the leaderboards off for good: it is kept aside, and the

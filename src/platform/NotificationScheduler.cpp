@@ -144,7 +144,7 @@ bool NotificationScheduler::ShowOnDesktop(const Notification& n, const std::stri
 void NotificationScheduler::Load() {
     if (path_.empty()) return;
     std::string text, problem;
-    if (!Files::ReadRegular(path_, Files::kDataFileBytes, text, problem)) return;  // none yet
+    if (!Files::ReadOwn(path_, Files::kDataFileBytes, text, problem)) return;  // none yet
     json doc = json::parse(text, nullptr, false);
     if (!doc.is_object()) {
         Log::Warning("notifications: " + path_ + " cannot be read; starting without scheduled notifications");
@@ -230,6 +230,6 @@ void NotificationScheduler::Save() const {
                                         {"fireTime", TimeText(n.fireTime)},
                                         {"shown", n.shown}});
     std::string problem;
-    if (!Files::WriteWhole(path_, doc.dump(2, ' ', false, json::error_handler_t::replace) + "\n", problem))
+    if (!Files::WriteOwn(path_, doc.dump(2, ' ', false, json::error_handler_t::replace) + "\n", problem))
         Log::Warning("notifications: cannot keep " + path_ + ": " + problem);
 }

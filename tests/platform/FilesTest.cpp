@@ -121,3 +121,36 @@ TEST_F(FilesTest, AWriteThatCannotBeDoneWholeSaysWhy) {
     EXPECT_TRUE(Files::WriteWhole("/dev/null", "into nothing", problem)) << problem;
     EXPECT_TRUE(fs::is_character_file("/dev/null"));
 }
+
+// The game's own files: a pipe or a link to a device in the place of one is moved aside unopened,
+// and the next write makes a regular file there; a link to a regular file stays a link.
+TEST_F(FilesTest, SomethingElseThanAFileInTheGamesOwnPlaceIsMovedAsideUnopened) {
+    std::ofstream(dir / "real.json") << "{}";
+    fs::create_symlink(dir / "real.json", dir / "linked.json");
+    fs::create_symlink("/dev/zero", dir / "zero.json");
+    ASSERT_EQ(::mkfifo((dir / "fifo.json").c_str(), 0600), 0);
+    for (const char* name : {"zero.json", "fifo.json"}) {
+        SCOPED_TRACE(name);
+        const fs::path p = dir / name;
+        std::string text, problem;
+        EXPECT_FALSE(Files::ReadOwn(p.string(), 100, text, problem));
+        EXPECT_EQ(problem, "was not a regular file");
+        EXPECT_FALSE(fs::exists(fs::symlink_status(p)));
+        ASSERT_TRUE(Files::WriteOwn(p.string(), "{\"a\":1}", problem)) << problem;
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(p)));
+        EXPECT_TRUE(Files::ReadOwn(p.string(), 100, text, problem));
+        EXPECT_EQ(text, "{\"a\":1}");
+    }
+    // The same on a write that comes first (the pipe is never opened for writing, which would wait).
+    ASSERT_EQ(::mkfifo((dir / "fifo2.json").c_str(), 0600), 0);
+    std::string problem;
+    ASSERT_TRUE(Files::WriteOwn((dir / "fifo2.json").string(), "x", problem)) << problem;
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir / "fifo2.json")));
+    // Kept aside, not deleted: three moved things beside the files.
+    int aside = 0;
+    for (const auto& e : fs::directory_iterator(dir)) aside += e.path().filename().string().find(".damaged-") != std::string::npos;
+    EXPECT_EQ(aside, 3);
+    ASSERT_TRUE(Files::WriteOwn((dir / "linked.json").string(), "[1]", problem)) << problem;
+    EXPECT_TRUE(fs::is_symlink(dir / "linked.json"));
+    EXPECT_EQ(Text(dir / "real.json"), "[1]");
+}
