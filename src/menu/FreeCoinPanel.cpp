@@ -90,11 +90,9 @@ void FreeCoinPanel::GetMyGamesJSON(MenuUIManager& menu) {
 
 void FreeCoinPanel::StartBuild(MenuUIManager& menu, Component& runner) {
     if (buildSequence_) menu.StopCoroutine(buildSequence_);
-    if (iconTicket_) HttpClient::Shared().Cancel(iconTicket_);
-    iconTicket_ = 0;
+    CancelIcons();
     buildSequence_ = 0;
     const SequenceHandle h = runner.StartCoroutine(InitFreeCoinPanel(menu));
-    // A list without icons to fetch is built at once.
     if (building_) buildSequence_ = h;
 }
 
@@ -102,9 +100,14 @@ void FreeCoinPanel::CancelBuild(MenuUIManager& menu) {
     download_.Cancel();
     if (buildSequence_) menu.StopCoroutine(buildSequence_);
     buildSequence_ = 0;
-    if (iconTicket_) HttpClient::Shared().Cancel(iconTicket_);
-    iconTicket_ = 0;
+    CancelIcons();
     building_ = false;
+}
+
+void FreeCoinPanel::CancelIcons() {
+    for (HttpClient::Ticket t : iconTickets_) HttpClient::Shared().Cancel(t);
+    iconTickets_.clear();
+    iconQueue_.clear();
 }
 
 FreeCoinItem* FreeCoinPanel::NextCard(MenuUIManager& menu) {
@@ -118,22 +121,24 @@ FreeCoinItem* FreeCoinPanel::NextCard(MenuUIManager& menu) {
 
 Sequence FreeCoinPanel::InitFreeCoinPanel(MenuUIManager& menu) {
     building_ = true;
+    CancelIcons();
     // The cards of an earlier building go back to the pool.
     for (auto& c : cards_) c->Show(false);
     usedCards_ = 0;
     spawnedFreeCoinItem_.clear();
+    gameCards_.clear();
+    listedIcons_.clear();
 
-    std::vector<FreeCoinItem*> listed;
     videoAdsFreeCoinItem_ = NextCard(menu);
     videoAdsFreeCoinItem_->Set(FreeCoinItem::FreeCoinItemType::VideoAds, -1, "VideoAds", settings_.videoAdsSprite);
-    listed.push_back(videoAdsFreeCoinItem_);
 
     std::stable_sort(spawnedMyGamesData_.begin(), spawnedMyGamesData_.end(),
                      [](const MyGamesData& a, const MyGamesData& b) { return a.IndexNo < b.IndexNo; });
     const std::string ownStore = GameManager::instance ? GameManager::instance->androidURL : std::string();
     const std::string folder = PlayerPrefs::DataFolder();
+    size_t taken = 0;
     for (size_t i = 0; i < spawnedMyGamesData_.size(); ++i) {
-        const MyGamesData game = spawnedMyGamesData_[i];
+        const MyGamesData& game = spawnedMyGamesData_[i];
         // The list may hold this game itself, and games not meant to be shown.
         if (game.Visible != 1 || game.AndroidMarketUrl == ownStore) continue;
         if (game.Price < 0 || IsGameKey(game.Name, menu)) {
@@ -145,50 +150,135 @@ Sequence FreeCoinPanel::InitFreeCoinPanel(MenuUIManager& menu) {
             Log::Warning("games list: \"" + game.Name + "\" is left out (its file name is not a plain name)");
             continue;
         }
-        std::error_code ec;
-        if (!std::filesystem::exists(path, ec)) {
-            // One icon at a time, in list order; each is fetched once per install.
-            HttpRequest request;
-            request.url = game.IconUrl;
-            request.maxBytes = kIconMaxBytes;
-            request.timeoutMs = kIconTimeoutMs;
-            iconArrived_ = false;
-            iconTicket_ = HttpClient::Shared().Get(std::move(request), [this](const HttpResponse& r) {
-                icon_ = r;
-                iconArrived_ = true;
-                iconTicket_ = 0;
-            });
-            co_await WaitUntil{[this] { return iconArrived_; }};
-            std::string png, problem;
-            if (!icon_.transportOk || icon_.status != 200) {
-                problem = icon_.transportOk ? "the host answered " + std::to_string(icon_.status) : icon_.error;
-            } else if (PngImage::Reencode(icon_.body, png, problem)) {
-                if (!Files::WriteOwn(path, png, problem)) problem = path + " " + problem;
-            }
-            icon_ = {};
-            if (!problem.empty()) {
-                // No picture, no card; the next building asks again.
-                Log::Warning("games list: the icon of \"" + game.Name + "\": " + problem);
-                continue;
-            }
+        if (taken == kMaxListedGames) {
+            Log::Warning("games list: only the first " + std::to_string(kMaxListedGames) + " games are shown");
+            break;
         }
-        const std::string sprite = LoadNewSprite(path);
-        if (sprite.empty()) continue;
-        FreeCoinItem* card = NextCard(menu);
-        card->Set(FreeCoinItem::FreeCoinItemType::MyGame, static_cast<int32_t>(i), game.Name, sprite, game);
-        listed.push_back(card);
+        ++taken;
+        listedIcons_.push_back(path);
+        std::error_code ec;
+        if (std::filesystem::exists(std::filesystem::symlink_status(path, ec))) {
+            if (const std::string sprite = LoadNewSprite(path); !sprite.empty()) AddGameCard(menu, i, game, sprite);
+            continue;
+        }
+        iconQueue_.push_back({i, game, path});
     }
+    TrimIconCache(folder, listedIcons_);
 
-    const size_t perPage = static_cast<size_t>(settings_.itemCountOnView);
-    for (size_t at = 0; at < listed.size(); at += perPage)
-        spawnedFreeCoinItem_.emplace_back(listed.begin() + static_cast<std::ptrdiff_t>(at),
-                                          listed.begin() + static_cast<std::ptrdiff_t>(std::min(listed.size(), at + perPage)));
     freeCoinPanelShowingCurrentIndex_ = 0;
+    CutPages();
     isFreeCoinPanelInit_ = true;
     building_ = false;
     buildSequence_ = 0;
     CheckFreeCoinPanel();
     SetButtonsUsable(true);
+    // Each missing icon once per install, in list order; their cards join as they arrive.
+    PngImage::Prepare();
+    PumpIcons(menu);
+    co_return;
+}
+
+void FreeCoinPanel::PumpIcons(MenuUIManager& menu) {
+    while (iconTickets_.size() < kIconsAtOnce && !iconQueue_.empty()) {
+        PendingIcon pending = std::move(iconQueue_.front());
+        iconQueue_.pop_front();
+        // Something else than a file in the icon's place is moved aside here, where the log is.
+        Files::MoveAsideIfSpecial(pending.path);
+        HttpRequest request;
+        request.url = pending.game.IconUrl;
+        request.maxBytes = kIconMaxBytes;
+        request.timeoutMs = kIconTimeoutMs;
+        // Decoded, made small, encoded again and written on the worker: the frame only loads the
+        // small file that results.
+        request.onWorker = [path = pending.path](HttpResponse& r) {
+            if (!r.transportOk) return;
+            std::string png, problem;
+            if (r.status != 200) {
+                problem = "the host answered " + std::to_string(r.status);
+            } else if (PngImage::Reencode(r.body, png, problem, kIconSide)) {
+                if (!Files::WriteOwn(path, png, problem)) problem = path + " " + problem;
+            }
+            r.body.clear();
+            if (!problem.empty()) {
+                r.transportOk = false;
+                r.error = problem;
+            }
+        };
+        auto ticket = std::make_shared<HttpClient::Ticket>(0);
+        *ticket = HttpClient::Shared().Get(std::move(request), [this, &menu, pending, ticket](const HttpResponse& r) {
+            iconTickets_.erase(std::remove(iconTickets_.begin(), iconTickets_.end(), *ticket), iconTickets_.end());
+            IconArrived(menu, pending, r);
+            PumpIcons(menu);
+        });
+        iconTickets_.push_back(*ticket);
+    }
+}
+
+void FreeCoinPanel::IconArrived(MenuUIManager& menu, const PendingIcon& pending, const HttpResponse& r) {
+    if (!r.transportOk) {
+        // No picture, no card; the next building asks again. (The client logged the transfer's
+        // own failures; a picture that would not do is said here.)
+        Log::Warning("games list: the icon of \"" + pending.game.Name + "\": " + r.error);
+        return;
+    }
+    const std::string sprite = LoadNewSprite(pending.path);
+    if (sprite.empty()) return;
+    AddGameCard(menu, pending.listIndex, pending.game, sprite);
+    TrimIconCache(PlayerPrefs::DataFolder(), listedIcons_);
+    CutPages();
+    CheckFreeCoinPanel();
+}
+
+void FreeCoinPanel::AddGameCard(MenuUIManager& menu, size_t listIndex, const MyGamesData& game, const std::string& sprite) {
+    FreeCoinItem* card = NextCard(menu);
+    card->Set(FreeCoinItem::FreeCoinItemType::MyGame, static_cast<int32_t>(listIndex), game.Name, sprite, game);
+    const auto at = std::upper_bound(gameCards_.begin(), gameCards_.end(), listIndex,
+                                     [](size_t i, const auto& c) { return i < c.first; });
+    gameCards_.insert(at, {listIndex, card});
+}
+
+void FreeCoinPanel::CutPages() {
+    std::vector<FreeCoinItem*> listed{videoAdsFreeCoinItem_};
+    for (const auto& c : gameCards_) listed.push_back(c.second);
+    spawnedFreeCoinItem_.clear();
+    const size_t perPage = static_cast<size_t>(settings_.itemCountOnView);
+    for (size_t at = 0; at < listed.size(); at += perPage)
+        spawnedFreeCoinItem_.emplace_back(listed.begin() + static_cast<std::ptrdiff_t>(at),
+                                          listed.begin() + static_cast<std::ptrdiff_t>(std::min(listed.size(), at + perPage)));
+}
+
+void FreeCoinPanel::TrimIconCache(const std::string& folder, const std::vector<std::string>& keep, uintmax_t capBytes) {
+    if (folder.empty()) return;
+    namespace fs = std::filesystem;
+    struct Icon {
+        fs::path path;
+        fs::file_time_type written;
+        uintmax_t bytes;
+    };
+    std::vector<Icon> icons;
+    uintmax_t total = 0;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const fs::path& p = it->path();
+        std::error_code fec;
+        // Only the cache's own files: plain files named *.dat (the icons are the only ones).
+        if (p.extension() != ".dat" || !fs::is_regular_file(fs::symlink_status(p, fec))) continue;
+        if (std::find(keep.begin(), keep.end(), p.string()) == keep.end()) {
+            fs::remove(p, fec);  // a game no longer listed
+            continue;
+        }
+        const uintmax_t bytes = fs::file_size(p, fec);
+        const fs::file_time_type written = fs::last_write_time(p, fec);
+        if (fec) continue;
+        icons.push_back({p, written, bytes});
+        total += bytes;
+    }
+    std::sort(icons.begin(), icons.end(), [](const Icon& a, const Icon& b) { return a.written < b.written; });
+    for (const Icon& i : icons) {
+        if (total <= capBytes) break;
+        std::error_code rec;
+        if (fs::remove(i.path, rec)) total -= i.bytes;
+    }
 }
 
 void FreeCoinPanel::CheckFreeCoinPanel() {

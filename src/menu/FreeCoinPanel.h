@@ -7,6 +7,7 @@
 #include "platform/Sequence.h"
 #include "services/GamesListDownload.h"
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,8 +21,10 @@ class Widget;
 
 // The free-coin panel: the video-ad card first, then the maker's other games from the downloaded
 // list, a page of cards at a time with arrows between pages. The list is downloaded once per run,
-// each icon once per install (cached as PNG beside the saved preferences), and the cards are
-// built across frames so the menu never waits on the network.
+// each icon once per install (cached as PNG beside the saved preferences). The panel can open as
+// soon as the list is read: the cards whose icons are cached are there at once, and the others
+// join in list order as their icons arrive, a few downloads at a time, each with its own time
+// limit; an icon is made small and written on the download's worker, so no frame waits for it.
 class FreeCoinPanel {
 public:
     struct Look {
@@ -37,6 +40,15 @@ public:
     };
     static constexpr size_t kIconMaxBytes = 2u << 20;
     static constexpr long kIconTimeoutMs = 10000;
+    // Icon downloads under way at once.
+    static constexpr size_t kIconsAtOnce = 3;
+    // Games a list may show (ten pages of three): the rest of a longer list is left out, so one
+    // list cannot fill the disk with icons nor the panel with pages.
+    static constexpr size_t kMaxListedGames = 30;
+    // A cached icon is made no larger than this a side: sharp on a 4K screen.
+    static constexpr int kIconSide = 384;
+    // The icon cache on disk: the oldest icons go first past this (the listed games' icons fit).
+    static constexpr uintmax_t kIconCacheBytes = 24u << 20;
 
     void Build(MenuUIManager& menu, Widget& parent, const Look& look, const Settings& settings);
     Widget* panel() const;
@@ -50,7 +62,7 @@ public:
     void GetMyGamesJSON(MenuUIManager& menu);
     // Starts the card building as a sequence of `runner`, dropping one still under way.
     void StartBuild(MenuUIManager& menu, Component& runner);
-    // The card building, across frames.
+    // The card building: the cards of cached icons at once, the others as their icons arrive.
     Sequence InitFreeCoinPanel(MenuUIManager& menu);
     // Drops a download or a card building still under way.
     void CancelBuild(MenuUIManager& menu);
@@ -63,7 +75,7 @@ public:
     void CheckVideoAds();
 
     bool isFreeCoinPanelInit() const { return isFreeCoinPanelInit_; }
-    bool busy() const { return download_.busy() || building_; }
+    bool busy() const { return download_.busy() || building_ || !iconTickets_.empty() || !iconQueue_.empty(); }
     int page() const { return freeCoinPanelShowingCurrentIndex_; }
     int pageCount() const { return static_cast<int>(spawnedFreeCoinItem_.size()); }
     const std::vector<MyGamesData>& spawnedMyGamesData() const { return spawnedMyGamesData_; }
@@ -78,10 +90,26 @@ public:
     // Whether a game's name is one of the game's own saved keys (or a catalogue name, or built
     // from one), which the game's "collected" mark must never overwrite.
     static bool IsGameKey(const std::string& name, const MenuUIManager& menu);
+    // Deletes the cached icons (<folder>/*.dat) that are not in `keep` (games the list no longer
+    // holds), then the oldest while the rest pass `capBytes`.
+    static void TrimIconCache(const std::string& folder, const std::vector<std::string>& keep,
+                              uintmax_t capBytes = kIconCacheBytes);
 
 private:
+    struct PendingIcon {
+        size_t listIndex;
+        MyGamesData game;
+        std::string path;
+    };
     FreeCoinItem* NextCard(MenuUIManager& menu);
     void SetButtonsUsable(bool usable);
+    // Starts icon downloads from the queue while fewer than kIconsAtOnce are under way.
+    void PumpIcons(MenuUIManager& menu);
+    void IconArrived(MenuUIManager& menu, const PendingIcon& pending, const HttpResponse& r);
+    // Adds a game's card in list order and cuts the pages again, staying on the page shown.
+    void AddGameCard(MenuUIManager& menu, size_t listIndex, const MyGamesData& game, const std::string& sprite);
+    void CutPages();
+    void CancelIcons();
 
     Look look_;
     Settings settings_;
@@ -104,8 +132,9 @@ private:
     bool isFreeCoinPanelInit_ = false;
     bool building_ = false;
     SequenceHandle buildSequence_ = 0;
-    // The icon download the building waits for.
-    HttpClient::Ticket iconTicket_ = 0;
-    bool iconArrived_ = false;
-    HttpResponse icon_;
+    // The game cards in list order, each with its index in the sorted list.
+    std::vector<std::pair<size_t, FreeCoinItem*>> gameCards_;
+    std::vector<std::string> listedIcons_;  // the icon files of the listed games
+    std::deque<PendingIcon> iconQueue_;
+    std::vector<HttpClient::Ticket> iconTickets_;
 };

@@ -2,6 +2,7 @@
 #include "platform/DamagedFile.h"
 #include "platform/Log.h"
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -138,7 +139,7 @@ bool Files::WriteWhole(const std::string& path, const std::string& bytes, std::s
     // A new name beside the file: the rename below then replaces the file in one step.
     std::string temp;
     int fd = -1;
-    static unsigned counter = 0;
+    static std::atomic<unsigned> counter{0};  // icons are written from download workers too
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         temp = folder + "/." + base + "." + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".part";
         fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);

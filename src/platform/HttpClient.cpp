@@ -58,7 +58,8 @@ HttpClient::~HttpClient() {
         queue_.clear();
     }
     wake_.notify_all();
-    if (worker_.joinable()) worker_.join();
+    for (std::thread& w : workers_)
+        if (w.joinable()) w.join();
     // The game's own client goes at exit: curl and its TLS library give back what they hold.
     if (this == &Shared()) curl_global_cleanup();
 }
@@ -136,7 +137,9 @@ HttpResponse HttpClient::Fetch(const HttpRequest& request, const std::string& ca
 }
 
 void HttpClient::StartWorker() {
-    if (!worker_.joinable()) worker_ = std::thread([this] { WorkerLoop(); });
+    if (idle_ >= static_cast<int>(queue_.size()) || static_cast<int>(workers_.size()) >= kWorkers) return;
+    ++idle_;  // it counts as waiting from the start, so a burst of requests starts no more than needed
+    workers_.emplace_back([this] { WorkerLoop(); });
 }
 
 HttpClient::Ticket HttpClient::Get(HttpRequest request, Callback done) {
@@ -172,12 +175,15 @@ void HttpClient::WorkerLoop() {
             job = std::move(queue_.front());
             queue_.pop_front();
             ++running_;
+            --idle_;
         }
         HttpResponse response = Fetch(job.request, CaFile(), &stop_);
+        if (job.request.onWorker && !stop_) job.request.onWorker(response);
         if (!response.transportOk) response.error = job.request.url + ": " + response.error;
         {
             std::lock_guard lock(mutex_);
             --running_;
+            ++idle_;
             arrived_.push_back({job.ticket, std::move(response)});
         }
         finished_.notify_all();

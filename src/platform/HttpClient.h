@@ -11,13 +11,6 @@
 #include <thread>
 #include <vector>
 
-// One HTTPS GET: what to fetch and how much of it the game is willing to take.
-struct HttpRequest {
-    std::string url;            // https only; redirects are followed only to https, at most 3
-    long timeoutMs = 10000;     // the whole transfer, connection included
-    size_t maxBytes = 1 << 20;  // a longer answer is an error and nothing of it is kept
-};
-
 struct HttpResponse {
     bool transportOk = false;  // false: no usable answer (network, TLS, time, size, scheme); see error
     long status = 0;           // HTTP status of the final answer (0 without one)
@@ -25,7 +18,19 @@ struct HttpResponse {
     std::string error;         // one line: why the transfer failed
 };
 
-// HTTPS downloads through libcurl on one worker thread, so the frame never waits on the network.
+// One HTTPS GET: what to fetch and how much of it the game is willing to take.
+struct HttpRequest {
+    std::string url;            // https only; redirects are followed only to https, at most 3
+    long timeoutMs = 10000;     // the whole transfer, connection included
+    size_t maxBytes = 1 << 20;  // a longer answer is an error and nothing of it is kept
+    // Work on the answer that must not cost a frame (decoding a picture, writing a file): run on
+    // the worker after the transfer, before the answer is handed to the main thread. It may
+    // change the response (a finished body, or an error). It must touch nothing the main thread
+    // uses.
+    std::function<void(HttpResponse&)> onWorker;
+};
+
+// HTTPS downloads through libcurl on a few worker threads, so the frame never waits on the network.
 // Answers are handed back on the main thread, at the frame boundary where the app calls Deliver(),
 // never in the middle of a step or a widget's callback.
 class HttpClient {
@@ -77,14 +82,18 @@ private:
         HttpResponse response;
     };
     void WorkerLoop();
+    // Starts a worker when every one there is busy, up to kWorkers. Called with mutex_ held.
     void StartWorker();
+    // Transfers under way at once: a slow host does not hold up the next answers.
+    static constexpr int kWorkers = 3;
 
     mutable std::mutex mutex_;
     std::condition_variable wake_, finished_;
     std::deque<Job> queue_;
     std::vector<Finished> arrived_;
     std::vector<std::pair<Ticket, Callback>> waiting_;  // callbacks by ticket, main thread's side
-    std::thread worker_;
+    std::vector<std::thread> workers_;
+    int idle_ = 0;  // workers waiting for a job
     std::atomic<bool> stop_{false};
     int running_ = 0;
     Ticket next_ = 1;

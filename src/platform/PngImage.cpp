@@ -2,6 +2,7 @@
 #include "platform/TextureCache.h"
 #include <SDL.h>
 #include <SDL_image.h>
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -46,7 +47,41 @@ int CloseStream(SDL_RWops* rw) {
     SDL_FreeRW(rw);
     return 0;
 }
+
+// The picture made smaller until no side passes maxSide: halved with a linear filter while it is
+// more than twice too big (each pixel then averages its neighbours, so a big picture does not
+// shimmer), then stretched to the size. Takes `s` and gives back the new surface, or null.
+SDL_Surface* Fit(SDL_Surface* s, int maxSide, std::string& problem) {
+    SDL_Surface* cur = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(s);
+    if (!cur) {
+        problem = SDL_GetError();
+        return nullptr;
+    }
+    const float scale = static_cast<float>(maxSide) / static_cast<float>(std::max(cur->w, cur->h));
+    const int w = std::max(1, static_cast<int>(static_cast<float>(cur->w) * scale + 0.5f));
+    const int h = std::max(1, static_cast<int>(static_cast<float>(cur->h) * scale + 0.5f));
+    while (cur->w != w || cur->h != h) {
+        const bool halve = cur->w >= 2 * w && cur->h >= 2 * h;
+        const int nw = halve ? cur->w / 2 : w, nh = halve ? cur->h / 2 : h;
+        SDL_Surface* next = SDL_CreateRGBSurfaceWithFormat(0, nw, nh, 32, SDL_PIXELFORMAT_ARGB8888);
+        const bool ok = next && SDL_SoftStretchLinear(cur, nullptr, next, nullptr) == 0;
+        SDL_FreeSurface(cur);
+        if (!ok) {
+            problem = std::string("cannot be made smaller: ") + SDL_GetError();
+            SDL_FreeSurface(next);
+            return nullptr;
+        }
+        cur = next;
+    }
+    return cur;
+}
 }  // namespace
+
+void PngImage::Prepare() {
+    static const bool ready = (IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) != 0;
+    (void)ready;
+}
 
 bool PngImage::Decode(const std::string& bytes, int& width, int& height, std::string& problem) {
     SDL_Surface* s = Load(bytes, problem);
@@ -57,9 +92,13 @@ bool PngImage::Decode(const std::string& bytes, int& width, int& height, std::st
     return true;
 }
 
-bool PngImage::Reencode(const std::string& bytes, std::string& png, std::string& problem) {
+bool PngImage::Reencode(const std::string& bytes, std::string& png, std::string& problem, int maxSide) {
     SDL_Surface* s = Load(bytes, problem);
     if (!s) return false;
+    if (maxSide > 0 && (s->w > maxSide || s->h > maxSide)) {
+        s = Fit(s, maxSide, problem);
+        if (!s) return false;
+    }
     std::string out;
     SDL_RWops* rw = SDL_AllocRW();
     if (!rw) {

@@ -10,7 +10,11 @@
 #include "support/GameFixture.h"
 #include "support/LoopbackHttpsServer.h"
 #include "support/Widgets.h"
+#include "platform/PngImage.h"
+#include <SDL.h>
+#include <SDL_image.h>
 #include <csignal>
+#include <thread>
 #include <ctime>
 #include <fstream>
 #include <sstream>
@@ -103,6 +107,15 @@ protected:
             Frames(1);
         }
         ASSERT_FALSE(panel().busy());
+    }
+    // A tap on the free coins, then frames until the list is read and the panel built (the icons
+    // may still be on their way).
+    void TapUntilTheListIsRead() {
+        menu().ClickFreeCoinPanel();
+        for (int i = 0; i < 2000 && !panel().isFreeCoinPanelInit(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            Frames(1);
+        }
     }
     std::vector<std::string> CardNames() {
         std::vector<std::string> names;
@@ -390,4 +403,92 @@ TEST_F(FreeCoinPanelTest, BackClosesThePrizeCardBeforeTheFreeCoinPanel) {
     EXPECT_TRUE(menu().Back());
     Seconds(1.1);
     EXPECT_FALSE(menu().IsEarnPanelShown());
+}
+
+// The panel opens once the list is read: the card of a cached icon is there at once, and the
+// others join in list order as their slow icons arrive.
+TEST_F(FreeCoinPanelTest, ThePanelOpensOnTheListAndSlowIconsJoinInListOrder) {
+    nlohmann::json a = Listed("Alpha", 1, "alpha"), b = Listed("Bravo", 2, "bravo"), c = Listed("Charlie", 3, "charlie");
+    for (const char* f : {"alpha", "charlie"}) {
+        LoopbackHttpsServer::Reply slow{200, Png(), "image/png"};
+        slow.delayMs = 400;
+        server.Route(std::string("/icons/") + f + ".png", slow);
+    }
+    std::ofstream(tmp / "prefs/bravo.dat", std::ios::binary) << Png();
+    ServeList({a, b, c});
+    Build();
+    Seconds(2.1);
+    TapUntilTheListIsRead();
+    ASSERT_TRUE(panel().isFreeCoinPanelInit());
+    EXPECT_TRUE(panel().busy());  // the two icons are on their way
+    EXPECT_EQ(CardNames(), (std::vector<std::string>{"VideoAds", "Bravo"}));
+    Settle();
+    EXPECT_EQ(CardNames(), (std::vector<std::string>{"VideoAds", "Alpha", "Bravo", "Charlie"}));
+}
+
+// A huge icon costs no frame: it is made small and written by the download's worker, before the
+// main thread hears of it, and the cache holds it at the size it is drawn.
+TEST_F(FreeCoinPanelTest, AHugeIconIsMadeSmallAndWrittenOffTheFrame) {
+    SDL_Surface* big = SDL_CreateRGBSurfaceWithFormat(0, 4096, 2048, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_NE(big, nullptr);
+    SDL_FillRect(big, nullptr, SDL_MapRGBA(big->format, 200, 40, 90, 255));
+    SDL_RWops* rw = SDL_RWFromFile((tmp / "big.png").c_str(), "wb");
+    ASSERT_EQ(IMG_SavePNG_RW(big, rw, 1), 0);
+    SDL_FreeSurface(big);
+    std::ifstream in(tmp / "big.png", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    nlohmann::json g = Game("Huge", 1, "huge");
+    g["IconUrl"] = server.BaseUrl() + "/icons/huge.png";
+    server.Route("/icons/huge.png", {200, bytes, "image/png"});
+    ServeList({g});
+    Build();
+    Seconds(2.1);
+    TapUntilTheListIsRead();
+    // No frame runs now: the file still appears.
+    for (int i = 0; i < 5000 && !fs::exists(tmp / "prefs/huge.dat"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(fs::exists(tmp / "prefs/huge.dat"));
+    EXPECT_EQ(CardNames(), (std::vector<std::string>{"VideoAds"}));
+    Settle();
+    EXPECT_EQ(CardNames(), (std::vector<std::string>{"VideoAds", "Huge"}));
+    std::ifstream cached(tmp / "prefs/huge.dat", std::ios::binary);
+    const std::string png((std::istreambuf_iterator<char>(cached)), {});
+    int w = 0, h = 0;
+    std::string problem;
+    ASSERT_TRUE(PngImage::Decode(png, w, h, problem)) << problem;
+    EXPECT_EQ(w, FreeCoinPanel::kIconSide);
+    EXPECT_EQ(h, FreeCoinPanel::kIconSide / 2);
+}
+
+// One list cannot fill the disk: it shows a bounded number of games, and the icons of games it
+// no longer lists are deleted; past the cache's size the oldest icons go first.
+TEST_F(FreeCoinPanelTest, TheIconCacheKeepsToTheListedGamesAndItsSize) {
+    std::vector<nlohmann::json> games;
+    const int many = static_cast<int>(FreeCoinPanel::kMaxListedGames) + 10;
+    for (int i = 0; i < many; ++i) games.push_back(Listed("Game" + std::to_string(i), i, "game" + std::to_string(i)));
+    std::ofstream(tmp / "prefs/gone.dat") << "an icon of a game no longer listed";
+    std::ofstream(tmp / "prefs/notes.txt") << "not the cache's";
+    ServeList(games);
+    LoadAndOpen();
+    EXPECT_EQ(CardNames().size(), FreeCoinPanel::kMaxListedGames + 1);
+    int icons = 0;
+    for (const auto& e : fs::directory_iterator(tmp / "prefs")) icons += e.path().extension() == ".dat";
+    EXPECT_EQ(icons, static_cast<int>(FreeCoinPanel::kMaxListedGames));
+    EXPECT_FALSE(fs::exists(tmp / "prefs/gone.dat"));
+    EXPECT_TRUE(fs::exists(tmp / "prefs/notes.txt"));
+
+    // By size: the oldest go until the rest fit.
+    const fs::path d = tmp / "cache";
+    fs::create_directories(d);
+    std::vector<std::string> keep;
+    for (int i = 0; i < 4; ++i) {
+        const fs::path p = d / ("i" + std::to_string(i) + ".dat");
+        std::ofstream(p) << std::string(100, 'x');
+        fs::last_write_time(p, fs::file_time_type::clock::now() - std::chrono::hours(10 - i));
+        keep.push_back(p.string());
+    }
+    FreeCoinPanel::TrimIconCache(d.string(), keep, 250);
+    EXPECT_FALSE(fs::exists(d / "i0.dat"));
+    EXPECT_FALSE(fs::exists(d / "i1.dat"));
+    EXPECT_TRUE(fs::exists(d / "i2.dat"));
+    EXPECT_TRUE(fs::exists(d / "i3.dat"));
 }

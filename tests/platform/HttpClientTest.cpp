@@ -15,6 +15,12 @@
 
 namespace {
 
+HttpRequest Url(const std::string& url) {
+    HttpRequest r;
+    r.url = url;
+    return r;
+}
+
 class HttpClientTest : public ::testing::Test {
 protected:
     void SetUp() override { HttpClient::SetCaFile(server.CaFile()); }
@@ -80,12 +86,12 @@ TEST_F(HttpClientTest, AnswersArriveOnlyAtDeliverAndCancelledOnesNever) {
     server.Route("/b", {200, "B"});
     HttpClient client;
     std::vector<std::string> got;
-    client.Get({server.BaseUrl() + "/a"}, [&](const HttpResponse& r) { got.push_back(r.body); });
-    const auto b = client.Get({server.BaseUrl() + "/b"}, [&](const HttpResponse& r) { got.push_back(r.body); });
+    client.Get(Url(server.BaseUrl() + "/a"), [&](const HttpResponse& r) { got.push_back(r.body); });
+    const auto b = client.Get(Url(server.BaseUrl() + "/b"), [&](const HttpResponse& r) { got.push_back(r.body); });
     client.Cancel(b);
     // A callback may start the next download; Drain waits for that one too.
-    client.Get({server.BaseUrl() + "/a"}, [&](const HttpResponse&) {
-        client.Get({server.BaseUrl() + "/b"}, [&](const HttpResponse& r) { got.push_back("then " + r.body); });
+    client.Get(Url(server.BaseUrl() + "/a"), [&](const HttpResponse&) {
+        client.Get(Url(server.BaseUrl() + "/b"), [&](const HttpResponse& r) { got.push_back("then " + r.body); });
     });
     EXPECT_TRUE(got.empty());
     client.Drain();

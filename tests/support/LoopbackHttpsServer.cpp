@@ -1,5 +1,6 @@
 #include "support/LoopbackHttpsServer.h"
 #include <arpa/inet.h>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -162,6 +163,8 @@ void LoopbackHttpsServer::Answer(void* handle) {
         if (it != routes_.end()) reply = it->second;
         else reply = Reply{404, "not found", "text/plain", {}};
     }
+    for (int waited = 0; waited < reply.delayMs && !stop_; waited += 10)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::string head = "HTTP/1.1 " + std::to_string(reply.status) + " " + Reason(reply.status) + "\r\n";
     head += "Content-Type: " + reply.contentType + "\r\n";
     head += "Content-Length: " + std::to_string(reply.body.size()) + "\r\n";

@@ -20,6 +20,7 @@ public:
         std::string body;
         std::string contentType;
         Headers headers;  // e.g. {"Location", "file:///etc/passwd"}
+        int delayMs = 0;  // a slow host: the answer starts this long after the request
     };
     LoopbackHttpsServer();
     ~LoopbackHttpsServer();
