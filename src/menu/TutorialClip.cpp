@@ -296,7 +296,8 @@ void TutorialClip::Place(Cell& c) {
         c.thorn->transform()->localPosition.y = right ? 4.2f : -4.2f;
     }
     c.teeth->localRotation = turn;
-    c.label->transform()->localScale = {1.f, 1.f, 1.f};
+    // The name rides above the cell, as in the arena.
+    c.label->transform()->localPosition = {0.f, 4.f * s + 1.4f, 0.f};
 }
 
 void TutorialClip::Simulate(float dt) {

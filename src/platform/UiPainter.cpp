@@ -245,7 +245,6 @@ void UiPainter::DrawSceneView(SceneView& view, const PxRect& r) {
         sceneTargetW_ = sceneTarget_ ? w : 0;
         sceneTargetH_ = sceneTarget_ ? h : 0;
         if (!sceneTarget_) return;
-        SDL_SetTextureBlendMode(sceneTarget_, SDL_BLENDMODE_BLEND);
     }
     SDL_Texture* screen = SDL_GetRenderTarget(sdl);
     if (SDL_SetRenderTarget(sdl, sceneTarget_) != 0) return;
@@ -257,8 +256,12 @@ void UiPainter::DrawSceneView(SceneView& view, const PxRect& r) {
     batch_.Flush();
     SDL_SetRenderTarget(sdl, screen);
     ++drawn_;
-    batch_.Use(sceneTarget_, SDL_BLENDMODE_BLEND);
-    batch_.Rect(std::round(r.x), std::round(r.y), static_cast<float>(w), static_cast<float>(h), GeometryBatch::ToSdl(view.color));
-    // Copied out now: the next scene view may draw into the same target.
-    batch_.Flush();
+    // The picture is opaque (its floor fills it) and lands on whole pixels at its own size: a
+    // straight copy, with blending only when the view is tinted see-through.
+    const SDL_Color tint = GeometryBatch::ToSdl(view.color);
+    SDL_SetTextureColorMod(sceneTarget_, tint.r, tint.g, tint.b);
+    SDL_SetTextureAlphaMod(sceneTarget_, tint.a);
+    SDL_SetTextureBlendMode(sceneTarget_, tint.a == 255 && bg.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    const SDL_Rect to{static_cast<int>(std::lround(r.x)), static_cast<int>(std::lround(r.y)), w, h};
+    SDL_RenderCopy(sdl, sceneTarget_, nullptr, &to);
 }
