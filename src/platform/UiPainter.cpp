@@ -40,8 +40,16 @@ void UiPainter::Draw(Canvas& canvas) {
     canvas_ = &canvas;
     scale_ = canvas.scale();
     drawn_ = 0;
-    if (!canvas.activeSelf()) return;
-    for (auto& c : canvas.children()) DrawWidget(*c);
+    sceneViewDrawn_ = false;
+    if (canvas.activeSelf())
+        for (auto& c : canvas.children()) DrawWidget(*c);
+    // The scene views' picture is kept only while one is on screen (the tutorial is open).
+    if (!sceneViewDrawn_ && sceneTarget_) {
+        batch_.Flush();
+        SDL_DestroyTexture(sceneTarget_);
+        sceneTarget_ = nullptr;
+        sceneTargetW_ = sceneTargetH_ = 0;
+    }
 }
 
 UiPainter::PxRect UiPainter::ToPixels(const Widget& w) const {
@@ -238,6 +246,7 @@ void UiPainter::DrawSceneView(SceneView& view, const PxRect& r) {
     // Whole pixels of the rectangle: the scene is drawn at exactly the size it is shown.
     const int w = static_cast<int>(std::lround(r.w)), h = static_cast<int>(std::lround(r.h));
     if (w <= 0 || h <= 0) return;
+    sceneViewDrawn_ = true;
     batch_.Flush();  // what is batched so far goes to the screen, not into the scene's picture
     if (!sceneTarget_ || sceneTargetW_ != w || sceneTargetH_ != h) {
         if (sceneTarget_) SDL_DestroyTexture(sceneTarget_);

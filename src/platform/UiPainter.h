@@ -57,4 +57,5 @@ private:
     // since scene views are drawn one after another and each is copied out before the next.
     SDL_Texture* sceneTarget_ = nullptr;
     int sceneTargetW_ = 0, sceneTargetH_ = 0;
+    bool sceneViewDrawn_ = false;  // this frame; a frame without one lets the target go
 };
