@@ -1,7 +1,6 @@
 #pragma once
 #include "platform/Color.h"
 #include "platform/Vector2.h"
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
