@@ -242,8 +242,24 @@ GameWorld::GameWorld(const std::string& dataDir, uint64_t seed, const std::funct
     menuLook.levelUp.okButtonColor = mc.playButtonColor;
     menuLook.levelUp.buttonTextColor = mc.buttonTextColor;
     if (!cfg.palette.empty()) menuLook.levelUp.item.defaultSkinColor = cfg.palette.front();
-    for (size_t i = 0; i < mc.tutorialClips.size() && i < mc.tutorialCaptions.size(); ++i)
-        menuLook.tutorial.pages.push_back({mc.tutorialClips[i], mc.tutorialCaptions[i]});
+    for (size_t i = 0; i < mc.tutorialClips.size() && i < mc.tutorialCaptions.size(); ++i) {
+        TutorialClip::Kind kind = TutorialClip::Kind::Steer;
+        TutorialClip::KindFromName(mc.tutorialClips[i], kind);  // checked when the scene values were read
+        menuLook.tutorial.pages.push_back({kind, mc.tutorialCaptions[i]});
+    }
+    // The clips are the arena in small: its floors, its palette, its pellets.
+    TutorialClip::Look& clipLook = menuLook.tutorial.clip;
+    clipLook.lightFloor = cfg.lightModeCameraColor;
+    clipLook.darkFloor = cfg.darkModeCameraColor;
+    clipLook.palette = cfg.palette;
+    clipLook.foodSize = cfg.farm.foodSize;
+    clipLook.cellSprite = cfg.cell.circlePlayerSprite;
+    clipLook.ghostSprite = cfg.cell.ghostPlayerSprite;
+    clipLook.viewHalfHeight = static_cast<float>(mc.tutorialClipViewSize);
+    clipLook.seed = static_cast<uint64_t>(mc.tutorialClipSeed);
+    menuLook.tutorial.keyDownColor = mc.sideButtonColor;
+    menuLook.tutorial.keyColor = cfg.controls.lightBg;
+    menuLook.tutorial.keyDarkColor = cfg.controls.darkBg;
     menuLook.tutorial.arrowColor = menuLook.tutorial.dotColor = mc.sideButtonColor;
     menuLook.tutorial.closeButtonColor = menuLook.rateUs.closeButtonColor = mc.closeButtonColor;
     menuLook.rateUs.buttonColor = mc.sideButtonColor;

@@ -1,4 +1,5 @@
 #include "app/SceneConfig.h"
+#include "menu/TutorialClip.h"
 #include "app/DataError.h"
 #include "app/JsonReader.h"
 #include "platform/AppBackend.h"
@@ -164,8 +165,10 @@ const std::vector<SceneValue>& SceneConfig::Describe() {
         {"menu/lightModeVeilColor", SCENE_MEMBER(menu.lightModeVeilColor), {1, 1, 1, 1}, {}, "the veil that softens the floor behind the menu, light mode"},
         {"menu/darkModeVeilColor", SCENE_MEMBER(menu.darkModeVeilColor), {0.05, 0.06, 0.1, 1}, {}, "the same veil in dark mode"},
         {"menu/flagSpritePrefix", SCENE_MEMBER(menu.flagSpritePrefix), "flag_", {}, "flag sprites are this and the language name (flag_Turkish)"},
-        {"menu/tutorialClips", SCENE_MEMBER(menu.tutorialClips), json::array({"clips/tutorial_move.gif", "clips/tutorial_boost.gif", "clips/tutorial_bomb.gif"}), {}, "the tutorial's clips, one page each: GIFs below the asset folder"},
-        {"menu/tutorialCaptions", SCENE_MEMBER(menu.tutorialCaptions), json::array({"Steer to eat food and grow", "Boost to catch smaller cells", "Drop bombs to slow enemy ghosts"}), {}, "caption phrase of each tutorial clip, in the same order"},
+        {"menu/tutorialClips", SCENE_MEMBER(menu.tutorialClips), json::array({"steer", "boost", "bomb", "pause"}), {}, "the tutorial's clips, one page each: steer, boost, bomb or pause, played live"},
+        {"menu/tutorialCaptions", SCENE_MEMBER(menu.tutorialCaptions), json::array({"Steer to eat food and grow", "Boost to catch smaller cells", "Drop bombs to slow enemy ghosts", "Press Esc to pause or go back"}), {}, "caption phrase of each tutorial clip, in the same order"},
+        {"menu/tutorialClipSeed", SCENE_MEMBER(menu.tutorialClipSeed), 7, {{0, 2147483647}}, "lays out the tutorial clips' food; the same seed plays the same clips"},
+        {"menu/tutorialClipViewSize", SCENE_MEMBER(menu.tutorialClipViewSize), 14, {{4, 60}}, "world units a tutorial clip shows above and below its centre"},
         {"menu/videoAdsAvailableColor", SCENE_MEMBER(menu.videoAdsAvailableColor), {0.2, 0.78, 0.35, 1}, {}, "a rewarded-ad button while an ad is ready"},
         {"menu/videoAdsNotAvailableColor", SCENE_MEMBER(menu.videoAdsNotAvailableColor), {0.62, 0.65, 0.72, 1}, {}, "a rewarded-ad button while none is"},
         {"menu/freeCoinButtonColor", SCENE_MEMBER(menu.freeCoinButtonColor), {1, 0.7, 0.15, 1}, {}, "the menu's free-coins button"},
@@ -265,23 +268,6 @@ int32_t Clamped(double v, std::string_view path) {
     if (!(v >= r.lo)) return static_cast<int32_t>(r.lo);
     return static_cast<int32_t>(std::min(v, r.hi));
 }
-
-// A relative path of plain names ending in `extension`: no root, no "..", no empty or "." step,
-// no backslash or control character, so it can only name a file inside the folder it is read from.
-bool IsAssetFile(const std::string& path, const std::string& extension) {
-    if (path.size() <= extension.size() || path.compare(path.size() - extension.size(), extension.size(), extension) != 0)
-        return false;
-    size_t start = 0;
-    while (start <= path.size()) {
-        const size_t end = std::min(path.find('/', start), path.size());
-        const std::string part = path.substr(start, end - start);
-        if (part.empty() || part == "." || part == "..") return false;
-        start = end + 1;
-    }
-    return std::none_of(path.begin(), path.end(), [](char ch) {
-        return ch == '\\' || static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f;
-    });
-}
 }
 
 void SceneConfig::SizeFor(int bots, int food) {
@@ -362,11 +348,13 @@ SceneConfig SceneConfig::Load(const std::string& path) {
         root.Child("services").Fail("appBackendStatus", "not a dependency status (Available, UnavailableOther, ...)");
     if (!c.services.consentHost.empty() && c.services.consentHost.rfind("https://", 0) != 0)
         root.Child("services").Fail("consentHost", "not an https address");
-    // A clip is a GIF file inside the asset folder: never an absolute path or a way out of it.
+    // A clip is one of the scenes the tutorial knows how to play.
     JsonReader menuValues = root.Child("menu");
-    for (size_t i = 0; i < c.menu.tutorialClips.size(); ++i)
-        if (!IsAssetFile(c.menu.tutorialClips[i], ".gif"))
-            menuValues.Child("tutorialClips").Fail(std::to_string(i), "not a .gif file path inside the asset folder");
+    for (size_t i = 0; i < c.menu.tutorialClips.size(); ++i) {
+        TutorialClip::Kind kind;
+        if (!TutorialClip::KindFromName(c.menu.tutorialClips[i], kind))
+            menuValues.Child("tutorialClips").Fail(std::to_string(i), "not a tutorial clip (steer, boost, bomb, pause)");
+    }
     if (c.menu.tutorialCaptions.size() != c.menu.tutorialClips.size())
         menuValues.Fail("tutorialCaptions", "needs one caption per tutorial clip");
     const auto& adapters = c.adNetwork.adapters;

@@ -78,8 +78,10 @@ struct SceneConfig {
         Color lightModePanelColor, darkModePanelColor, lightModePanelTextColor, darkModePanelTextColor;
         Color lightModeVeilColor, darkModeVeilColor;
         Color videoAdsAvailableColor, videoAdsNotAvailableColor, freeCoinButtonColor;
-        // The tutorial's pages: a clip below the asset folder and its caption's phrase, one each.
+        // The tutorial's pages: a clip by name and its caption's phrase, one each; the clips' seed
+        // and how much of the floor they show.
         std::vector<std::string> tutorialClips, tutorialCaptions;
+        int32_t tutorialClipSeed, tutorialClipViewSize;
     } menu{};
     // The free-coin panel and the games list it shows.
     struct FreeCoins {

@@ -181,6 +181,7 @@ void MenuUIManager::CheckDarkMode(bool dark) {
     rateUs_.SetColors(panel, text);
     leaderboard_.SetColors(panel, text);
     tutorial_.SetColors(panel, text);
+    tutorial_.SetDarkMode(dark);
     gdpr_.SetColors(panel, text);
     freeCoin_.SetColors(panel, text);
     skins_.SetColors(panel, text);
@@ -592,6 +593,7 @@ void MenuUIManager::ClickTutorialButton() {
     Widget* panel = tutorial_.panel();
     if (!panel) return;
     tutorialPanelCurrentIndex = 0;
+    tutorial_.SetNickname(PlayerPrefs::GetString("PlayerNickname"));
     panel->SetActive(true);
     SlideIn(panel);
     CheckTutorialClips();

@@ -242,7 +242,8 @@ public:
     bool IsGdprPanelShown() const { return gdpr_.shown(); }
     bool IsTutorialPanelShown() const { return tutorial_.shown(); }
     int TutorialPageCount() const { return tutorial_.pageCount(); }
-    const VideoClip* TutorialClip(int index) const { return tutorial_.clip(index); }
+    const TutorialClip* TutorialClipAt(int index) const { return tutorial_.clip(index); }
+    Image* TutorialKeyCap(int index, TutorialClip::Key key) const { return tutorial_.keyCap(index, key); }
     bool IsStartBiggerOffered() const { return loading_.startBiggerShown(); }
     bool IsPanelSliding() const { return slide_.blocking(); }
     bool IsBlackPanelShown() const { return slide_.backdropShown(); }

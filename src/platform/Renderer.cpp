@@ -27,6 +27,7 @@ Renderer::Renderer(SDL_Window* window, SDL_Renderer* renderer, SDL_Surface* surf
     batch_ = std::make_unique<GeometryBatch>(sdl_);
     world_ = std::make_unique<WorldPainter>(*textures_, *fonts_, *batch_);
     ui_ = std::make_unique<UiPainter>(*textures_, *fonts_, *batch_);
+    ui_->SetWorldPainter(world_.get());
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(sdl_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE)) world_->SetSmoothRotateCopy(sdl_);
 }
@@ -214,7 +215,7 @@ int Renderer::height() const {
     return std::max(h, 1);
 }
 
-int Renderer::lastDrawnSprites() const { return world_->drawnSprites(); }
+int Renderer::lastDrawnSprites() const { return lastDrawnSprites_; }
 
 void Renderer::SetWorldGrid(float spacing, Color color) { world_->SetGrid(spacing, color); }
 
@@ -232,6 +233,8 @@ void Renderer::Draw(Scene& scene, Camera* cam, Canvas* ui) {
     } else {
         WorldPainter::HideAll(scene);
     }
+    // The match's sprites; scene views in the interface draw through the same painter after it.
+    lastDrawnSprites_ = cam ? world_->drawnSprites() : 0;
     if (ui) {
         ui->SetScreenSize(w, h);
         // Text fields place their caret and selection by the widths the fonts draw.

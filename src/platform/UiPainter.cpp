@@ -8,8 +8,9 @@
 #include "platform/RenderTexture.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RawImage.h"
-#include "platform/ui/ClipImage.h"
-#include "platform/VideoClip.h"
+#include "platform/ui/SceneView.h"
+#include "platform/Camera.h"
+#include "platform/WorldPainter.h"
 #include "platform/ui/Text.h"
 #include <algorithm>
 #include <cmath>
@@ -32,16 +33,23 @@ UiPainter::UiPainter(TextureCache& textures, FontCache& fonts, GeometryBatch& ba
 UiPainter::~UiPainter() {
     for (auto& [id, tex] : targets_)
         if (tex) SDL_DestroyTexture(tex);
-    for (auto& [id, clip] : clips_)
-        if (clip.texture) SDL_DestroyTexture(clip.texture);
+    if (sceneTarget_) SDL_DestroyTexture(sceneTarget_);
 }
 
 void UiPainter::Draw(Canvas& canvas) {
     canvas_ = &canvas;
     scale_ = canvas.scale();
     drawn_ = 0;
-    if (!canvas.activeSelf()) return;
-    for (auto& c : canvas.children()) DrawWidget(*c);
+    sceneViewDrawn_ = false;
+    if (canvas.activeSelf())
+        for (auto& c : canvas.children()) DrawWidget(*c);
+    // The scene views' picture is kept only while one is on screen (the tutorial is open).
+    if (!sceneViewDrawn_ && sceneTarget_) {
+        batch_.Flush();
+        SDL_DestroyTexture(sceneTarget_);
+        sceneTarget_ = nullptr;
+        sceneTargetW_ = sceneTargetH_ = 0;
+    }
 }
 
 UiPainter::PxRect UiPainter::ToPixels(const Widget& w) const {
@@ -60,8 +68,8 @@ void UiPainter::DrawWidget(Widget& w) {
         DrawText(*txt, ToPixels(w));
     } else if (auto* raw = dynamic_cast<RawImage*>(&w)) {
         DrawRawImage(*raw, ToPixels(w));
-    } else if (auto* clip = dynamic_cast<ClipImage*>(&w)) {
-        DrawClip(*clip, ToPixels(w));
+    } else if (auto* view = dynamic_cast<SceneView*>(&w)) {
+        DrawSceneView(*view, ToPixels(w));
     }
     for (auto& c : w.children()) DrawWidget(*c);
 }
@@ -232,28 +240,37 @@ void UiPainter::DrawRawImage(RawImage& img, const PxRect& r) {
     batch_.Rect(r.x, r.y, r.w, r.h, GeometryBatch::ToSdl(img.color));
 }
 
-void UiPainter::DrawClip(ClipImage& img, const PxRect& r) {
-    const VideoClip* clip = img.clip;
-    if (!clip || !clip->loaded() || img.color.a <= 0.f || r.w <= 0.f || r.h <= 0.f) return;
-    const int index = clip->currentFrame();
-    SDL_Surface* frame = clip->frame(index);
-    if (!frame) return;
-    ClipTexture& ct = clips_[clip->id()];
-    if (!ct.texture || ct.frame != index) {
-        batch_.Flush();  // the texture may be in the batch with its previous frame
-        if (ct.texture) SDL_DestroyTexture(ct.texture);
-        ct.texture = SDL_CreateTextureFromSurface(batch_.renderer(), frame);
-        ct.frame = index;
-        if (!ct.texture) return;
-        SDL_SetTextureBlendMode(ct.texture, SDL_BLENDMODE_BLEND);
+void UiPainter::DrawSceneView(SceneView& view, const PxRect& r) {
+    SDL_Renderer* sdl = batch_.renderer();
+    if (!world_ || !sdl || !view.scene || !view.camera || view.color.a <= 0.f) return;
+    // Whole pixels of the rectangle: the scene is drawn at exactly the size it is shown.
+    const int w = static_cast<int>(std::lround(r.w)), h = static_cast<int>(std::lround(r.h));
+    if (w <= 0 || h <= 0) return;
+    sceneViewDrawn_ = true;
+    batch_.Flush();  // what is batched so far goes to the screen, not into the scene's picture
+    if (!sceneTarget_ || sceneTargetW_ != w || sceneTargetH_ != h) {
+        if (sceneTarget_) SDL_DestroyTexture(sceneTarget_);
+        sceneTarget_ = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_TARGET, w, h);
+        sceneTargetW_ = sceneTarget_ ? w : 0;
+        sceneTargetH_ = sceneTarget_ ? h : 0;
+        if (!sceneTarget_) return;
     }
-    PxRect d = r;
-    if (img.preserveAspect && clip->width() > 0 && clip->height() > 0) {
-        const float k = std::min(r.w / clip->width(), r.h / clip->height());
-        d = {r.x + (r.w - clip->width() * k) * 0.5f, r.y + (r.h - clip->height() * k) * 0.5f, clip->width() * k,
-             clip->height() * k};
-    }
+    SDL_Texture* screen = SDL_GetRenderTarget(sdl);
+    if (SDL_SetRenderTarget(sdl, sceneTarget_) != 0) return;
+    const SDL_Color bg = GeometryBatch::ToSdl(view.camera->backgroundColor);
+    SDL_SetRenderDrawColor(sdl, bg.r, bg.g, bg.b, bg.a);
+    SDL_RenderClear(sdl);
+    view.camera->aspect = static_cast<float>(w) / static_cast<float>(h);
+    world_->Draw(*view.scene, *view.camera, w, h);
+    batch_.Flush();
+    SDL_SetRenderTarget(sdl, screen);
     ++drawn_;
-    batch_.Use(ct.texture, SDL_BLENDMODE_BLEND);
-    batch_.Rect(d.x, d.y, d.w, d.h, GeometryBatch::ToSdl(img.color));
+    // The picture is opaque (its floor fills it) and lands on whole pixels at its own size: a
+    // straight copy, with blending only when the view is tinted see-through.
+    const SDL_Color tint = GeometryBatch::ToSdl(view.color);
+    SDL_SetTextureColorMod(sceneTarget_, tint.r, tint.g, tint.b);
+    SDL_SetTextureAlphaMod(sceneTarget_, tint.a);
+    SDL_SetTextureBlendMode(sceneTarget_, tint.a == 255 && bg.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    const SDL_Rect to{static_cast<int>(std::lround(r.x)), static_cast<int>(std::lround(r.y)), w, h};
+    SDL_RenderCopy(sdl, sceneTarget_, nullptr, &to);
 }

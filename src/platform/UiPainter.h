@@ -8,14 +8,15 @@ struct SDL_Texture;
 class RenderTexture;
 
 class Canvas;
-class ClipImage;
 class FontCache;
 class GeometryBatch;
 class Image;
 class RawImage;
+class SceneView;
 class Text;
 class TextureCache;
 class Widget;
+class WorldPainter;
 
 // Draws a UI canvas: every active widget in tree order (children over their parent, later siblings
 // over earlier ones). Images draw their sprite, a plain rectangle or a disc, filled in full, in
@@ -27,6 +28,8 @@ public:
     ~UiPainter();
     UiPainter(const UiPainter&) = delete;
     UiPainter& operator=(const UiPainter&) = delete;
+    // Scene views are drawn by this world painter; without one they draw nothing.
+    void SetWorldPainter(WorldPainter* world) { world_ = world; }
     void Draw(Canvas& canvas);
     int drawnWidgets() const { return drawn_; }
 
@@ -36,7 +39,7 @@ private:
     void DrawImage(Image& img, const PxRect& r);
     void DrawText(Text& txt, const PxRect& r);
     void DrawRawImage(RawImage& img, const PxRect& r);
-    void DrawClip(ClipImage& img, const PxRect& r);
+    void DrawSceneView(SceneView& view, const PxRect& r);
     // Renders a discarded render texture into its own target texture; null when it cannot.
     SDL_Texture* TargetFor(RenderTexture& rt);
     PxRect ToPixels(const Widget& w) const;
@@ -49,10 +52,10 @@ private:
     int drawn_ = 0;
     // Target textures of the render textures drawn so far, by their id.
     std::unordered_map<uint64_t, SDL_Texture*> targets_;
-    // One texture per clip drawn, holding the frame it shows (uploaded again when the frame changes).
-    struct ClipTexture {
-        SDL_Texture* texture = nullptr;
-        int frame = -1;
-    };
-    std::unordered_map<uint64_t, ClipTexture> clips_;
+    WorldPainter* world_ = nullptr;
+    // The picture of the scene view drawn last: one target, made again only when the size changes,
+    // since scene views are drawn one after another and each is copied out before the next.
+    SDL_Texture* sceneTarget_ = nullptr;
+    int sceneTargetW_ = 0, sceneTargetH_ = 0;
+    bool sceneViewDrawn_ = false;  // this frame; a frame without one lets the target go
 };

@@ -1,12 +1,16 @@
 #include "menu/MenuPanelFixture.h"
 #include "app/DataError.h"
-#include "platform/VideoClip.h"
+#include "menu/TutorialClip.h"
+#include "platform/Camera.h"
+#include "platform/Random.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/SceneView.h"
 
 // The tutorial of clips: opened by the first press of Play (closing it goes on to the match) or
 // on its own, one page and one playing clip at a time.
 class TutorialPanelTest : public MenuPanelFixture {
 protected:
-    const VideoClip* Clip(int i) { return menu().TutorialClip(i); }
+    const TutorialClip* Clip(int i) { return menu().TutorialClipAt(i); }
     // Which page's holder shows, -1 for none; every other clip must be stopped at its start.
     int PageShown() {
         int shown = -1;
@@ -16,7 +20,7 @@ protected:
                 shown = i;
             } else {
                 EXPECT_FALSE(Clip(i)->isPlaying()) << i;
-                EXPECT_EQ(Clip(i)->position(), 0.0) << i;
+                EXPECT_EQ(Clip(i)->frame(), 0) << i;
             }
         }
         return shown;
@@ -31,16 +35,18 @@ TEST_F(TutorialPanelTest, TheFirstPlayOpensTheClipsAndClosingThemStartsTheMatch)
     EXPECT_TRUE(menu().playTutorial);
     ASSERT_TRUE(menu().IsTutorialPanelShown());
     EXPECT_FALSE(menu().IsConnecting());
-    ASSERT_EQ(menu().TutorialPageCount(), 3);
+    ASSERT_EQ(menu().TutorialPageCount(), 4);
     EXPECT_EQ(PageShown(), 0);
-    // The clip of the game's own footage plays: its frames move on with the time.
-    ASSERT_TRUE(Clip(0)->loaded());
-    EXPECT_GT(Clip(0)->frameCount(), 5);
+    // The clip is the game played live in the page's picture: it moves on with the time.
     EXPECT_TRUE(Clip(0)->isPlaying());
-    EXPECT_EQ(Clip(0)->currentFrame(), 0);
+    auto* view = W<SceneView>("tutorialClips/0/clip");
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->scene, Clip(0)->scene());
+    EXPECT_NE(view->camera, nullptr);
+    const uint64_t atStart = Clip(0)->StateHash();
     Seconds(1.05);
-    EXPECT_EQ(Clip(0)->currentFrame(), Clip(0)->FrameAt(Clip(0)->position()));
-    EXPECT_GT(Clip(0)->currentFrame(), 5);
+    EXPECT_GE(Clip(0)->frame(), 62);
+    EXPECT_NE(Clip(0)->StateHash(), atStart);
     EXPECT_FALSE(Arrow(-1));
     EXPECT_TRUE(Arrow(1));
 
@@ -50,7 +56,8 @@ TEST_F(TutorialPanelTest, TheFirstPlayOpensTheClipsAndClosingThemStartsTheMatch)
         int page;
         bool previous, next;
     };
-    const Step steps[] = {{1, 1, true, true}, {1, 2, true, false}, {-1, 1, true, true}, {-1, 0, false, true}, {1, 1, true, true}};
+    const Step steps[] = {{1, 1, true, true}, {1, 2, true, true}, {1, 3, true, false}, {-1, 2, true, true},
+                          {-1, 1, true, true}, {-1, 0, false, true}, {1, 1, true, true}};
     for (const Step& s : steps) {
         ASSERT_TRUE(Tap("TutorialPanelArrowButton/" + std::to_string(s.press)));
         EXPECT_EQ(menu().tutorialPanelCurrentIndex, s.page);
@@ -65,7 +72,7 @@ TEST_F(TutorialPanelTest, TheFirstPlayOpensTheClipsAndClosingThemStartsTheMatch)
     ASSERT_TRUE(Tap("tutorialPanel/ExitButton"));
     EXPECT_FALSE(menu().playTutorial);
     EXPECT_TRUE(menu().IsConnecting());
-    for (int i = 0; i < 3; ++i) EXPECT_FALSE(Clip(i)->isPlaying()) << i;
+    for (int i = 0; i < 4; ++i) EXPECT_FALSE(Clip(i)->isPlaying()) << i;
     Seconds(1.1);
     EXPECT_FALSE(menu().IsTutorialPanelShown());
     EXPECT_EQ(gm().currentGameState, GameState::Game);
@@ -77,9 +84,9 @@ TEST_F(TutorialPanelTest, OpenedOnItsOwnItRestartsAtItsFirstPageAndClosesBackToT
         int lastPage;  // reached by pressing next twice
     };
     const Case cases[] = {
-        {{"clips/tutorial_move.gif"}, 0},  // one clip: its next arrow shows and does nothing
-        {{"clips/tutorial_move.gif", "clips/tutorial_bomb.gif", "clips/tutorial_boost.gif"}, 2},
-        {{"clips/no_such_clip.gif", "clips/tutorial_bomb.gif"}, 1},  // a missing clip: its caption alone
+        {{"steer"}, 0},  // one clip: its next arrow shows and does nothing
+        {{"steer", "bomb", "boost"}, 2},
+        {{"pause", "pause"}, 1},  // the same scene on two pages: two clips of their own
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.clips.size());
@@ -109,21 +116,19 @@ TEST_F(TutorialPanelTest, OpenedOnItsOwnItRestartsAtItsFirstPageAndClosesBackToT
             EXPECT_FALSE(menu().IsConnecting());
             EXPECT_EQ(gm().currentGameState, GameState::Menu);
         }
-        EXPECT_EQ(Clip(0)->loaded(), c.clips[0] != "clips/no_such_clip.gif");
         world.reset();
     }
 }
 
-TEST_F(TutorialPanelTest, AClipMustBeAGifInsideTheAssetFolder) {
-    const char* refused[] = {"/etc/passwd.gif", "../secret.gif", "clips/../../secret.gif", "clips//a.gif",
-                             "clips\\a.gif", "clips/a.png", ".gif", "clips/./a.gif"};
+TEST_F(TutorialPanelTest, AClipMustBeOneTheTutorialCanPlay) {
+    const char* refused[] = {"clips/tutorial_move.gif", "/etc/passwd.gif", "Steer", "walk", ""};
     for (const char* path : refused) {
         scene["menu"]["tutorialClips"] = {path};
         scene["menu"]["tutorialCaptions"] = {"x"};
         EXPECT_THROW(Build(1, false), DataError) << path;
         world.reset();
     }
-    scene["menu"]["tutorialClips"] = {"clips/a.gif", "b.gif"};
+    scene["menu"]["tutorialClips"] = {"steer", "bomb"};
     scene["menu"]["tutorialCaptions"] = {"one caption for two clips"};
     EXPECT_THROW(Build(1, false), DataError);
 }
@@ -142,4 +147,73 @@ TEST_F(TutorialPanelTest, TheSettingsOpenTheTutorialAgainAndTheMakersOtherGames)
     ASSERT_TRUE(menu().IsTutorialPanelShown());
     EXPECT_EQ(PageShown(), 0);
     EXPECT_FALSE(menu().playTutorial);
+}
+
+TEST_F(TutorialPanelTest, OnlyTheShownPageStepsAndItsKeyCapsLightAsItsScriptPressesThem) {
+    using Key = TutorialClip::Key;
+    PlayerPrefs::SetInt("FirstPlay", 1);
+    Loaded();
+    menu().ClickTutorialButton();
+    struct Case {
+        int page;
+        Key action;
+        const char* cap;  // the action key's cap, by its script name
+    };
+    const Case cases[] = {{0, Key::Up, "Arrow0"}, {1, Key::Space, "Space"}, {2, Key::B, "B"}, {3, Key::Esc, "Esc"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page);
+        ASSERT_EQ(menu().tutorialPanelCurrentIndex, c.page);
+        const TutorialClip& clip = *Clip(c.page);
+        // A cap for every key the script presses, and for no other.
+        for (int k = 0; k < TutorialClip::kKeyCount; ++k) {
+            Image* cap = menu().TutorialKeyCap(c.page, static_cast<Key>(k));
+            EXPECT_EQ(cap != nullptr, clip.UsesKey(static_cast<Key>(k))) << k;
+            if (cap) {
+                EXPECT_TRUE(cap->activeInHierarchy()) << k;
+            }
+        }
+        const std::string capName = "tutorialClips/" + std::to_string(c.page) + "/clip/keys/" + c.cap;
+        ASSERT_TRUE(Shown(capName));
+        const Color rest = W<Image>(capName)->color;
+        // Played on until the script holds the page's key: its cap lights, and goes out again.
+        std::vector<uint64_t> others;
+        for (int i = 0; i < menu().TutorialPageCount(); ++i) others.push_back(Clip(i)->framesStepped());
+        int frames = 0;
+        while (!clip.KeyDown(c.action) && frames < TutorialClip::kLoopFrames) Frames(1), ++frames;
+        ASSERT_TRUE(clip.KeyDown(c.action));
+        const Color lit = W<Image>(capName)->color;
+        EXPECT_NE(lit.b, rest.b);
+        while (clip.KeyDown(c.action)) Frames(1), ++frames;
+        EXPECT_EQ(W<Image>(capName)->color.b, rest.b);
+        for (int i = 0; i < menu().TutorialPageCount(); ++i)
+            if (i != c.page) {
+                EXPECT_EQ(Clip(i)->framesStepped(), others[static_cast<size_t>(i)]) << "page " << i << " moved";
+            }
+        EXPECT_GE(clip.framesStepped(), others[static_cast<size_t>(c.page)] + static_cast<uint64_t>(frames));
+        if (c.page < 3) {
+            ASSERT_TRUE(Tap("TutorialPanelArrowButton/1"));
+        }
+    }
+    // The Esc page's pause shows over its picture while its game stands still.
+    Frames(5);
+    EXPECT_TRUE(Clip(3)->paused());
+    EXPECT_TRUE(Shown("tutorialClips/3/clip/pause"));
+
+    // The floor follows dark mode, as the arena's does.
+    menu().CheckDarkMode(true);
+    EXPECT_EQ(Clip(3)->camera()->backgroundColor.r, gm().darkModeCameraColor.r);
+    menu().CheckDarkMode(false);
+    EXPECT_EQ(Clip(3)->camera()->backgroundColor.r, gm().lightModeCameraColor.r);
+
+    // Closed, no clip plays or steps.
+    ASSERT_TRUE(menu().Back());
+    Seconds(1.05);
+    ASSERT_FALSE(menu().IsTutorialPanelShown());
+    std::vector<uint64_t> steps;
+    for (int i = 0; i < menu().TutorialPageCount(); ++i) {
+        EXPECT_FALSE(Clip(i)->isPlaying()) << i;
+        steps.push_back(Clip(i)->framesStepped());
+    }
+    Seconds(2);
+    for (int i = 0; i < menu().TutorialPageCount(); ++i) EXPECT_EQ(Clip(i)->framesStepped(), steps[static_cast<size_t>(i)]) << i;
 }
