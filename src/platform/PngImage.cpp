@@ -78,6 +78,8 @@ SDL_Surface* Fit(SDL_Surface* s, int maxSide, std::string& problem) {
 }
 }  // namespace
 
+SDL_Surface* PngImage::LoadSurface(const std::string& bytes, std::string& problem) { return Load(bytes, problem); }
+
 void PngImage::Prepare() {
     static const bool ready = (IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) != 0;
     (void)ready;

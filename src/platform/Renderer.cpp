@@ -5,7 +5,9 @@
 #include "platform/GeometryBatch.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
+#include "platform/PngImage.h"
 #include "platform/Scene.h"
+#include "platform/SvgDocument.h"
 #include "platform/TextureCache.h"
 #include "platform/UiPainter.h"
 #include "platform/WorldPainter.h"
@@ -187,15 +189,20 @@ bool Renderer::minimized() const {
 
 bool Renderer::SetIcon(const std::string& imagePath) {
     if (!window_ || imagePath.empty()) return false;
-    SDL_RWops* rw = SDL_RWFromFile(imagePath.c_str(), "rb");
+    // Through the same checked readers as every other picture (SVG with its limits, PNG with its
+    // header checked first), never a decoder that takes whatever the file turns out to be.
+    std::string bytes, problem;
     SDL_Surface* icon = nullptr;
-    if (rw) {
-        const bool svg = imagePath.size() > 4 && imagePath.compare(imagePath.size() - 4, 4, ".svg") == 0;
-        icon = svg ? IMG_LoadSizedSVG_RW(rw, 128, 128) : IMG_Load_RW(rw, 0);
-        SDL_RWclose(rw);
+    const bool svg = imagePath.size() > 4 && imagePath.compare(imagePath.size() - 4, 4, ".svg") == 0;
+    if (Files::ReadRegular(imagePath, svg ? SvgDocument::kMaxBytes : 4u << 20, bytes, problem)) {
+        if (svg) {
+            if (auto doc = SvgDocument::Parse(bytes, SvgDocument::kMaxRenderPixels, problem)) icon = doc->Render(128, problem);
+        } else {
+            icon = PngImage::LoadSurface(bytes, problem);
+        }
     }
     if (!icon) {
-        Log::Warning("window icon '" + imagePath + "' cannot be read: " + SDL_GetError());
+        Log::Warning("window icon '" + imagePath + "' cannot be read: " + problem);
         return false;
     }
     SDL_SetWindowIcon(window_, icon);

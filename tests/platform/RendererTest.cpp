@@ -667,6 +667,12 @@ TEST(RendererWindow, OpensWhereItWasLeftAndKnowsWhenNothingCanBeSeen) {
         EXPECT_FALSE(now.fullScreen);
         EXPECT_TRUE(r->SetIcon(std::string(GLEAMIO_SOURCE_DIR) + "/dist/io.gleam.Gleamio.svg"));
         EXPECT_FALSE(r->SetIcon("/no/such/icon.svg"));
+        // The icon goes through the checked readers only: another format under a PNG name, or a
+        // picture declaring more than the limits, is not decoded.
+        const std::string fixtures = std::string(GLEAMIO_SOURCE_DIR) + "/tests/fixtures/images/";
+        EXPECT_TRUE(r->SetIcon(fixtures + "good.png"));
+        for (const char* bad : {"xcf-named.png", "huge-declared.png", "huge-declared.svg", "svg-text-named.png"})
+            EXPECT_FALSE(r->SetIcon(fixtures + bad)) << bad;
         // Full screen keeps the size and place to come back to.
         r->SetFullScreen(true);
         EXPECT_TRUE(r->placement().fullScreen);
