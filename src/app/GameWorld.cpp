@@ -15,6 +15,7 @@
 #include "menu/CatalogueLoader.h"
 #include "menu/MenuUIManager.h"
 #include "platform/AdNetwork.h"
+#include "menu/SpinWheelRules.h"
 #include "platform/AdOverlay.h"
 #include "platform/Camera.h"
 #include "platform/GameRoot.h"
@@ -394,10 +395,25 @@ void GameWorld::BuildAds(uint64_t seed) {
     }
     look.palette = config.palette;
     look.bodySprite = config.cell.circlePlayerSprite;
+    look.teamColors = {config.teamBlue, config.teamRed};
+    look.tagColors = {config.tagBlue, config.tagRed, config.tagGreen, config.tagPurple};
+    look.unsafeColor = config.battleRoyale.unSafeAreaColor;
+    look.floorLightSprite = config.backgroundLight;
+    look.floorDarkSprite = config.backgroundDark;
+    look.dayPrices = config.rewards.dailyBonusPrices;
+    look.dayCardColor = config.rewards.dailyBonusCardColor;
+    // The wheel as the menu draws it: the same sectors, colours and prizes.
+    const auto& sectors = SpinWheelRules::Sectors();
+    for (size_t i = 0; i < sectors.size(); ++i) {
+        const auto& colors = config.rewards.spinWheelSectorColors;
+        look.wheel.push_back({sectors[i].from, sectors[i].to, colors.empty() ? Color::white() : colors[i % colors.size()],
+                              SpinWheelRules::SectorLabel(sectors[i]), SpinWheelRules::SectorIcon(sectors[i])});
+    }
+    look.darkMode = [] { return PlayerPrefs::GetInt("DarkMode") == 1; };
     // Over the menu and the match, under the ads.
     storeNotice->Build(*canvas);
     adOverlay = std::make_unique<AdOverlay>();
-    adOverlay->Build(*canvas, *events, *adNetwork, look);
+    adOverlay->Build(*canvas, *events, *adNetwork, look, seed);
     adNetwork->SetOverlay(adOverlay.get());
 
     ads->adNetwork = adNetwork.get();
