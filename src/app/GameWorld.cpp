@@ -424,7 +424,9 @@ void GameWorld::BuildAds(uint64_t seed) {
     // Over the menu and the match, under the ads.
     storeNotice->Build(*canvas);
     adOverlay = std::make_unique<AdOverlay>();
-    adOverlay->Build(*canvas, *events, *adNetwork, look, seed);
+    adOverlay->Build(*canvas, *events, *adNetwork, look);
+    // The house ads go on in turn from the last start's.
+    if (const std::string folder = PlayerPrefs::DataFolder(); !folder.empty()) adOverlay->RememberTurnIn(folder + "/houseads.txt");
     adNetwork->SetOverlay(adOverlay.get());
 
     ads->adNetwork = adNetwork.get();

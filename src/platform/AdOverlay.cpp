@@ -2,6 +2,8 @@
 #include "platform/Localization.h"
 #include <cstdio>
 #include "platform/AdNetwork.h"
+#include "platform/Files.h"
+#include "platform/Log.h"
 #include "platform/Input.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -173,7 +175,7 @@ Widget* AdOverlay::MakeCallToAction(Widget& parent, const char* phrase) {
     return button;
 }
 
-void AdOverlay::Build(Canvas& canvas, EventSystem& events, AdNetwork& network, const Look& look, uint64_t seed) {
+void AdOverlay::Build(Canvas& canvas, EventSystem& events, AdNetwork& network, const Look& look) {
     look_ = look;
     network_ = &network;
     events_ = &events;
@@ -186,7 +188,6 @@ void AdOverlay::Build(Canvas& canvas, EventSystem& events, AdNetwork& network, c
     const size_t count = static_cast<size_t>(Creative::Count);
     creatives_.assign(count, nullptr);
     shownCounts_.assign(count, 0);
-    next_ = static_cast<int>(seed % count);
     for (Creative mode : {Creative::FfaTrailer, Creative::TeamsTrailer, Creative::TagTrailer, Creative::BattleRoyaleTrailer})
         BuildTrailer(*root, mode);
     BuildSkins(*root);
@@ -232,6 +233,16 @@ void AdOverlay::Build(Canvas& canvas, EventSystem& events, AdNetwork& network, c
 
     RefreshTexts();
     root->SetActive(false);
+}
+
+void AdOverlay::RememberTurnIn(const std::string& path) {
+    turnFile_ = path;
+    next_ = 0;
+    std::string text, problem;
+    if (path.empty() || !Files::ReadRegular(path, 256, text, problem)) return;
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.pop_back();
+    for (int c = 0; c < static_cast<int>(Creative::Count); ++c)
+        if (text == CreativeName(static_cast<Creative>(c))) next_ = c;
 }
 
 // ---------------------------------------------------------------- the modes' trailers
@@ -308,7 +319,7 @@ void AdOverlay::StepTrailer(Trailer& tr, float t) {
             const Vector2 l = Loop(t + lags[i]);
             at = {l.x * room.x, l.y * room.y};
         } else {
-            const Vector2 r = Round(t, i == 3 ? 0.f : 3.1f);
+            const Vector2 r = Round(t, i == 3 ? 0.f : 1.6f);
             at = {r.x * (kArena.x * 0.5f - 120.f), r.y * (kArena.y * 0.5f - 70.f)};
         }
         c.holder->anchoredPosition = at;
@@ -517,6 +528,11 @@ void AdOverlay::Show(bool rewarded, float length, float closeAfter) {
     // The creative whose turn it is; the next ad takes the one after it.
     current_ = static_cast<Creative>(next_);
     next_ = (next_ + 1) % static_cast<int>(Creative::Count);
+    if (!turnFile_.empty()) {
+        std::string problem;
+        if (!Files::WriteWhole(turnFile_, std::string(CreativeName(static_cast<Creative>(next_))) + "\n", problem))
+            Log::Warning("house ads: cannot keep the turn in " + turnFile_ + ": " + problem);
+    }
     ++shownCounts_[static_cast<size_t>(current_)];
     ++shows_;
     for (size_t i = 0; i < creatives_.size(); ++i) creatives_[i]->SetActive(i == static_cast<size_t>(current_));

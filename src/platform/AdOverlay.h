@@ -19,8 +19,8 @@ class Widget;
 // taken in turn, one per ad shown (interstitial or rewarded alike): a short trailer of each game
 // mode (cells chasing over the arena floor in that mode's colours, the battle royale's zone
 // closing in), a showcase of the shop's skins, the daily bonus's day cards and the spin wheel.
-// The turn is kept for the run only; it starts at a creative drawn from the run's seed, so one
-// start does not always open with the same ad while a seeded headless run stays the same.
+// The turn goes on from one start to the next: the creative whose turn comes next is kept in a small
+// file of the data folder (RememberTurnIn), so a fresh install starts with the first.
 // Every ad carries the "Ad" badge, a countdown and a progress bar; the close button
 // ("AdOverlay/CloseButton") shows for an interstitial after its close delay and for a rewarded ad
 // at its end, and a rewarded ad can be skipped early ("AdOverlay/SkipButton"), for no reward.
@@ -59,8 +59,11 @@ public:
     AdOverlay(const AdOverlay&) = delete;
     AdOverlay& operator=(const AdOverlay&) = delete;
 
-    // Builds the hidden overlay as the last child of the canvas; `seed` picks the first creative.
-    void Build(Canvas& canvas, EventSystem& events, AdNetwork& network, const Look& look, uint64_t seed = 0);
+    // Builds the hidden overlay as the last child of the canvas.
+    void Build(Canvas& canvas, EventSystem& events, AdNetwork& network, const Look& look);
+    // Keeps the turn in `path` (the creative's name that comes next): read now, written at each
+    // show. A missing or unreadable file starts at the first creative; "" keeps it for the run only.
+    void RememberTurnIn(const std::string& path);
     // An ad takes the screen: `length` seconds of play, its close (or skip) allowed after `closeAfter`.
     // It shows the creative whose turn it is.
     void Show(bool rewarded, float length, float closeAfter);
@@ -139,6 +142,7 @@ private:
     Creative current_ = Creative::FfaTrailer;
     int next_ = 0;
     int shows_ = 0;
+    std::string turnFile_;
     std::vector<Trailer> trailers_;
     std::vector<Cell> paradeCells_;
     std::vector<DayCard> dayCards_;

@@ -166,7 +166,8 @@ expect breakTimePanel hidden
 }
 
 // Three short lives as a player leaves them, from tests/scripts: the third ends with the house ad
-// whose turn it is, in the player's language and light or dark look.
+// whose turn it is, in the player's language and light or dark look; the next start goes on with
+// the next creative.
 TEST_F(AdsScriptTest, TheThirdShortLifeEndsWithAHouseAdInTheChosenLook) {
     const std::string script = std::string(GLEAMIO_SOURCE_DIR) + "/tests/scripts/interstitial_third_match.txt";
     auto play = [&](const std::string& sub, const std::string& args, const std::string& file) {
@@ -185,8 +186,8 @@ TEST_F(AdsScriptTest, TheThirdShortLifeEndsWithAHouseAdInTheChosenLook) {
         const fs::path run = dir / (i ? "dark" : "light");
         const nlohmann::json r = nlohmann::json::parse(std::ifstream(run / "report.json"));
         EXPECT_EQ(r["ads"]["shows"]["interstitial"], 1);
-        EXPECT_EQ(r["ads"]["lastCreative"], "battleRoyaleTrailer");
-        EXPECT_EQ(r["ads"]["creatives"]["battleRoyaleTrailer"], 1);
+        EXPECT_EQ(r["ads"]["lastCreative"], "ffaTrailer");
+        EXPECT_EQ(r["ads"]["creatives"]["ffaTrailer"], 1);
         SDL_Surface* raw = IMG_Load((run / "interstitial-third-match.png").string().c_str());
         ASSERT_NE(raw, nullptr) << run;
         SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
@@ -202,4 +203,8 @@ TEST_F(AdsScriptTest, TheThirdShortLifeEndsWithAHouseAdInTheChosenLook) {
         SDL_FreeSurface(s);
     }
     EXPECT_LT(brightness[1], brightness[0] - 40.0) << "the dark look's floor is dark";
+    std::ifstream turn(dir / "light/prefs/houseads.txt");
+    std::string next;
+    std::getline(turn, next);
+    EXPECT_EQ(next, "teamsTrailer");
 }

@@ -341,7 +341,7 @@ TEST_F(AdsManagerTest, TheShippedValuesPaceTheEndOfMatchInterstitials) {
 }
 
 // The house ads take their turns: each ad shown (interstitial or rewarded) shows the next creative,
-// round and round, with only its own widgets up; the turn starts where the seed says.
+// round and round, with only its own widgets up, and from one start to the next.
 TEST_F(AdsManagerTest, TheCreativesTakeTheirTurns) {
     Match();
     AdOverlay& overlay = *world->adOverlay;
@@ -369,6 +369,13 @@ TEST_F(AdsManagerTest, TheCreativesTakeTheirTurns) {
         EXPECT_EQ(FindWidget<Widget>(*world->canvas, "AdOverlay/rewardStrip")->activeInHierarchy(), i % 2 == 1);
         PlayOut();
     }
+    EXPECT_EQ(order[0], 0) << "a fresh install starts with the first";
     for (size_t i = 1; i < order.size(); ++i) EXPECT_EQ(order[i], (order[i - 1] + 1) % count) << i;
     for (int n : overlay.shownCounts()) EXPECT_GE(n, 1);
+    // The next start goes on where this one stopped.
+    world.reset();
+    Match();
+    ads().ShowBreakTimeAds();
+    ASSERT_TRUE(net().IsShowing());
+    EXPECT_EQ(static_cast<int>(world->adOverlay->current()), (order.back() + 1) % count);
 }
