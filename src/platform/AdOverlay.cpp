@@ -474,7 +474,7 @@ void AdOverlay::BuildSpinWheel(Widget& root) {
     freeText->bestFit = true;
     freeText->color = {0.1f, 0.1f, 0.15f, 1.f};
     freeText->outlineWidth = 0.f;
-    Phrase(MakeText(*w, "everyEightHours", "", 40, {560.f, at.y}, {420.f, 160.f}), "A free spin every 8 hours")->bestFit = true;
+    Phrase(MakeText(*w, "everyEightHours", "", 40, {590.f, at.y}, {600.f, 100.f}), "A free spin every 8 hours")->bestFit = true;
     MakeCallToAction(*w, "SPIN");
 }
 
