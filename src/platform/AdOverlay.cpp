@@ -23,7 +23,6 @@ constexpr Color kWallLight{0.55f, 0.6f, 0.7f, 1.f}, kWallDark{0.22f, 0.25f, 0.33
 constexpr Color kZoneLight{0.94f, 0.95f, 0.98f, 1.f}, kZoneDark{0.12f, 0.13f, 0.18f, 1.f};
 constexpr Color kGlass{0.f, 0.f, 0.f, 0.55f};
 // Capsules are opaque (their parts overlap), in the shades glass would give on the backgrounds.
-constexpr Color kChip{0.2f, 0.22f, 0.31f, 1.f};
 constexpr Color kSkip{0.07f, 0.04f, 0.14f, 1.f};
 constexpr Color kBarBack{0.3f, 0.24f, 0.41f, 1.f};
 constexpr Color kGreenLip{0.15f, 0.48f, 0.22f, 1.f};
