@@ -138,10 +138,10 @@ TEST_F(InstallTest, AnInstalledTreeRunsAfterItsPrefixMovesAndTheDebPackageHoldsI
     // The metainfo names the project's page and screenshots, each a picture shipped in the sources.
     const std::string metainfo = Slurp(moved / "share/metainfo/io.gleam.Gleamio.metainfo.xml");
     EXPECT_NE(metainfo.find("<url type=\"homepage\">https://"), std::string::npos);
-    const std::regex image("<image[^>]*>[^<]*/([a-z-]+\\.png)</image>");
     int images = 0;
-    for (auto it = std::sregex_iterator(metainfo.begin(), metainfo.end(), image); it != std::sregex_iterator(); ++it, ++images) {
-        const fs::path shot = fs::path(GLEAMIO_SOURCE_DIR) / "dist/screenshots" / (*it)[1].str();
+    for (size_t end = metainfo.find("</image>"); end != std::string::npos; end = metainfo.find("</image>", end + 1), ++images) {
+        const size_t slash = metainfo.rfind('/', end);
+        const fs::path shot = fs::path(GLEAMIO_SOURCE_DIR) / "dist/screenshots" / metainfo.substr(slash + 1, end - slash - 1);
         EXPECT_EQ(Slurp(shot).substr(1, 3), "PNG") << shot;
     }
     EXPECT_GE(images, 3);
