@@ -11,7 +11,7 @@ PKGS=(
   fonts-comfortaa fonts-play fonts-bebas-neue fonts-sil-andika fonts-yanone-kaffeesatz fonts-jura
   fonts-cantarell fonts-manrope fonts-fantasque-sans fonts-liberation2
   xvfb xauth
-  librsvg2-dev librsvg2-bin help2man appstream desktop-file-utils dpkg-dev
+  librsvg2-dev librsvg2-bin appstream desktop-file-utils dpkg-dev
 )
 missing=()
 for p in "${PKGS[@]}"; do

@@ -15,6 +15,7 @@
 #include "menu/CatalogueLoader.h"
 #include "menu/MenuUIManager.h"
 #include "platform/AdNetwork.h"
+#include "menu/SpinWheelRules.h"
 #include "platform/AdOverlay.h"
 #include "platform/Camera.h"
 #include "platform/GameRoot.h"
@@ -25,12 +26,14 @@
 #include "platform/GameServices.h"
 #include "platform/NotificationScheduler.h"
 #include "platform/PlayerPrefs.h"
+#include "platform/AddressOpener.h"
 #include "platform/PushService.h"
 #include "platform/ReviewDialog.h"
 #include "platform/ReviewService.h"
 #include "platform/SocialSdk.h"
 #include "platform/WallClock.h"
 #include "services/AdsManager.h"
+#include <filesystem>
 #include <algorithm>
 
 GameWorld::GameWorld(const std::string& dataDir, uint64_t seed, const std::function<void(SceneConfig&)>& adjust) {
@@ -102,14 +105,23 @@ GameWorld::GameWorld(const std::string& dataDir, uint64_t seed, const std::funct
     Scene* sp = scene.get();
     const SceneConfig* cp = &config;
     gm.playerPrefab = [sp, cp](Transform* parent) { return CellFactory::Build(*sp, *cp, parent); };
-    gm.androidURL = cfg.links.androidURL;
-    gm.androidLarkwellURL = cfg.links.androidLarkwellURL;
-    gm.facebookUrl = cfg.links.facebookUrl;
-    gm.instagramUrl = cfg.links.instagramUrl;
-    gm.youtubeURL = cfg.links.youtubeURL;
-    gm.googlePlayStoreUrl = cfg.links.googlePlayStoreUrl;
-    gm.privacyURL = cfg.links.privacyURL;
-    gm.termsURL = cfg.links.termsURL;
+    // A link without a scheme names a page shipped with the game, under its asset folder; it opens
+    // as the file address of the installed copy, and only files under that folder open so.
+    const std::string root = GameRoot::Find();
+    const std::string assets = root.empty() ? std::string() : root + "/assets";
+    AddressOpener::SetOwnFolder(assets);
+    auto link = [&assets](const std::string& value) {
+        if (value.empty() || value.find("://") != std::string::npos || assets.empty()) return value;
+        return AddressOpener::FileAddress((std::filesystem::path(assets) / value).lexically_normal().string());
+    };
+    gm.androidURL = link(cfg.links.androidURL);
+    gm.androidLarkwellURL = link(cfg.links.androidLarkwellURL);
+    gm.facebookUrl = link(cfg.links.facebookUrl);
+    gm.instagramUrl = link(cfg.links.instagramUrl);
+    gm.youtubeURL = link(cfg.links.youtubeURL);
+    gm.googlePlayStoreUrl = link(cfg.links.googlePlayStoreUrl);
+    gm.privacyURL = link(cfg.links.privacyURL);
+    gm.termsURL = link(cfg.links.termsURL);
     gm.tagModeColorCount = cfg.tagModeColorCount;
     gm.bombsParent = &bombs->transform;
     gm.deathParticlesParent = &bursts->transform;
@@ -410,10 +422,27 @@ void GameWorld::BuildAds(uint64_t seed) {
     }
     look.palette = config.palette;
     look.bodySprite = config.cell.circlePlayerSprite;
+    look.teamColors = {config.teamBlue, config.teamRed};
+    look.tagColors = {config.tagBlue, config.tagRed, config.tagGreen, config.tagPurple};
+    look.unsafeColor = config.battleRoyale.unSafeAreaColor;
+    look.floorLightSprite = config.backgroundLight;
+    look.floorDarkSprite = config.backgroundDark;
+    look.dayPrices = config.rewards.dailyBonusPrices;
+    look.dayCardColor = config.rewards.dailyBonusCardColor;
+    // The wheel as the menu draws it: the same sectors, colours and prizes.
+    const auto& sectors = SpinWheelRules::Sectors();
+    for (size_t i = 0; i < sectors.size(); ++i) {
+        const auto& colors = config.rewards.spinWheelSectorColors;
+        look.wheel.push_back({sectors[i].from, sectors[i].to, colors.empty() ? Color::white() : colors[i % colors.size()],
+                              SpinWheelRules::SectorLabel(sectors[i]), SpinWheelRules::SectorIcon(sectors[i])});
+    }
+    look.darkMode = [] { return PlayerPrefs::GetInt("DarkMode") == 1; };
     // Over the menu and the match, under the ads.
     storeNotice->Build(*canvas);
     adOverlay = std::make_unique<AdOverlay>();
     adOverlay->Build(*canvas, *events, *adNetwork, look);
+    // The house ads go on in turn from the last start's.
+    if (const std::string folder = PlayerPrefs::DataFolder(); !folder.empty()) adOverlay->RememberTurnIn(folder + "/houseads.txt");
     adNetwork->SetOverlay(adOverlay.get());
 
     ads->adNetwork = adNetwork.get();

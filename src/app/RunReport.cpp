@@ -10,6 +10,7 @@
 #include "platform/ui/Text.h"
 #include "menu/MenuUIManager.h"
 #include "platform/AdNetwork.h"
+#include "platform/AdOverlay.h"
 #include "platform/GameObject.h"
 #include "platform/SpriteRenderer.h"
 #include "platform/TextMesh.h"
@@ -137,6 +138,14 @@ json RunReport::Build(const GameWorld& w, uint64_t seed, int64_t frames, double 
                 {"shows", perFormat(ad.shows)},
                 {"rewards", {{"Life", s.adRewards[0]}, {"SpinWheel", s.adRewards[1]}, {"Skin", s.adRewards[2]}, {"StartBigger", s.adRewards[3]}}},
                 {"closes", perFormat(ad.closes)}};
+    // Which house ads took the screen, and the last one.
+    if (const AdOverlay* overlay = w.adOverlay.get()) {
+        json creatives = json::object();
+        for (int c = 0; c < static_cast<int>(AdOverlay::Creative::Count); ++c)
+            creatives[AdOverlay::CreativeName(static_cast<AdOverlay::Creative>(c))] = overlay->shownCounts()[static_cast<size_t>(c)];
+        r["ads"]["creatives"] = creatives;
+        r["ads"]["lastCreative"] = overlay->shownOnce() ? AdOverlay::CreativeName(overlay->current()) : "";
+    }
 
     // The match interface as it was last shown.
     const InGameUIManager& ui = *w.inGameUI;

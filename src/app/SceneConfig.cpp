@@ -173,7 +173,7 @@ const std::vector<SceneValue>& SceneConfig::Describe() {
         {"menu/videoAdsNotAvailableColor", SCENE_MEMBER(menu.videoAdsNotAvailableColor), {0.62, 0.65, 0.72, 1}, {}, "a rewarded-ad button while none is"},
         {"menu/freeCoinButtonColor", SCENE_MEMBER(menu.freeCoinButtonColor), {1, 0.7, 0.15, 1}, {}, "the menu's free-coins button"},
 
-        {"freeCoins/gamesListBaseUrl", SCENE_MEMBER(freeCoins.gamesListBaseUrl), "https://gleam.io.example/games/", {}, "secure (https) address the games list MyGames.json lies under, ending in /; empty = no list"},
+        {"freeCoins/gamesListBaseUrl", SCENE_MEMBER(freeCoins.gamesListBaseUrl), "", {}, "secure (https) address the games list MyGames.json lies under, ending in /; empty = no list, and no download"},
         {"freeCoins/freeCoinPanelItemCountOnView", SCENE_MEMBER(freeCoins.freeCoinPanelItemCountOnView), 3, {{1, 6}}, "cards per page of the free-coin panel"},
         {"freeCoins/videoAdsPrice", SCENE_MEMBER(freeCoins.videoAdsPrice), 100, {{0, 1000000}}, "coins shown on the free-coin panel's video card"},
         {"freeCoins/videoAdsSprite", SCENE_MEMBER(freeCoins.videoAdsSprite), "icon_video", {}, "icon of the video card"},
@@ -200,8 +200,8 @@ const std::vector<SceneValue>& SceneConfig::Describe() {
         {"links/instagramUrl", SCENE_MEMBER(links.instagramUrl), "", {}, "social page; empty = none"},
         {"links/youtubeURL", SCENE_MEMBER(links.youtubeURL), "", {}, "video channel; empty = none"},
         {"links/googlePlayStoreUrl", SCENE_MEMBER(links.googlePlayStoreUrl), "", {}, "store page the rating request opens; empty = none"},
-        {"links/privacyURL", SCENE_MEMBER(links.privacyURL), "", {}, "privacy policy; empty = none"},
-        {"links/termsURL", SCENE_MEMBER(links.termsURL), "", {}, "terms of use; empty = none"},
+        {"links/privacyURL", SCENE_MEMBER(links.privacyURL), "legal/privacy.html", {}, "privacy policy: an address, or a page under the asset folder; empty = none"},
+        {"links/termsURL", SCENE_MEMBER(links.termsURL), "legal/terms.html", {}, "terms of use: an address, or a page under the asset folder; empty = none"},
 
         {"ads/admobInterstitialAndroidAdUnitID", SCENE_MEMBER(ads.interstitialUnit), "house-interstitial", {}, "ad unit of the interstitials"},
         {"ads/admobRewardedVideoAndroidAdUnitID", SCENE_MEMBER(ads.rewardedUnit), "house-rewarded", {}, "ad unit of the rewarded videos"},

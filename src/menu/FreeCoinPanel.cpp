@@ -74,6 +74,8 @@ void FreeCoinPanel::SetButtonsUsable(bool usable) {
 // ---------------------------------------------------------------- list and cards
 
 void FreeCoinPanel::GetMyGamesJSON(MenuUIManager& menu) {
+    // No list is set up: there is nothing to ask for, and nothing to wait on.
+    if (settings_.gamesListBaseUrl.empty()) return;
     SetButtonsUsable(false);
     download_.Start(settings_.gamesListBaseUrl,
                     [this, &menu](bool ok, std::vector<MyGamesData> games, const std::string&) {

@@ -7,17 +7,6 @@
 #include "platform/ui/Text.h"
 #include <cmath>
 
-namespace {
-std::string Amount(int32_t v) {
-    // 3500 reads "3.5K", 15000 "15K": short enough for a narrow sector.
-    if (v >= 1000) {
-        const int32_t whole = v / 1000, tenth = (v % 1000) / 100;
-        return std::to_string(whole) + (tenth ? "." + std::to_string(tenth) : "") + "K";
-    }
-    return std::to_string(v);
-}
-}  // namespace
-
 void SpinWheelFace::Build(Widget& parent, float diameter, Vector2 position, const Look& look) {
     const float r = diameter * 0.5f;
     // The rim and its shadow stay put; the lights on it and the sectors turn.
@@ -58,7 +47,7 @@ void SpinWheelFace::Build(Widget& parent, float diameter, Vector2 position, cons
         const bool jackpot = s.kind == SpinWheelRules::Kind::Jackpot;
         Widget* prize = wheel_->AddChild<Widget>("prize" + std::to_string(i));
         MenuWidgets::Place(*prize, {0.5f, 0.5f}, {r * 0.6f, r * 0.5f}, {});
-        const char* icon = jackpot ? "icon_star" : s.kind == SpinWheelRules::Kind::XP ? "icon_xp" : "icon_coin";
+        const char* icon = SpinWheelRules::SectorIcon(s);
         MenuWidgets::Picture(*prize, "icon", icon, {r * 0.26f, r * 0.26f}, {0.f, r * 0.1f},
                              jackpot ? Color{1.f, 0.9f, 0.35f, 1.f} : Color{1, 1, 1, 1});
         Text* label = MenuWidgets::Label(*prize, "amount", {r * 0.6f, r * 0.15f}, {0.f, -r * 0.1f},
@@ -69,7 +58,7 @@ void SpinWheelFace::Build(Widget& parent, float diameter, Vector2 position, cons
             label->text = Localization::Get("JACKPOT");
             jackpotTexts_.push_back(label);
         } else {
-            label->text = Amount(s.amount) + (s.kind == SpinWheelRules::Kind::XP ? " XP" : "");
+            label->text = SpinWheelRules::SectorLabel(s);
         }
         // The narrow jackpot sector holds its prize further out, where it is wider.
         placed_.push_back({prize, mid, r * (jackpot ? 0.66f : 0.6f), false});

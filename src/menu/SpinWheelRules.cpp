@@ -48,3 +48,19 @@ std::string SpinWheelRules::Countdown(int64_t elapsed) {
     std::snprintf(buf, sizeof buf, "%02lld:%02lld:%02lld", 7 - hours, 59 - minutes, 59 - seconds);
     return buf;
 }
+
+std::string SpinWheelRules::SectorLabel(const Sector& s) {
+    if (s.kind == Kind::Jackpot) return "JACKPOT";
+    const int32_t v = s.amount;
+    // 3500 reads "3.5K", 15000 "15K".
+    std::string text = std::to_string(v);
+    if (v >= 1000) {
+        const int32_t whole = v / 1000, tenth = (v % 1000) / 100;
+        text = std::to_string(whole) + (tenth ? "." + std::to_string(tenth) : "") + "K";
+    }
+    return s.kind == Kind::XP ? text + " XP" : text;
+}
+
+const char* SpinWheelRules::SectorIcon(const Sector& s) {
+    return s.kind == Kind::Jackpot ? "icon_star" : s.kind == Kind::XP ? "icon_xp" : "icon_coin";
+}

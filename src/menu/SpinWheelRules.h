@@ -17,6 +17,10 @@ public:
         int32_t amount;  // coins or XP; for the jackpot, the drawn amount decides
     };
     static const std::array<Sector, 5>& Sectors();
+    // What a sector shows: its amount, short enough for a narrow sector ("3.5K", "1.5K XP"), or
+    // the phrase "JACKPOT"; and the icon over it.
+    static std::string SectorLabel(const Sector& s);
+    static const char* SectorIcon(const Sector& s);
 
     struct Prize {
         bool xp = false;     // XP, else coins

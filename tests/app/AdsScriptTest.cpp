@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <SDL.h>
+#include <SDL_image.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -161,4 +163,48 @@ expect breakTimePanel hidden
     EXPECT_EQ(slow["ads"]["shows"]["interstitial"], 0);
     EXPECT_EQ(slow["ads"]["fills"]["interstitial"], 0);
     EXPECT_EQ(slow["ads"]["requests"]["interstitial"], 2) << "the first, and the one asked for when none was loaded";
+}
+
+// Three short lives as a player leaves them, from tests/scripts: the third ends with the house ad
+// whose turn it is, in the player's language and light or dark look; the next start goes on with
+// the next creative.
+TEST_F(AdsScriptTest, TheThirdShortLifeEndsWithAHouseAdInTheChosenLook) {
+    const std::string script = std::string(GLEAMIO_SOURCE_DIR) + "/tests/scripts/interstitial_third_match.txt";
+    auto play = [&](const std::string& sub, const std::string& args, const std::string& file) {
+        fs::create_directories(dir / sub);
+        const std::string cmd = "cd '" + (dir / sub).string() + "' && '" + GLEAMIO_BINARY + "' --headless --seed 3 " + args +
+                                " --script '" + file + "' --report report.json > out.txt 2>&1";
+        const int code = std::system(cmd.c_str());
+        EXPECT_EQ(code, 0) << std::ifstream(dir / sub / "out.txt").rdbuf();
+    };
+    std::ofstream(dir / "dark.txt") << "pref DarkMode 1\n";
+    play("light", "--data-dir prefs", script);
+    play("dark", "--data-dir prefs", (dir / "dark.txt").string());
+    play("dark", "--data-dir prefs --language Japanese", script);
+    double brightness[2] = {0, 0};
+    for (int i = 0; i < 2; ++i) {
+        const fs::path run = dir / (i ? "dark" : "light");
+        const nlohmann::json r = nlohmann::json::parse(std::ifstream(run / "report.json"));
+        EXPECT_EQ(r["ads"]["shows"]["interstitial"], 1);
+        EXPECT_EQ(r["ads"]["lastCreative"], "ffaTrailer");
+        EXPECT_EQ(r["ads"]["creatives"]["ffaTrailer"], 1);
+        SDL_Surface* raw = IMG_Load((run / "interstitial-third-match.png").string().c_str());
+        ASSERT_NE(raw, nullptr) << run;
+        SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(raw);
+        double sum = 0;
+        // The arena of the trailer, in the middle of the picture.
+        for (int y = s->h * 4 / 10; y < s->h * 6 / 10; ++y)
+            for (int x = s->w * 2 / 10; x < s->w * 8 / 10; ++x) {
+                const auto* c = static_cast<const uint8_t*>(s->pixels) + y * s->pitch + x * 4;
+                sum += (c[0] + c[1] + c[2]) / 3.0;
+            }
+        brightness[i] = sum / ((s->h / 5) * (s->w * 6 / 10));
+        SDL_FreeSurface(s);
+    }
+    EXPECT_LT(brightness[1], brightness[0] - 40.0) << "the dark look's floor is dark";
+    std::ifstream turn(dir / "light/prefs/houseads.txt");
+    std::string next;
+    std::getline(turn, next);
+    EXPECT_EQ(next, "teamsTrailer");
 }

@@ -63,7 +63,12 @@ protected:
 TEST_F(FirstStartScriptTest, ConsentThenTheTutorialsClipsThenTheMatch) {
     ASSERT_EQ(Play("first_start.txt"), 0) << Output();
     EXPECT_EQ(server.Requests(), (std::vector<std::string>{"/getconfig/pubvendors"}));
-    EXPECT_NE(Output().find("open address: https://"), std::string::npos) << Output();
+    // The terms are the page shipped with the game, opened from where the game keeps its assets.
+    const std::string out = Output(), opened = "open address: file://";
+    const size_t at = out.find(opened);
+    ASSERT_NE(at, std::string::npos) << out;
+    const std::string address = out.substr(at + opened.size() - 7, out.find('\n', at) - at - opened.size() + 7);
+    EXPECT_EQ(address, "file://" + (fs::path(GLEAMIO_SOURCE_DIR) / "assets/legal/terms.html").lexically_normal().string());
     const json match = json::parse(std::ifstream(dir / "first-start-match.json"));
     EXPECT_EQ(match["state"], "Game");
     EXPECT_EQ(match["prefs"]["GDPR"], 1);

@@ -146,3 +146,14 @@ TEST_F(FreeCoinScriptTest, PagesOfTheMakersGamesPayOnceForAStorePageAndTheVideoC
         EXPECT_GT(fs::file_size(dir / png), 20000u) << png;
     }
 }
+
+// The shipped scene has no games list: online, the taps show the notice at once and nothing is
+// fetched from anywhere.
+TEST_F(FreeCoinScriptTest, WithoutAListTheNoticeShowsAtOnceAndNothingIsFetched) {
+    const std::string cmd = "cd '" + dir.string() + "' && '" + GLEAMIO_BINARY + "' --headless --seed 3 --network online --data-dir '" +
+                            (dir / "prefs").string() + "' --script '" + ScriptPath("free_coins_no_list.txt") + "' > out.txt 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << Output();
+    EXPECT_EQ(Output().find("games list"), std::string::npos) << Output();
+    EXPECT_TRUE(server.Requests().empty());
+    ExpectPicture(dir / "free-coins-no-list.png");
+}

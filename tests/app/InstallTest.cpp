@@ -43,6 +43,8 @@ const char* const kInstalled[] = {
     "share/icons/hicolor/256x256/apps/io.gleam.Gleamio.png",
     "share/metainfo/io.gleam.Gleamio.metainfo.xml",
     "share/man/man6/gleamio.6.gz",
+    "share/gleamio/assets/legal/terms.html",
+    "share/gleamio/assets/legal/privacy.html",
 };
 
 class InstallTest : public ::testing::Test {
@@ -120,6 +122,29 @@ TEST_F(InstallTest, AnInstalledTreeRunsAfterItsPrefixMovesAndTheDebPackageHoldsI
         std::string escaped = std::regex_replace(o, std::regex("-"), "\\-");
         EXPECT_NE(man.find(escaped), std::string::npos) << o << " is not in the manual page";
     }
+    // It is the written page, with the controls, the files the game keeps (by the names the code
+    // gives them) and what each exit code means.
+    for (const char* part : {".SH NAME", ".SH SYNOPSIS", ".SH DESCRIPTION", ".SH OPTIONS", ".SH CONTROLS", ".SH FILES",
+                             ".SH EXIT STATUS", "prefs.sqlite3", "analytics.jsonl", "notifications.json",
+                             "gameservices.sqlite3", "gleamio/window.json", "XDG_DATA_HOME", "F11", "Space", "Gamepad"})
+        EXPECT_NE(man.find(part), std::string::npos) << part << " is not in the manual page";
+    for (const char* code : {".B 0\n", ".B 1\n", ".B 2\n"}) EXPECT_NE(man.find(code), std::string::npos) << code;
+    // groff reads it without a warning.
+    std::string warnings;
+    if (Shell("command -v groff", out) == 0) {
+        EXPECT_EQ(Shell("gzip -dc " + Quote(moved / "share/man/man6/gleamio.6.gz") + " | groff -man -ww -z -Tutf8", warnings), 0);
+        EXPECT_EQ(warnings, "");
+    }
+    // The metainfo names the project's page and screenshots, each a picture shipped in the sources.
+    const std::string metainfo = Slurp(moved / "share/metainfo/io.gleam.Gleamio.metainfo.xml");
+    EXPECT_NE(metainfo.find("<url type=\"homepage\">https://"), std::string::npos);
+    int images = 0;
+    for (size_t end = metainfo.find("</image>"); end != std::string::npos; end = metainfo.find("</image>", end + 1), ++images) {
+        const size_t slash = metainfo.rfind('/', end);
+        const fs::path shot = fs::path(GLEAMIO_SOURCE_DIR) / "dist/screenshots" / metainfo.substr(slash + 1, end - slash - 1);
+        EXPECT_EQ(Slurp(shot).substr(1, 3), "PNG") << shot;
+    }
+    EXPECT_GE(images, 3);
     ExpectHeadlessRunWorks(moved / "bin/gleamio", "installed");
 
     // The .deb: its files, dependencies computed from the program's libraries, and a run of the

@@ -268,16 +268,39 @@ TEST_F(FreeCoinPanelTest, AListDownloadThatFailsChangesNothingAndTheNextTapTries
     EXPECT_EQ(CardNames(), (std::vector<std::string>{"VideoAds", "Alpha"}));
 }
 
-TEST_F(FreeCoinPanelTest, OfflineTheListIsNotAskedForAndTheNoticeShows) {
-    ServeList({Listed("Alpha", 1, "alpha")});
-    Build();
-    gm().isNetworkReachable = [] { return false; };
-    Seconds(2.1);
-    menu().ClickFreeCoinPanel();
-    Seconds(1.1);
-    EXPECT_TRUE(server.Requests().empty());
-    EXPECT_FALSE(panel().isFreeCoinPanelInit());
-    EXPECT_TRUE(menu().IsInternetConnectionNotificationShown());
+// Offline, or with no list set up (as shipped), a tap asks nobody for anything: the notice shows
+// at once and the free-coin button stays usable.
+TEST_F(FreeCoinPanelTest, OfflineOrWithoutAListNothingIsAskedForAndTheNoticeShowsAtOnce) {
+    struct Case { const char* name; bool online; bool address; } cases[] = {
+        {"offline", false, true},
+        {"no list set up", true, false},
+    };
+    const nlohmann::json base = scene;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        scene = base;
+        if (!c.address) scene["freeCoins"]["gamesListBaseUrl"] = "";
+        ServeList({Listed("Alpha", 1, "alpha")});
+        Build();
+        gm().isNetworkReachable = [&c] { return c.online; };
+        Seconds(2.1);
+        for (int tap = 0; tap < 2; ++tap) {
+            menu().ClickFreeCoinPanel();
+            EXPECT_TRUE(menu().IsInternetConnectionNotificationShown()) << "at once";
+            EXPECT_FALSE(panel().busy());
+            EXPECT_TRUE(HttpClient::Shared().Idle()) << "no download under way";
+            auto* button = FindWidget<Button>(*world->canvas, "FreeCoinPanelButton");
+            ASSERT_NE(button, nullptr);
+            EXPECT_TRUE(button->interactable);
+            Seconds(1.1);
+            EXPECT_TRUE(server.Requests().empty());
+            EXPECT_FALSE(panel().isFreeCoinPanelInit());
+            EXPECT_TRUE(menu().IsInternetConnectionNotificationShown());
+            menu().ClickExitButton(static_cast<int>(MenuUIManager::ExitType::InternetConnectionNotification));
+            Seconds(1.1);
+        }
+        world.reset();
+    }
 }
 
 TEST_F(FreeCoinPanelTest, ThePriceButtonPaysOnceForAnOpenedPageAndAGameWithoutCoinsPaysNothing) {

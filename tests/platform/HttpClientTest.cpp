@@ -5,7 +5,9 @@
 #include <arpa/inet.h>
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <fstream>
+#include <random>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/socket.h>
@@ -179,6 +181,56 @@ TEST(AddressOpenerTest, OpensOnlyPlainWebAddresses) {
     EXPECT_FALSE(AddressOpener::Open("https://example.org"));
     AddressOpener::SetHandler(nullptr);
     AddressOpener::ClearOpened();
+}
+
+// The game's own pages open by file address, and no other file does: not one outside the folder,
+// not through "..", not through a link that leads out, not a folder, not a missing file.
+TEST(AddressOpenerTest, OpensFileAddressesOnlyInsideTheGamesOwnFolder) {
+    namespace fs = std::filesystem;
+    std::random_device rd;
+    const fs::path tmp = fs::temp_directory_path() / ("gleamio-opener-" + std::to_string(rd()));
+    const fs::path own = tmp / "share gleamio/assets", outside = tmp / "secret.txt";
+    fs::create_directories(own / "legal");
+    std::ofstream(own / "legal/terms.html") << "<p>terms</p>";
+    std::ofstream(outside) << "secret";
+    fs::create_symlink(outside, own / "legal/link.html");
+    fs::create_symlink(own / "legal/terms.html", tmp / "into.html");
+    const std::string terms = AddressOpener::FileAddress((own / "legal/terms.html").string());
+    EXPECT_NE(terms.find("share%20gleamio"), std::string::npos) << terms;
+    const struct {
+        std::string address;
+        bool opens;
+    } cases[] = {
+        {terms, true},
+        {"file://localhost" + terms.substr(7), true},
+        {AddressOpener::FileAddress((own / "legal/../legal/terms.html").string()), true},
+        {AddressOpener::FileAddress((tmp / "into.html").string()), true},  // a link from outside to a page inside
+        {AddressOpener::FileAddress(outside.string()), false},
+        {AddressOpener::FileAddress((own / "../../secret.txt").string()), false},
+        {AddressOpener::FileAddress((own / "legal/link.html").string()), false},
+        {AddressOpener::FileAddress((own / "legal").string()), false},
+        {AddressOpener::FileAddress((own / "legal/missing.html").string()), false},
+        {terms + "?x=1", false},
+        {"file://" + (own / "legal/terms.html").string(), false},  // a space is written %20
+        {"file://legal/terms.html", false},
+        {"file:///etc/passwd", false},
+        {terms.substr(0, terms.size() - 4) + "%00html", false},
+    };
+    std::vector<std::string> handed;
+    AddressOpener::SetHandler([&](const std::string& a) {
+        handed.push_back(a);
+        return true;
+    });
+    AddressOpener::SetOwnFolder(own.string());
+    for (const auto& c : cases) EXPECT_EQ(AddressOpener::Open(c.address), c.opens) << c.address;
+    EXPECT_EQ(handed.size(), 4u);
+    // Without an own folder no file opens.
+    AddressOpener::SetOwnFolder("");
+    EXPECT_FALSE(AddressOpener::Open(terms));
+    AddressOpener::SetHandler(nullptr);
+    AddressOpener::ClearOpened();
+    std::error_code ec;
+    fs::remove_all(tmp, ec);
 }
 
 }  // namespace

@@ -3,12 +3,15 @@
 #include "hud/InGameUIManager.h"
 #include "menu/MenuUIManager.h"
 #include "platform/AdNetwork.h"
+#include "platform/AdOverlay.h"
 #include "platform/Input.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/WidgetFinder.h"
 #include "services/AdsManager.h"
 #include "support/Widgets.h"
+#include <nlohmann/json.hpp>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -282,4 +285,97 @@ TEST_F(AdsManagerTest, RewardsGoWhereTheyWereAskedForAndTheLogIsOptional) {
             EXPECT_EQ(out.find(line) != std::string::npos, log) << line;
         world.reset();
     }
+}
+
+// The shipped ad values over a long evening of lives, through the after-death sequence with the
+// shipped network (its load delay and its fills that sometimes miss): no interstitial after the
+// first two lives of a start, and never more than one in any three lives in a row, for every
+// life under 30 seconds. A life of 30 seconds or more asks for an interstitial whatever the
+// values are (the rule for long lives), and gets it whenever one is loaded.
+TEST_F(AdsManagerTest, TheShippedValuesPaceTheEndOfMatchInterstitials) {
+    const nlohmann::json shipped = scene;
+    struct Case { const char* name; bool longLives; };
+    for (const Case& c : {Case{"lives under 30 s", false}, Case{"lives of 30 s or more", true}}) {
+        SCOPED_TRACE(c.name);
+        scene = shipped;
+        scene["match"]["playerCount"] = 8;  // the arena is not what is tested: a small one is quicker
+        scene["farm"]["foodCount"] = 0;
+        Build();
+        ASSERT_EQ(ads().adsShowRange, shipped["ads"]["adsShowRange"].get<int>());
+        std::mt19937 lengths(11);
+        const int lives = c.longLives ? 12 : 150;
+        std::vector<int> shown;
+        for (int life = 0; life < lives; ++life) {
+            StartMatch(GameMode::FFA);
+            gm().isFreezeAI = true;
+            // A few seconds of play, then the life's length as the end of the match reads it.
+            Seconds(2 + static_cast<int>(lengths() % 4));
+            local().timeAlive = c.longLives ? 30.f + static_cast<float>(lengths() % 300)
+                                            : 1.f + static_cast<float>(lengths() % 2900) / 100.f;
+            const int before = stats().shows.interstitial;
+            local().TakingDamage(nullptr);
+            Seconds(2.5);
+            PlayOut();
+            Seconds(1);
+            shown.push_back(stats().shows.interstitial - before);
+            ASSERT_LE(shown.back(), 1);
+            LeaveResult();
+        }
+        int total = 0;
+        for (int s : shown) total += s;
+        if (!c.longLives) {
+            EXPECT_EQ(shown[0] + shown[1], 0) << "none in the first two matches of a start";
+            for (size_t i = 2; i < shown.size(); ++i)
+                EXPECT_LE(shown[i - 2] + shown[i - 1] + shown[i], 1) << "three lives in a row from " << i - 2;
+            // Not vacuous: the interstitials do come, about one in three (fewer when a load misses).
+            EXPECT_GE(total, lives / 4);
+            EXPECT_LE(total, lives / 3);
+        } else {
+            // Every long life asks; only the network's misses leave one out.
+            EXPECT_EQ(stats().requests.interstitial, 1 + lives) << "the first, then one per life";
+            EXPECT_GE(total, lives * 2 / 3);
+            EXPECT_EQ(shown[0], 1) << "even the first match of a start";
+        }
+        world.reset();
+    }
+}
+
+// The house ads take their turns: each ad shown (interstitial or rewarded) shows the next creative,
+// round and round, with only its own widgets up, and from one start to the next.
+TEST_F(AdsManagerTest, TheCreativesTakeTheirTurns) {
+    Match();
+    AdOverlay& overlay = *world->adOverlay;
+    const int count = static_cast<int>(AdOverlay::Creative::Count);
+    std::vector<int> order;
+    for (int i = 0; i < count + 2; ++i) {
+        if (i % 2) {
+            for (int f = 0; f < 60 * 20 && !ads().CheckAdmobRewardedVideo(); ++f) Frames(1);
+            ads().ShowAdmobRewardedVideoAds(AdsManager::VideoAdType::SpinWheel, 0);
+        } else {
+            Seconds(2);
+            ads().ShowBreakTimeAds();
+        }
+        ASSERT_TRUE(net().IsShowing()) << i;
+        Seconds(1);
+        const int c = static_cast<int>(overlay.current());
+        order.push_back(c);
+        for (int other = 0; other < count; ++other) {
+            Widget* w = FindWidget<Widget>(*world->canvas, std::string("AdOverlay/") +
+                                                               AdOverlay::CreativeName(static_cast<AdOverlay::Creative>(other)));
+            ASSERT_NE(w, nullptr) << other;
+            EXPECT_EQ(w->activeInHierarchy(), other == c) << other;
+        }
+        // The reward bar belongs to rewarded ads, the call to action to the others.
+        EXPECT_EQ(FindWidget<Widget>(*world->canvas, "AdOverlay/rewardStrip")->activeInHierarchy(), i % 2 == 1);
+        PlayOut();
+    }
+    EXPECT_EQ(order[0], 0) << "a fresh install starts with the first";
+    for (size_t i = 1; i < order.size(); ++i) EXPECT_EQ(order[i], (order[i - 1] + 1) % count) << i;
+    for (int n : overlay.shownCounts()) EXPECT_GE(n, 1);
+    // The next start goes on where this one stopped.
+    world.reset();
+    Match();
+    ads().ShowBreakTimeAds();
+    ASSERT_TRUE(net().IsShowing());
+    EXPECT_EQ(static_cast<int>(world->adOverlay->current()), (order.back() + 1) % count);
 }
