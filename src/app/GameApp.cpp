@@ -75,8 +75,14 @@ struct TempDir {
         std::string tmpl = (base / (std::string(kPrefix) + "XXXXXX")).string();
         if (char* p = mkdtemp(tmpl.data())) path = p;
         if (path.empty()) return;
-        lockFd = ::open((fs::path(path) / kLockName).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-        if (lockFd >= 0) (void)::flock(lockFd, LOCK_EX | LOCK_NB);
+        // Locked before it takes its name, so whoever sees run.lock sees it held.
+        const fs::path taking = fs::path(path) / (std::string(kLockName) + ".new");
+        lockFd = ::open(taking.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (lockFd >= 0 && (::flock(lockFd, LOCK_EX | LOCK_NB) != 0 ||
+                            ::rename(taking.c_str(), (fs::path(path) / kLockName).c_str()) != 0)) {
+            ::close(lockFd);
+            lockFd = -1;
+        }
     }
     ~TempDir() {
         std::error_code ec;
