@@ -27,16 +27,28 @@ struct Discard : std::streambuf {
     int overflow(int c) override { return c; }
     std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
 };
+
+const std::filesystem::path& Base() {
+    static Folder folder;
+    return folder.path;
+}
 }  // namespace
 
 std::string FuzzFile::Write(const std::string& name, const uint8_t* data, size_t size) {
-    static Folder folder;
-    const std::string path = (folder.path / name).string();
+    const std::string path = (Base() / name).string();
     if (FILE* f = std::fopen(path.c_str(), "wb")) {
         if (size > 0) std::fwrite(data, 1, size, f);
         std::fclose(f);
     }
     return path;
+}
+
+std::string FuzzFile::EmptyFolder(const std::string& name) {
+    const std::filesystem::path path = Base() / name;
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+    std::filesystem::create_directories(path, ec);
+    return path.string();
 }
 
 void FuzzFile::Silence() {

@@ -36,11 +36,27 @@ for f in assets/svg/*.svg tests/fixtures/images/*; do
   { printf "$lead"; cat "$f"; } >"$corpus/fuzz_sprite/$(basename "$f")"
 done
 cp fuzz/known/sprite-* "$corpus/fuzz_sprite/"  # earlier findings, already in the target's form
+seed fuzz_games_list tests/fixtures/gameslist/*.json
+seed fuzz_icon tests/fixtures/icons/*.png tests/fixtures/images/*.png
+seed fuzz_notifications tests/fixtures/notifications/*.json
+seed fuzz_leaderboards tests/fixtures/gameservices/*.sqlite3
+seed fuzz_analytics tests/fixtures/analytics/*.jsonl
+seed fuzz_window tests/fixtures/window/*.json
+seed fuzz_script tests/scripts/*.txt
+# A language input is one byte (the table, in the order of the language list) and the table's bytes.
+mkdir -p "$corpus/fuzz_language"
+i=0
+for language in English Chinese Spanish German Korean French Russian Japanese Italian Turkish Portuguese; do
+  { printf "\\x$(printf %02x $i)"; cat "assets/i18n/$language.json"; } >"$corpus/fuzz_language/$language.json"
+  i=$((i + 1))
+done
+# The consent reply's reader is seeded here once its target is back.
 
 export ASAN_OPTIONS=detect_leaks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp:print_suppressions=0"
-targets=(fuzz_scene_config fuzz_catalogue fuzz_nicknames fuzz_sprite fuzz_command_line)
+targets=(fuzz_scene_config fuzz_catalogue fuzz_nicknames fuzz_sprite fuzz_command_line fuzz_games_list fuzz_icon
+  fuzz_notifications fuzz_leaderboards fuzz_analytics fuzz_window fuzz_language fuzz_script)
 # Targets named after the seconds run alone (CI names the ones that must stay clean).
 if [ $# -gt 1 ]; then targets=("${@:2}"); fi
 for t in "${targets[@]}"; do

@@ -1,5 +1,6 @@
 #include "platform/NotificationScheduler.h"
 #include <limits>
+#include <set>
 #include "platform/Files.h"
 #include "platform/Log.h"
 #include <dbus/dbus.h>
@@ -43,7 +44,16 @@ int64_t NotificationScheduler::SendNotification(Notification n, const std::strin
         return 0;
     }
     n.channel = channelId;
-    n.id = nextId_++;
+    // Ids are the 32-bit ones the file keeps. Past the last (only an edited file gets there) the
+    // lowest one free is taken, so an id stays unique and reads back as it was given.
+    if (nextId_ <= std::numeric_limits<int32_t>::max()) {
+        n.id = nextId_++;
+    } else {
+        std::set<int64_t> used;
+        for (const Notification& x : notifications_) used.insert(x.id);
+        n.id = 1;
+        while (used.count(n.id)) ++n.id;
+    }
     n.shown = false;
     notifications_.push_back(n);
     if (n.fireTime < nextDue_) nextDue_ = n.fireTime;

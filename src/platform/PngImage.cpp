@@ -3,9 +3,25 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <algorithm>
+#include <cstddef>
 #include <limits>
 
 namespace {
+// A palette picture whose pixels all name one of its colours. The decoder lets a larger index
+// through, but the encoder stops on it, and loses memory when it does.
+bool PixelsWithinPalette(SDL_Surface* s) {
+    const SDL_Palette* palette = s->format->palette;
+    if (!palette || s->format->BitsPerPixel != 8) return true;
+    if (SDL_LockSurface(s) != 0) return false;
+    bool within = true;
+    for (int y = 0; y < s->h && within; ++y) {
+        const Uint8* row = static_cast<const Uint8*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch;
+        for (int x = 0; x < s->w && within; ++x) within = row[x] < palette->ncolors;
+    }
+    SDL_UnlockSurface(s);
+    return within;
+}
+
 SDL_Surface* Load(const std::string& bytes, std::string& problem) {
     if (!TextureCache::CheckHeader(false, bytes, problem)) return nullptr;
     if (bytes.size() > static_cast<size_t>(std::numeric_limits<int>::max())) {
@@ -26,6 +42,11 @@ SDL_Surface* Load(const std::string& bytes, std::string& problem) {
     if (s->w <= 0 || s->h <= 0) {
         SDL_FreeSurface(s);
         problem = "decodes to an empty picture";
+        return nullptr;
+    }
+    if (!PixelsWithinPalette(s)) {
+        SDL_FreeSurface(s);
+        problem = "does not decode as PNG: its pixels name colours its palette lacks";
         return nullptr;
     }
     return s;

@@ -59,6 +59,22 @@ bool PngDeclaredSize(const std::string& d, int& w, int& h, std::string& why) {
               " are drawn";
         return false;
     }
+    // The PNG reader behind SDL_image does not stop at a short read: a chunk that runs past the
+    // end of the bytes has it take stale memory for chunk after chunk, without end. So each chunk
+    // must lie within the bytes, up to the closing IEND, before the decoder sees one.
+    for (size_t at = 8;;) {
+        if (d.size() - at < 12) {
+            why = "not a PNG (it ends before its IEND chunk)";
+            return false;
+        }
+        const uint32_t length = be32(at);
+        if (length > 0x7fffffffu || length > d.size() - at - 12) {
+            why = "not a PNG (its chunk at byte " + std::to_string(at) + " runs past the end)";
+            return false;
+        }
+        if (d.compare(at + 4, 4, "IEND") == 0) break;
+        at += 12 + length;
+    }
     w = static_cast<int>(dw);
     h = static_cast<int>(dh);
     return true;

@@ -283,3 +283,23 @@ TEST_F(NotificationSchedulerTest, ADamagedFileLoadsWhatItCanAndOldShownReminders
     n.fireTime = WallClock::Now() + 2h;
     EXPECT_GT(s.SendNotification(n, "gleamio_notification"), 5);
 }
+
+// Ids are the 32-bit ones the file keeps: after a file that already holds the last one, new
+// reminders still get ids of their own that read back as they were given.
+TEST_F(NotificationSchedulerTest, NewIdsStayUniqueAndReadBackAfterAFileHoldingTheLastId) {
+    std::filesystem::copy_file(fs::path(GLEAMIO_SOURCE_DIR) / "tests/fixtures/notifications/fuzz-last-id.json",
+                               dir / "game" / NotificationScheduler::kFileName);
+    std::vector<int64_t> given;
+    {
+        NotificationScheduler s((dir / "game").string(), "");
+        ASSERT_EQ(s.notifications().size(), 2u);
+        NotificationScheduler::Notification n;
+        n.fireTime = WallClock::Now() + 2h;
+        for (int i = 0; i < 2; ++i) given.push_back(s.SendNotification(n, "gleamio_notification"));
+    }
+    EXPECT_EQ(given, (std::vector<int64_t>{2, 3}));
+    NotificationScheduler back((dir / "game").string(), "");
+    std::vector<int64_t> ids;
+    for (const auto& n : back.notifications()) ids.push_back(n.id);
+    EXPECT_EQ(ids, (std::vector<int64_t>{2147483647, 1, 2, 3}));
+}

@@ -172,6 +172,9 @@ TEST_F(TextureCacheFixture, ImagesAreDecodedOnlyAsTheirNameSaysAndOnlyWithinTheS
         {"huge-declared.png", "declares 20000 x 20000 pixels; at most 4096 x 4096"},
         {"wide-declared.png", "declares 4097 x 1 pixels"},
         {"zero-declared.png", "declares 0 x 5 pixels"},
+        // Found hanging the PNG reader: a chunk longer than what is left of the file.
+        {"fuzz-png-chunk-past-end.png", "not a PNG (its chunk at byte 57 runs past the end)"},
+        {"cut-before-iend.png", "not a PNG (it ends before its IEND chunk)"},
         {"png-named.svg", "not SVG text (it holds NUL bytes)"},
         {"nul-byte.svg", "not SVG text (it holds NUL bytes)"},
         {"misnamed-root.svg", "no <svg> element"},
