@@ -50,13 +50,17 @@ for language in English Chinese Spanish German Korean French Russian Japanese It
   { printf "\\x$(printf %02x $i)"; cat "assets/i18n/$language.json"; } >"$corpus/fuzz_language/$language.json"
   i=$((i + 1))
 done
-# The consent reply's reader is seeded here once its target is back.
+# A consent input is one byte (bits 0-2: the status, bit 3: a failed transfer) and the reply.
+mkdir -p "$corpus/fuzz_consent_reply"
+for f in tests/fixtures/consent/*; do
+  { printf '\x00'; cat "$f"; } >"$corpus/fuzz_consent_reply/$(basename "$f")"
+done
 
 export ASAN_OPTIONS=detect_leaks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp:print_suppressions=0"
 targets=(fuzz_scene_config fuzz_catalogue fuzz_nicknames fuzz_sprite fuzz_command_line fuzz_games_list fuzz_icon
-  fuzz_notifications fuzz_leaderboards fuzz_analytics fuzz_window fuzz_language fuzz_script)
+  fuzz_notifications fuzz_leaderboards fuzz_analytics fuzz_window fuzz_language fuzz_script fuzz_consent_reply)
 # Targets named after the seconds run alone (CI names the ones that must stay clean).
 if [ $# -gt 1 ]; then targets=("${@:2}"); fi
 for t in "${targets[@]}"; do
