@@ -204,7 +204,10 @@ void InGameUIManager::ShowPlayerStatisticPanel(int32_t lastScore, int32_t totalK
     const GameMode mode = gm->currentGameMode;
     statisticPanel_.Fill({lastScore, totalKills, coins, lastMass, xp, battleRoyalePos, timeAlive}, mode);
     PanelAnimationIn(statisticPanel_.panel());
-    if (exitPanel_.shown()) exitPanel_.Hide();
+    if (exitPanel_.shown()) {
+        panelSlider_.Stop(exitPanel_.panel());
+        exitPanel_.Hide();
+    }
     CheckLevelBar();
     // The bar starts from the level before this match's XP is saved.
     StartCoroutine(XPAnimation(xp));

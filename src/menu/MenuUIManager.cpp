@@ -350,7 +350,18 @@ void MenuUIManager::SlideOut(Widget* panel) { Slide(panel, false); }
 
 void MenuUIManager::Slide(Widget* panel, bool in) {
     if (!panel) return;
-    // A panel moves one way at a time: a new slide takes over from the one under way.
+    // A panel moves one way at a time: a new slide takes over from where the one under way is.
+    const Vector2 at = panel->anchoredPosition;
+    const bool active = panel->activeSelf();
+    StopSlide(panel);
+    panel->anchoredPosition = at;
+    panel->SetActive(active);
+    const Time* time = &scene().time;
+    const SequenceHandle h = StartCoroutine(in ? slide_.In(panel, time) : slide_.Out(panel, time));
+    if (scene().sequences.IsRunning(h)) slides_.push_back({panel, h});
+}
+
+void MenuUIManager::StopSlide(Widget* panel) {
     for (auto it = slides_.begin(); it != slides_.end();) {
         if (it->panel == panel || !scene().sequences.IsRunning(it->sequence)) {
             if (it->panel == panel) StopCoroutine(it->sequence);
@@ -359,9 +370,6 @@ void MenuUIManager::Slide(Widget* panel, bool in) {
             ++it;
         }
     }
-    const Time* time = &scene().time;
-    const SequenceHandle h = StartCoroutine(in ? slide_.In(panel, time) : slide_.Out(panel, time));
-    if (scene().sequences.IsRunning(h)) slides_.push_back({panel, h});
 }
 
 void MenuUIManager::ClickExitButton(int exitTypeIndex) {
@@ -397,15 +405,7 @@ void MenuUIManager::ClickExitButton(int exitTypeIndex) {
             break;
         case ExitType::LevelUpPanel: {
             // Gone at once, so the next level's card can follow straight away.
-            Widget* panel = levelUp_.panel();
-            for (auto it = slides_.begin(); it != slides_.end();) {
-                if (it->panel == panel) {
-                    StopCoroutine(it->sequence);
-                    it = slides_.erase(it);
-                } else {
-                    ++it;
-                }
-            }
+            StopSlide(levelUp_.panel());
             slide_.ShowBackdrop(false);
             levelUp_.Hide();
             CancelInvoke("CheckEyeAnimation");
@@ -511,14 +511,7 @@ void MenuUIManager::ClickFreeCoinButton() {
 
 void MenuUIManager::HideAtOnce(Widget* panel) {
     if (!panel) return;
-    for (auto it = slides_.begin(); it != slides_.end();) {
-        if (it->panel == panel) {
-            StopCoroutine(it->sequence);
-            it = slides_.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    StopSlide(panel);
     panel->anchoredPosition = PanelSlide::kHidden;
     panel->SetActive(false);
 }

@@ -260,6 +260,8 @@ private:
     void ChangeCurrentLanguage();
     void RefreshTexts();
     void Slide(Widget* panel, bool in);
+    // Ends the slide under way on `panel`, if any, as a finished slide would end.
+    void StopSlide(Widget* panel);
     // Gone at once, without a slide, back to its resting place below the screen.
     void HideAtOnce(Widget* panel);
     // The store page, or the store's plain address when the page can't be opened.
