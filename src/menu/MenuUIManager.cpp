@@ -216,8 +216,8 @@ void MenuUIManager::RefreshTexts() {
 void MenuUIManager::Update() {
     // A change of language from anywhere: every text is written again before it is drawn.
     if (textRevision_ != Localization::Revision()) {
-        CheckLocalizationTextFormat();
-        RefreshTexts();
+        if (GameManager::instance) GameManager::instance->CheckLanguage();
+        else CheckLanguage();
     }
     if (IsMenuShown()) main_.Animate(scene().time.realtimeSinceStartup());
     if (IsMenuShown()) spinWheel_.Animate(scene().time.realtimeSinceStartup());
@@ -338,6 +338,12 @@ void MenuUIManager::ClickLanguageArrowButton(int value) {
 
 void MenuUIManager::ChangeCurrentLanguage() {
     Localization::SetLanguage(Localization::Languages()[static_cast<size_t>(currentLanguage)]);
+    // Every screen, the match's panels too, in the new language at once.
+    if (GameManager::instance) GameManager::instance->CheckLanguage();
+    else CheckLanguage();
+}
+
+void MenuUIManager::CheckLanguage() {
     CheckLocalizationTextFormat();
     RefreshTexts();
 }

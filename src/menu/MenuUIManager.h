@@ -113,6 +113,9 @@ public:
     void UpdateCoinText();
     void UpdateLevelBar();
     void CheckDarkMode(bool pDarkMode);
+    // The language changed: the formats are read again and every text of the menu, shown or not,
+    // is written again in the new language at once.
+    void CheckLanguage();
     void CheckLocalizationTextFormat();
     bool IsRateUsPanelShown() const;
     bool IsLeaderboardShown() const { return leaderboard_.shown(); }
