@@ -145,7 +145,15 @@ void MenuUIManager::ShowMenu(bool show) {
 
 bool MenuUIManager::IsMenuShown() const { return root_ && root_->activeSelf(); }
 
-void MenuUIManager::UpdateCoinText() { main_.SetCoins(PlayerPrefs::GetInt("Coin")); }
+void MenuUIManager::UpdateCoinText() {
+    const int32_t coins = PlayerPrefs::GetInt("Coin");
+    main_.SetCoins(coins);
+    // An open shop counts its balance to the new one: the player sees the purchase.
+    for (auto [shown, balance] : {std::pair{skins_.shown(), &skins_.coins()}, std::pair{fonts_.shown(), &fonts_.coins()}}) {
+        if (shown) balance->CountTo(coins);
+        else balance->Show(coins);
+    }
+}
 
 void MenuUIManager::UpdateLevelBar() {
     GameManager* gm = GameManager::instance;
@@ -226,6 +234,8 @@ void MenuUIManager::Update() {
     // Shop cards start and stop their effects as they come into view and leave it.
     const float dt = scene().time.deltaTime();
     skins_.Step(dt);
+    skins_.coins().Step(dt);
+    fonts_.coins().Step(dt);
     if (IsMenuShown()) preview_.Step(dt);
 }
 
@@ -669,6 +679,7 @@ int MenuUIManager::FindItemPanelShowingIndex(ItemInShop::ItemType type) const {
 void MenuUIManager::ClickSkinsPanel() {
     if (!root_ || !shopBuilt_) return;
     skins_.currentSkinTypePanel = GameManager::GetSkinType(PlayerPrefs::GetString("UsedSkin"));
+    skins_.coins().Show(PlayerPrefs::GetInt("Coin"));
     skins_.panel()->SetActive(true);
     SlideIn(skins_.panel());
     skins_.skinPanelShowingCurrentIndex = FindItemPanelShowingIndex(ItemInShop::ItemType::Skin);
@@ -694,6 +705,7 @@ void MenuUIManager::ClickSkinsPanelArrow(int direction) {
 
 void MenuUIManager::ClickFontsPanel() {
     if (!root_ || !shopBuilt_) return;
+    fonts_.coins().Show(PlayerPrefs::GetInt("Coin"));
     fonts_.panel()->SetActive(true);
     SlideIn(fonts_.panel());
     fonts_.fontPanelShowingCurrentIndex = FindItemPanelShowingIndex(ItemInShop::ItemType::Font);

@@ -65,7 +65,11 @@ Sequence PanelSlide::Move(Widget* panel, const Time* time, Vector2 target, bool 
         // Each frame closes the share t of what is left, so the panel eases out.
         const Vector2 from = panel->anchoredPosition;
         panel->anchoredPosition = {Mathf::Lerp(from.x, target.x, t), Mathf::Lerp(from.y, target.y, t)};
-        if (panel->anchoredPosition == target) break;
+        // Within half a canvas unit the panel is in place to the eye: it takes presses from then on.
+        if (Vector2::Distance(panel->anchoredPosition, target) < 0.5f) {
+            panel->anchoredPosition = target;
+            break;
+        }
         co_await NextFrame{};
         if (!panel->activeSelf()) co_return;  // hidden on its way: nothing left to move
     }
