@@ -180,6 +180,8 @@ TEST_F(MatchPanelsTest, APanelClosedOnItsWayInRestsAboveTheScreenAndLeavesNothin
     const Case cases[] = {
         {"exitPanel", [](InGameUIManager& ui) { ui.ClickPauseButton(); }, [](InGameUIManager& ui) { ui.ClickExitPanelAnswer(false); }},
         {"breakTimePanel", [](InGameUIManager& ui) { ui.ShowBreakTimePanel(); }, [](InGameUIManager& ui) { ui.HideBreakTimePanel(); }},
+        {"playerStatisticPanel", [](InGameUIManager& ui) { ui.ShowPlayerStatisticPanel(10, 0, 20.f, 0, 10, 0, 0); },
+         [](InGameUIManager& ui) { ui.ClickPlayerStatisticPanelExitButton(false); }},
         // The end of the life puts the exit panel away under the end-of-match panel.
         {"exitPanel", [](InGameUIManager& ui) { ui.ClickPauseButton(); },
          [](InGameUIManager& ui) {
