@@ -58,7 +58,8 @@ TEST_F(MenuScriptTest, SettingsTurnTheGameDarkJapaneseAndLeftHanded) {
 TEST_F(MenuScriptTest, ALanguageChosenAtRunTimeReachesTheMenuTheShopAndBothMatchPanelsAtOnce) {
     ASSERT_EQ(Play("language_runtime.txt"), 0) << Output();
     // No English phrase is left on the end panel (nicknames and numbers aside).
-    for (const json& w : Load("language-end.json")["widgets"]) {
+    const json end = Load("language-end.json");
+    for (const json& w : end["widgets"]) {
         if (w["path"].get<std::string>().find("playerStatisticPanel") == std::string::npos || !w["text"].is_string()) continue;
         const std::string text = w["text"].get<std::string>();
         EXPECT_FALSE(std::any_of(text.begin(), text.end(), [](unsigned char c) { return std::isalpha(c); }))
