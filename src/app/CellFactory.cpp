@@ -88,12 +88,15 @@ PlayerController* CellFactory::Build(Scene& s, const SceneConfig& cfg, Transform
     auto* body = Sprite(s, &character->transform, "Body", c.circlePlayerSprite.c_str(), bodySize, 10);
     auto* animator = body->gameObject->AddComponent<Animator>();
     auto* eye = Sprite(s, &character->transform, "Eye", "Skin0", c.faceSize, 12, {-0.25f, 0.f, 0.f});
-    // The crown takes the thorn's place on the leader and turns over with it. Its band rests on the
-    // body's top edge, above every face (the tallest reach 0.95 of the radius).
+    // The crown takes the thorn's place on the leader, upright whatever the heading: it hangs on a
+    // node of the cell that does not turn and grows as the body does (PlayerController keeps its
+    // scale). Its band rests on the body's top edge, above every face (the tallest reach 0.95 of
+    // the radius).
+    GameObject* crownHolder = s.CreateObject("CrownHolder", &root->transform);
+    crownHolder->transform.localScale = character->transform.localScale;
     const float crownSize = bodySize * 0.55f;
     const float crownFoot = 101.f / 256.f * crownSize;  // the art's band ends this far below its centre
-    const float crownY = c.bodyRadius + crownFoot - thornY;  // measured from the thorn
-    auto* crown = Sprite(s, &thorn->gameObject->transform, "Crown", "crown", crownSize, 13, {0.f, crownY, 0.f});
+    auto* crown = Sprite(s, &crownHolder->transform, "Crown", "crown", crownSize, 13, {0.f, c.bodyRadius + crownFoot, 0.f});
     crown->enabled = false;
     // The special effect is clipped by the body's own shape: the mask sits on the body sprite.
     auto* mask = body->gameObject->AddComponent<SpriteMask>(c.circlePlayerSprite);

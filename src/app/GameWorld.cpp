@@ -298,6 +298,8 @@ GameWorld::GameWorld(const std::string& dataDir, uint64_t seed, const std::funct
         menuLook.skins = {card, mc.closeButtonColor, mc.sideButtonColor, mc.buttonTextColor};
         menuLook.fonts = {card, mc.closeButtonColor, mc.sideButtonColor};
         menuLook.skins.freeCoinButtonColor = menuLook.fonts.freeCoinButtonColor = mc.freeCoinButtonColor;
+        menuLook.skins.coinPillColor = menuLook.fonts.coinPillColor = mc.pillColor;
+        menuLook.skins.coinTextColor = menuLook.fonts.coinTextColor = mc.buttonTextColor;
         menuLook.skinPreview = {mc.sideButtonColor, mc.buttonTextColor, cfg.cell.circlePlayerSprite};
         menuLook.fontButton = {mc.sideButtonColor, mc.buttonTextColor, "Aa"};
     }

@@ -663,6 +663,8 @@ void PlayerController::CheckCrown() {
     // The leader in circle form wears the crown in the thorn's place.
     const bool crown = isFirst && circle;
     const bool thorn = !crown && circle;
+    // The crown does not turn with the body, but it grows with it.
+    if (crown && crownRenderer) crownRenderer->transform()->parent()->localScale = characterTransform->localScale;
     if (crownMemo_.set && crownMemo_.crown == crown && crownMemo_.thorn == thorn) return;
     if (crownRenderer) crownRenderer->enabled = crown;
     if (thornRenderer) thornRenderer->enabled = thorn;

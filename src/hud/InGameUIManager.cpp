@@ -72,7 +72,8 @@ void InGameUIManager::Initialize() {
         InvokeRepeating("CheckScoreBoard", 0.1f, 1.25f);
     }
     InvokeRepeating("CheckPlayerUI", 0.2f, 0.2f);
-    CheckLocalizationTextFormat();
+    // The language may have changed since the last match.
+    if (textRevision_ != Localization::Revision()) RefreshTexts();
     CheckButtonPositions();
     notifications_.Hide();
     if (root_) controls_.Show();
@@ -86,7 +87,6 @@ void InGameUIManager::Initialize() {
 }
 
 void InGameUIManager::CheckLocalizationTextFormat() {
-    textRevision_ = Localization::Revision();
     killNotificationTextFormat = Localization::Get("Killed : {0}");
     TagModeEndNotificationTextFormat = Localization::Get("{0} Has Won The Game !");
     scoreBoardTagModeTextFormat = Localization::Get("{0} - {1} Player");
@@ -111,17 +111,23 @@ void InGameUIManager::CheckScoreBoard() {
         if (ranked.size() >= 8) CheckTenthPlayer(ranked[7]);
         scoreBoard_.ShowRanking(ranked, gm->playerInGame, gm->currentGameMode == GameMode::Teams);
     } else if (gm->currentGameMode == GameMode::Tag) {
-        std::array<int, 4> counts{};
-        for (const PlayerController* p : gm->playerList) ++counts[static_cast<int>(p->currentTagModeColor)];
+        const std::array<int, 4> counts = ShowTagCounts();
         for (int i = 0; i < 4; ++i) {
-            const TagModeColor c = static_cast<TagModeColor>(i);
-            scoreBoard_.ShowTagCount(i, c, counts[i], scoreBoardTagModeTextFormat);
             if (counts[i] >= gm->playerCount && !gm->isBreakTime) {
-                ShowCustomNotification(NotificationType::TagModeEndNotification, std::string(), c);
+                ShowCustomNotification(NotificationType::TagModeEndNotification, std::string(), static_cast<TagModeColor>(i));
                 CancelInvoke("CheckScoreBoard");
             }
         }
     }
+}
+
+std::array<int, 4> InGameUIManager::ShowTagCounts() {
+    std::array<int, 4> counts{};
+    GameManager* gm = GameManager::instance;
+    if (!gm) return counts;
+    for (const PlayerController* p : gm->playerList) ++counts[static_cast<int>(p->currentTagModeColor)];
+    for (int i = 0; i < 4; ++i) scoreBoard_.ShowTagCount(i, static_cast<TagModeColor>(i), counts[i], scoreBoardTagModeTextFormat);
+    return counts;
 }
 
 void InGameUIManager::CheckFirstThreePlayer(PlayerController* p1, PlayerController* p2, PlayerController* p3) {
@@ -184,16 +190,17 @@ void InGameUIManager::ShowCustomNotification(NotificationType type, const std::s
         if (IsBreakTimeNotificationShown()) return;
         MatchListener::Get().OnKillNotification();
     }
+    const Color banner = type == NotificationType::TagModeEndNotification ? scoreBoard_.ColorOf(winColor) : scoreBoardDefaultColor;
+    notice_ = {type, name, winColor};
+    StartCoroutine(notifications_.Show(type, NoticeText(type, name, winColor), banner));
+}
+
+std::string InGameUIManager::NoticeText(NotificationType type, const std::string& name, TagModeColor winColor) const {
     static const char* const colours[] = {"BLUE", "RED", "GREEN", "PURPLE"};
-    std::string text;
-    Color banner = scoreBoardDefaultColor;
-    if (type == NotificationType::TagModeEndNotification) {
-        banner = scoreBoard_.ColorOf(winColor);
-        text = Localization::Format(TagModeEndNotificationTextFormat, {Localization::Get(colours[static_cast<int>(winColor)])});
-    } else if (type == NotificationType::KillNotification) {
-        text = Localization::Format(killNotificationTextFormat, {name});
-    }
-    StartCoroutine(notifications_.Show(type, std::move(text), banner));
+    if (type == NotificationType::TagModeEndNotification)
+        return Localization::Format(TagModeEndNotificationTextFormat, {Localization::Get(colours[static_cast<int>(winColor)])});
+    if (type == NotificationType::KillNotification) return Localization::Format(killNotificationTextFormat, {name});
+    return {};
 }
 
 void InGameUIManager::ShowPlayerStatisticPanel(int32_t lastScore, int32_t totalKills, float timeAlive, int32_t coins,
@@ -204,7 +211,10 @@ void InGameUIManager::ShowPlayerStatisticPanel(int32_t lastScore, int32_t totalK
     const GameMode mode = gm->currentGameMode;
     statisticPanel_.Fill({lastScore, totalKills, coins, lastMass, xp, battleRoyalePos, timeAlive}, mode);
     PanelAnimationIn(statisticPanel_.panel());
-    if (exitPanel_.shown()) exitPanel_.Hide();
+    if (exitPanel_.shown()) {
+        panelSlider_.Stop(exitPanel_.panel());
+        exitPanel_.Hide();
+    }
     CheckLevelBar();
     // The bar starts from the level before this match's XP is saved.
     StartCoroutine(XPAnimation(xp));
@@ -281,10 +291,24 @@ void InGameUIManager::ClickExitPanelAnswer(bool answer) {
 void InGameUIManager::PanelAnimationIn(Widget& panel) { StartCoroutine(panelSlider_.In(panel, scene().time)); }
 void InGameUIManager::PanelAnimationOut(Widget& panel) { panelSlider_.Out(panel); }
 
-void InGameUIManager::Relabel() {
+void InGameUIManager::RefreshTexts() {
+    textRevision_ = Localization::Revision();
+    CheckLocalizationTextFormat();
+    if (!root_) return;
     statisticPanel_.Relabel();
     exitPanel_.Relabel();
     breakPanel_.Relabel();
+    // What a running match shows from the formats: the tag bars, the battle-royale texts, a notice.
+    GameManager* gm = GameManager::instance;
+    if (!gm || gm->currentGameState != GameState::Game) return;
+    if (gm->currentGameMode == GameMode::Tag && scoreBoard_.shown()) ShowTagCounts();
+    const bool tagEnd = notice_.type == NotificationType::TagModeEndNotification && gm->currentGameMode == GameMode::Tag;
+    if ((notice_.type == NotificationType::KillNotification && notifications_.isKillNotification()) || tagEnd)
+        notifications_.Rewrite(NoticeText(notice_.type, notice_.name, notice_.winColor));
+    if (gm->currentGameMode == GameMode::BattleRoyale) {
+        CheckBattleRoyaleAlivePlayers();
+        CheckBattleRoyaleSafeAreaTime();
+    }
 }
 
 void InGameUIManager::CloseArena() {
@@ -372,16 +396,6 @@ void InGameUIManager::ClickBombButton() {
 }
 
 void InGameUIManager::CheckPlayerUI() {
-    // A change of language during a match: the formats are read again and the texts written
-    // from them now; the board and the notices follow at their next refresh.
-    if (textRevision_ != Localization::Revision()) {
-        CheckLocalizationTextFormat();
-        Relabel();
-        if (GameManager::instance && GameManager::instance->currentGameMode == GameMode::BattleRoyale) {
-            CheckBattleRoyaleAlivePlayers();
-            CheckBattleRoyaleSafeAreaTime();
-        }
-    }
     PlayerController* p = GameManager::instance ? GameManager::instance->playerInGame : nullptr;
     if (!p) return;
     if (p->currentCharacterType == CharacterType::Ghost) {

@@ -68,6 +68,9 @@ public:
     void CheckDarkMode(bool pDarkMode);
     void CheckScoreText();
     void CheckLocalizationTextFormat();
+    // A change of language: the formats are read again and every text of the interface, shown or
+    // not, is written again in the new language at once.
+    void RefreshTexts();
     // A notice: a kill by the local cell (the eaten cell's nickname), or a won tag match.
     void ShowCustomNotification(NotificationType type, const std::string& name, TagModeColor winColor);
     void ShowPlayerStatisticPanel(int32_t lastScore, int32_t totalKills, float timeAlive, int32_t coins,
@@ -163,6 +166,14 @@ private:
     ExitPanel exitPanel_;
     BreakPanel breakPanel_;
     // The end-of-match panel's last life, for the report and the continue.
-    void Relabel();
-    uint32_t textRevision_ = 0;  // the language revision the formats were read at
+    // The text of a notice, in the current language.
+    std::string NoticeText(NotificationType type, const std::string& name, TagModeColor winColor) const;
+    // Tag: each colour's bar with its count; the counts, in colour order.
+    std::array<int, 4> ShowTagCounts();
+    struct Notice {
+        NotificationType type = NotificationType::CustomNotification;
+        std::string name;
+        TagModeColor winColor = TagModeColor::Red;
+    } notice_;  // the last notice shown
+    uint32_t textRevision_ = 0;  // the language revision the texts were written in
 };

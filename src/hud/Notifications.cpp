@@ -24,6 +24,10 @@ void Notifications::Hide() {
 }
 
 bool Notifications::shown() const { return customNotification_ && customNotification_->activeSelf(); }
+void Notifications::Rewrite(std::string text) {
+    if (shown()) customNotificationText_->text = std::move(text);
+}
+
 const std::string& Notifications::text() const { return customNotificationText_->text; }
 Color Notifications::color() const { return customNotification_->color; }
 

@@ -28,6 +28,8 @@ public:
     Sequence Show(NotificationType type, std::string text, Color bannerColor);
     // Battle royale: the zone's countdown or that it is shrinking, unless a kill notice is up.
     void ShowSafeAreaNotice(const std::string& text, Color bannerColor);
+    // A change of language: the banner on screen says the same in the new one.
+    void Rewrite(std::string text);
     const std::string& text() const;
     Color color() const;
 

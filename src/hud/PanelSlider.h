@@ -1,6 +1,8 @@
 #pragma once
 #include "platform/Color.h"
 #include "platform/Sequence.h"
+#include <cstdint>
+#include <vector>
 
 class Image;
 class Time;
@@ -18,10 +20,29 @@ public:
     Sequence In(Widget& panel, const Time& time);
     // Hides the panel at once, back at its resting place above the screen.
     void Out(Widget& panel);
+    // Ends the slide under way on the panel, if any, where it is.
+    void Stop(Widget& panel);
     // Puts a panel at its resting place above the screen.
     static void Park(Widget& panel);
+    bool blocking() const;
 
 private:
+    // However a slide ends (arrived, its panel closed or hidden on the way, or the sequence
+    // stopped), the blocker comes down once no other slide is under way.
+    struct Ending {
+        PanelSlider& slider;
+        uint32_t id;
+        ~Ending() { slider.Forget(id); }
+    };
+    struct Sliding {
+        Widget* panel;
+        uint32_t id;
+    };
+    bool UnderWay(uint32_t id) const;
+    void Forget(uint32_t id);
+    void ShowBlocker();
     Image* blackPanel_ = nullptr;
     Image* ignoreRaycastPanel_ = nullptr;
+    std::vector<Sliding> sliding_;
+    uint32_t nextId_ = 1;
 };

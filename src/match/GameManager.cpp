@@ -111,6 +111,11 @@ void GameManager::CheckDarkMode() {
     if (mainCamera) mainCamera->backgroundColor = dark ? darkModeCameraColor : lightModeCameraColor;
 }
 
+void GameManager::CheckLanguage() {
+    if (MenuUIManager::instance) MenuUIManager::instance->CheckLanguage();
+    if (InGameUIManager::instance) InGameUIManager::instance->RefreshTexts();
+}
+
 // ---------------------------------------------------------------- match start and end
 
 void GameManager::StartGame() {

@@ -109,6 +109,8 @@ public:
                  int32_t battleRoyalePos);
     void RestartGame();
     void CheckDarkMode();
+    // The interface language changed: the menu and the match interface write every text again.
+    void CheckLanguage();
     void Update() override;  // the battle royale zone step
     // The arena of the other modes closes when it is crowded with big cells: a countdown, then
     // every cell dies and the next match gets a new server.

@@ -24,6 +24,8 @@ void FontsPanel::Build(MenuUIManager& menu, Widget& parent, const Look& look) {
                                               menu.ClickExitButton(static_cast<int>(MenuUIManager::ExitType::FontsPanel));
                                           });
     MenuWidgets::Picture(*exitButton_, "icon", "icon_close", {50.f, 50.f}, {0.f, 3.f});
+    // Between the title and the close button.
+    coins_.Build(p, "coinBalance", {500.f, 355.f}, look.coinPillColor, look.coinTextColor);
     FreeCoinButton::Build(menu, p, {-640.f, 355.f}, look.freeCoinButtonColor, {1, 1, 1, 1}, phrases_);
     fontsPanelContent_ = p.AddChild<Widget>("fontsPanelContent");
     MenuWidgets::Place(*fontsPanelContent_, {0.5f, 0.5f}, {1400.f, 460.f}, {0.f, -10.f});

@@ -2,6 +2,7 @@
 #include "menu/FontItemData.h"
 #include "menu/PhraseLabels.h"
 #include "menu/ShopCard.h"
+#include "menu/CoinBalance.h"
 #include "platform/Color.h"
 #include <string>
 #include <vector>
@@ -22,6 +23,8 @@ public:
         Color closeButtonColor{0.93f, 0.3f, 0.33f, 1.f};
         Color arrowColor{0.25f, 0.5f, 0.95f, 1.f};
         Color freeCoinButtonColor{1.f, 0.7f, 0.15f, 1.f};
+        Color coinPillColor{0.1f, 0.12f, 0.22f, 0.55f};
+        Color coinTextColor{1, 1, 1, 1};
     };
     void Build(MenuUIManager& menu, Widget& parent, const Look& look);
     // The cards, sorted by showing index (stable), cut into pages.
@@ -40,6 +43,8 @@ public:
     Button* exitButton() const { return exitButton_; }
     bool shown() const;
     void SetColors(Color panel, Color text);
+    // The balance in the header, in sight while the shop covers the menu's.
+    CoinBalance& coins() { return coins_; }
     void RefreshTexts() { phrases_.Refresh(); }
     const std::vector<std::vector<ItemInShop*>>& pages() const { return pages_; }
 
@@ -53,6 +58,7 @@ private:
     Text* pageText_ = nullptr;
     std::vector<Text*> panelTexts_;
     Look look_;
+    CoinBalance coins_;
     Color textColor_{0.14f, 0.17f, 0.3f, 1.f};
     int perPage_ = 1;
     PhraseLabels phrases_;

@@ -86,6 +86,12 @@ void FreeCoinItem::Initialize() {
         priceButton_->SetActive(false);
         backgroundButton_->interactable = true;
     }
+    // A page this device cannot open (a phone's store address) can't be visited, so nothing on
+    // the card is offered to press.
+    if (!AddressOpener::IsOpenable(game.AndroidMarketUrl)) {
+        priceButton_->SetActive(false);
+        backgroundButton_->interactable = false;
+    }
     // Without a price the icon and the name sit in the middle of the card.
     const bool priced = priceButton_->activeSelf();
     itemImage_->anchoredPosition = {0.f, priced ? 95.f : 45.f};

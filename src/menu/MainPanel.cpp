@@ -48,10 +48,8 @@ void MainPanel::Build(MenuUIManager& menu, Widget& parent, const Look& look) {
     }
 
     // The coin balance, top right.
-    auto* coins = MenuWidgets::Picture(parent, "coinPanel", "menu/pill.svg", {300.f, 90.f}, {-190.f, -80.f}, look.pillColor);
+    Image* coins = coins_.Build(parent, "coinPanel", {-190.f, -80.f}, look.pillColor, look.buttonTextColor);
     coins->anchorMin = coins->anchorMax = {1.f, 1.f};
-    MenuWidgets::Picture(*coins, "coinIcon", "icon_coin", {76.f, 76.f}, {-103.f, 0.f});
-    coinText_ = MenuWidgets::Label(*coins, "coinText", {180.f, 70.f}, {30.f, 0.f}, 46, look.buttonTextColor);
 
     // The level badge and its bar, top left.
     auto* level = parent.AddChild<Widget>("levelPanel");
@@ -137,7 +135,7 @@ void MainPanel::Build(MenuUIManager& menu, Widget& parent, const Look& look) {
 }
 
 void MainPanel::SetCoins(int32_t coins) {
-    if (coinText_) coinText_->text = std::to_string(coins);
+    coins_.Show(coins);
 }
 
 void MainPanel::SetLevelBar(const LevelBar& bar) {

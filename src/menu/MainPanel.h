@@ -1,4 +1,5 @@
 #pragma once
+#include "menu/CoinBalance.h"
 #include "menu/PhraseLabels.h"
 #include "platform/Color.h"
 #include <array>
@@ -73,7 +74,7 @@ private:
     std::vector<Drifter> cells_;
     Text* headerText_ = nullptr;
     Text* gameModeText_ = nullptr;
-    Text* coinText_ = nullptr;
+    CoinBalance coins_;
     Text* levelText_ = nullptr;
     Text* levelXPText_ = nullptr;
     Slider* xpSlider_ = nullptr;

@@ -145,7 +145,15 @@ void MenuUIManager::ShowMenu(bool show) {
 
 bool MenuUIManager::IsMenuShown() const { return root_ && root_->activeSelf(); }
 
-void MenuUIManager::UpdateCoinText() { main_.SetCoins(PlayerPrefs::GetInt("Coin")); }
+void MenuUIManager::UpdateCoinText() {
+    const int32_t coins = PlayerPrefs::GetInt("Coin");
+    main_.SetCoins(coins);
+    // An open shop counts its balance to the new one: the player sees the purchase.
+    for (auto [shown, balance] : {std::pair{skins_.shown(), &skins_.coins()}, std::pair{fonts_.shown(), &fonts_.coins()}}) {
+        if (shown) balance->CountTo(coins);
+        else balance->Show(coins);
+    }
+}
 
 void MenuUIManager::UpdateLevelBar() {
     GameManager* gm = GameManager::instance;
@@ -217,8 +225,8 @@ void MenuUIManager::RefreshTexts() {
 void MenuUIManager::Update() {
     // A change of language from anywhere: every text is written again before it is drawn.
     if (textRevision_ != Localization::Revision()) {
-        CheckLocalizationTextFormat();
-        RefreshTexts();
+        if (GameManager::instance) GameManager::instance->CheckLanguage();
+        else CheckLanguage();
     }
     if (IsMenuShown()) main_.Animate(scene().time.realtimeSinceStartup());
     if (IsMenuShown()) spinWheel_.Animate(scene().time.realtimeSinceStartup());
@@ -227,6 +235,8 @@ void MenuUIManager::Update() {
     // Shop cards start and stop their effects as they come into view and leave it.
     const float dt = scene().time.deltaTime();
     skins_.Step(dt);
+    skins_.coins().Step(dt);
+    fonts_.coins().Step(dt);
     if (IsMenuShown()) preview_.Step(dt);
 }
 
@@ -339,6 +349,12 @@ void MenuUIManager::ClickLanguageArrowButton(int value) {
 
 void MenuUIManager::ChangeCurrentLanguage() {
     Localization::SetLanguage(Localization::Languages()[static_cast<size_t>(currentLanguage)]);
+    // Every screen, the match's panels too, in the new language at once.
+    if (GameManager::instance) GameManager::instance->CheckLanguage();
+    else CheckLanguage();
+}
+
+void MenuUIManager::CheckLanguage() {
     CheckLocalizationTextFormat();
     RefreshTexts();
 }
@@ -351,7 +367,18 @@ void MenuUIManager::SlideOut(Widget* panel) { Slide(panel, false); }
 
 void MenuUIManager::Slide(Widget* panel, bool in) {
     if (!panel) return;
-    // A panel moves one way at a time: a new slide takes over from the one under way.
+    // A panel moves one way at a time: a new slide takes over from where the one under way is.
+    const Vector2 at = panel->anchoredPosition;
+    const bool active = panel->activeSelf();
+    StopSlide(panel);
+    panel->anchoredPosition = at;
+    panel->SetActive(active);
+    const Time* time = &scene().time;
+    const SequenceHandle h = StartCoroutine(in ? slide_.In(panel, time) : slide_.Out(panel, time));
+    if (scene().sequences.IsRunning(h)) slides_.push_back({panel, h});
+}
+
+void MenuUIManager::StopSlide(Widget* panel) {
     for (auto it = slides_.begin(); it != slides_.end();) {
         if (it->panel == panel || !scene().sequences.IsRunning(it->sequence)) {
             if (it->panel == panel) StopCoroutine(it->sequence);
@@ -360,9 +387,6 @@ void MenuUIManager::Slide(Widget* panel, bool in) {
             ++it;
         }
     }
-    const Time* time = &scene().time;
-    const SequenceHandle h = StartCoroutine(in ? slide_.In(panel, time) : slide_.Out(panel, time));
-    if (scene().sequences.IsRunning(h)) slides_.push_back({panel, h});
 }
 
 void MenuUIManager::ClickExitButton(int exitTypeIndex) {
@@ -398,15 +422,7 @@ void MenuUIManager::ClickExitButton(int exitTypeIndex) {
             break;
         case ExitType::LevelUpPanel: {
             // Gone at once, so the next level's card can follow straight away.
-            Widget* panel = levelUp_.panel();
-            for (auto it = slides_.begin(); it != slides_.end();) {
-                if (it->panel == panel) {
-                    StopCoroutine(it->sequence);
-                    it = slides_.erase(it);
-                } else {
-                    ++it;
-                }
-            }
+            StopSlide(levelUp_.panel());
             slide_.ShowBackdrop(false);
             levelUp_.Hide();
             CancelInvoke("CheckEyeAnimation");
@@ -512,14 +528,7 @@ void MenuUIManager::ClickFreeCoinButton() {
 
 void MenuUIManager::HideAtOnce(Widget* panel) {
     if (!panel) return;
-    for (auto it = slides_.begin(); it != slides_.end();) {
-        if (it->panel == panel) {
-            StopCoroutine(it->sequence);
-            it = slides_.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    StopSlide(panel);
     panel->anchoredPosition = PanelSlide::kHidden;
     panel->SetActive(false);
 }
@@ -672,6 +681,7 @@ int MenuUIManager::FindItemPanelShowingIndex(ItemInShop::ItemType type) const {
 void MenuUIManager::ClickSkinsPanel() {
     if (!root_ || !shopBuilt_) return;
     skins_.currentSkinTypePanel = GameManager::GetSkinType(PlayerPrefs::GetString("UsedSkin"));
+    skins_.coins().Show(PlayerPrefs::GetInt("Coin"));
     skins_.panel()->SetActive(true);
     SlideIn(skins_.panel());
     skins_.skinPanelShowingCurrentIndex = FindItemPanelShowingIndex(ItemInShop::ItemType::Skin);
@@ -697,6 +707,7 @@ void MenuUIManager::ClickSkinsPanelArrow(int direction) {
 
 void MenuUIManager::ClickFontsPanel() {
     if (!root_ || !shopBuilt_) return;
+    fonts_.coins().Show(PlayerPrefs::GetInt("Coin"));
     fonts_.panel()->SetActive(true);
     SlideIn(fonts_.panel());
     fonts_.fontPanelShowingCurrentIndex = FindItemPanelShowingIndex(ItemInShop::ItemType::Font);

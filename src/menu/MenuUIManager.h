@@ -113,6 +113,9 @@ public:
     void UpdateCoinText();
     void UpdateLevelBar();
     void CheckDarkMode(bool pDarkMode);
+    // The language changed: the formats are read again and every text of the menu, shown or not,
+    // is written again in the new language at once.
+    void CheckLanguage();
     void CheckLocalizationTextFormat();
     bool IsRateUsPanelShown() const;
     bool IsLeaderboardShown() const { return leaderboard_.shown(); }
@@ -261,6 +264,8 @@ private:
     void ChangeCurrentLanguage();
     void RefreshTexts();
     void Slide(Widget* panel, bool in);
+    // Ends the slide under way on `panel`, if any, as a finished slide would end.
+    void StopSlide(Widget* panel);
     // Gone at once, without a slide, back to its resting place below the screen.
     void HideAtOnce(Widget* panel);
     // The store page, or the store's plain address when the page can't be opened.

@@ -30,7 +30,19 @@ public:
     void SetBackdropColor(Color c);
 
 private:
+    // However a slide ends, arrived or stopped halfway (a close at once, a slide that takes
+    // over), it leaves its panel where a finished slide would and lowers the blocker once no
+    // other slide is under way, so nothing stays covered.
+    struct Ending {
+        PanelSlide& slide;
+        Widget* panel;
+        Vector2 target;
+        bool out;
+        bool arrived = false;
+        ~Ending();
+    };
     Sequence Move(Widget* panel, const Time* time, Vector2 target, bool out);
     Image* blackPanel_ = nullptr;
     Image* ignoreRaycastPanel_ = nullptr;
+    int moving_ = 0;  // slides under way
 };

@@ -30,6 +30,8 @@ void SkinsPanel::Build(MenuUIManager& menu, Widget& parent, const Look& look) {
                                               menu.ClickExitButton(static_cast<int>(MenuUIManager::ExitType::SkinsPanel));
                                           });
     MenuWidgets::Picture(*exitButton_, "icon", "icon_close", {50.f, 50.f}, {0.f, 3.f});
+    // Between the title and the close button.
+    coins_.Build(p, "coinBalance", {500.f, 405.f}, look.coinPillColor, look.coinTextColor);
     FreeCoinButton::Build(menu, p, {-640.f, 405.f}, look.freeCoinButtonColor, {1, 1, 1, 1}, phrases_);
     for (int i = 0; i < kKinds; ++i) {
         const float x = (static_cast<float>(i) - 2.f) * 280.f;

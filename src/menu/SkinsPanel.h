@@ -3,6 +3,7 @@
 #include "menu/PhraseLabels.h"
 #include "menu/ShopCard.h"
 #include "menu/SkinItemData.h"
+#include "menu/CoinBalance.h"
 #include "platform/Color.h"
 #include <array>
 #include <string>
@@ -27,6 +28,8 @@ public:
         Color arrowColor{0.25f, 0.5f, 0.95f, 1.f};
         Color tabTextColor{1, 1, 1, 1};
         Color freeCoinButtonColor{1.f, 0.7f, 0.15f, 1.f};
+        Color coinPillColor{0.1f, 0.12f, 0.22f, 0.55f};
+        Color coinTextColor{1, 1, 1, 1};
     };
     // The panel, its tabs, arrows and the five empty kind containers.
     void Build(MenuUIManager& menu, Widget& parent, const Look& look);
@@ -51,6 +54,8 @@ public:
     Button* exitButton() const { return exitButton_; }
     bool shown() const;
     void SetColors(Color panel, Color text);
+    // The balance in the header, in sight while the shop covers the menu's.
+    CoinBalance& coins() { return coins_; }
     void RefreshTexts() { phrases_.Refresh(); }
     const std::vector<std::vector<ItemInShop*>>& pages(SkinType kind) const { return pages_[static_cast<size_t>(kind)]; }
 
@@ -69,6 +74,7 @@ private:
     Text* pageText_ = nullptr;
     std::vector<Text*> panelTexts_;
     Look look_;
+    CoinBalance coins_;
     int perPage_ = 1;
     PhraseLabels phrases_;
 };

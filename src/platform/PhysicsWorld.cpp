@@ -26,10 +26,25 @@ public:
         return ((m[la] >> lb) & 1u) && ((m[lb] >> la) & 1u);
     }
 private:
+    // Box2D reports each pair of fixtures; a collider of several shapes (the ghost outline) meets
+    // another collider once: its first touching shape begins the pair, its last one ends it.
+    // So a trigger that grows over the second half of a body it already touches reports nothing.
+    static bool AlsoTouching(b2Contact* c, const Collider2D* a, const Collider2D* b) {
+        if (a->fixtures_.size() < 2 && b->fixtures_.size() < 2) return false;
+        for (b2ContactEdge* e = c->GetFixtureA()->GetBody()->GetContactList(); e; e = e->next) {
+            b2Contact* o = e->contact;
+            if (o == c || !o->IsTouching()) continue;
+            auto* oa = reinterpret_cast<Collider2D*>(o->GetFixtureA()->GetUserData().pointer);
+            auto* ob = reinterpret_cast<Collider2D*>(o->GetFixtureB()->GetUserData().pointer);
+            if ((oa == a && ob == b) || (oa == b && ob == a)) return true;
+        }
+        return false;
+    }
     void Report(b2Contact* c, bool begin) {
         auto* a = reinterpret_cast<Collider2D*>(c->GetFixtureA()->GetUserData().pointer);
         auto* b = reinterpret_cast<Collider2D*>(c->GetFixtureB()->GetUserData().pointer);
         if (!a || !b || a == b) return;
+        if (AlsoTouching(c, a, b)) return;
         bool trigger = c->GetFixtureA()->IsSensor() || c->GetFixtureB()->IsSensor();
         EventKind k = trigger ? (begin ? EventKind::TriggerEnter : EventKind::TriggerExit)
                               : (begin ? EventKind::CollisionEnter : EventKind::CollisionExit);

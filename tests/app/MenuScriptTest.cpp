@@ -1,6 +1,8 @@
 #include "support/ScriptRunFixture.h"
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -51,6 +53,20 @@ TEST_F(MenuScriptTest, SettingsTurnTheGameDarkJapaneseAndLeftHanded) {
     const json* boost = Widget(match, "boostButton");
     ASSERT_NE(boost, nullptr);
     EXPECT_LT((*boost)["rect"]["x"].get<double>() + (*boost)["rect"]["w"].get<double>() / 2, 960.0);
+}
+
+TEST_F(MenuScriptTest, ALanguageChosenAtRunTimeReachesTheMenuTheShopAndBothMatchPanelsAtOnce) {
+    ASSERT_EQ(Play("language_runtime.txt"), 0) << Output();
+    // No English phrase is left on the end panel (nicknames and numbers aside).
+    const json end = Load("language-end.json");
+    for (const json& w : end["widgets"]) {
+        if (w["path"].get<std::string>().find("playerStatisticPanel") == std::string::npos || !w["text"].is_string()) continue;
+        const std::string text = w["text"].get<std::string>();
+        EXPECT_FALSE(std::any_of(text.begin(), text.end(), [](unsigned char c) { return std::isalpha(c); }))
+            << w["path"] << ": " << text;
+    }
+    for (const char* shot : {"language-shop.png", "language-exit.png", "language-end.png", "language-exit-english.png"})
+        ExpectPicture(dir / shot);
 }
 
 TEST_F(MenuScriptTest, SettingsOpenTheMakersGamesAndTheTutorialWhichLeavesThePlayerInTheMenu) {

@@ -103,3 +103,9 @@ TEST_F(RewardsScriptTest, ThreeLevelsInOneMatchShowThreeCardsAndPaySeventyCoinsA
     EXPECT_EQ(after["prefs"]["Coin"].get<int>() - before["prefs"]["Coin"].get<int>(), 70 * (2 + 3 + 4));
     for (const char* shot : {"levelup-2.png", "levelup-4.png"}) ExpectPicture(dir / shot);
 }
+
+TEST_F(RewardsScriptTest, ALevelUpCardTakesNoPressOnItsWayInAndPlayAnswersOnceItIsClosed) {
+    std::string out;
+    ASSERT_EQ(Play("levelup_close_then_play.txt", out), 0) << out;
+    ExpectPicture(dir / "levelup-one.png");
+}

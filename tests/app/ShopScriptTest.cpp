@@ -13,10 +13,10 @@ using json = nlohmann::json;
 // under tests/scripts (a fresh data folder each).
 class ShopScriptTest : public ScriptRunFixture {
 protected:
-    int Play(const std::string& script) {
+    int Play(const std::string& script, const std::string& more = "") {
         const std::string path = ScriptPath(script);
         const std::string cmd = "cd '" + dir.string() + "' && '" + GLEAMIO_BINARY + "' --headless --seed 3 --data-dir '" +
-                                (dir / "data").string() + "' --script '" + path + "' > out.txt 2>&1";
+                                (dir / "data").string() + "' --script '" + path + "' " + more + " > out.txt 2>&1";
         return std::system(cmd.c_str());
     }
     static bool Usable(const json& dump, const std::string& pathEnd) {
@@ -69,4 +69,13 @@ TEST_F(ShopScriptTest, EveryTabAndTheFontsPanelArePicturedInLightAndDarkMode) {
             EXPECT_EQ(std::string(magic + 1, 3), "PNG") << png;
             EXPECT_GT(fs::exists(png) ? fs::file_size(png) : 0, 20000u) << png;
         }
+}
+
+TEST_F(ShopScriptTest, APurchaseCountsTheShopsBalanceDownInEnglishAndJapaneseLightAndDark) {
+    for (const char* language : {"English", "Japanese"}) {
+        SCOPED_TRACE(language);
+        std::filesystem::remove_all(dir / "data");
+        ASSERT_EQ(Play("shop_purchase_feedback.txt", std::string("--language ") + language), 0) << Output();
+        for (const char* shot : {"shop-counting.png", "shop-bought.png", "shop-fonts-dark.png"}) ExpectPicture(dir / shot);
+    }
 }

@@ -231,6 +231,30 @@ TEST_F(AppearanceTest, TheShieldBlinkTurnsTheBodyPaleAndKeepsItOpaque) {
     EXPECT_GT(blinkFrames, 10);  // it still blinks
 }
 
+TEST_F(AppearanceTest, TheLeadersCrownStaysUprightOnTheBodysTopEdgeWhateverItsHeading) {
+    Wear("Skin0");
+    local().isFirst = true;
+    local().EatFood(5000);
+    Seconds(1.5);
+    Transform* crown = local().crownRenderer->transform();
+    float rest = -1.f;
+    for (float heading : {0.f, 45.f, 90.f, 135.f, 180.f, 225.f, 270.f, 315.f}) {
+        SCOPED_TRACE(heading);
+        Head(heading);
+        Frames(2);
+        ASSERT_TRUE(local().crownRenderer->enabled);
+        // Its own up is the screen's up, and it sits straight above the centre, always as high.
+        const Vector3 up = crown->rotation() * Vector3{0.f, 1.f, 0.f};
+        EXPECT_NEAR(up.x, 0.f, 1e-4f);
+        EXPECT_NEAR(up.y, 1.f, 1e-4f);
+        const Vector2 off = crown->position().xy() - local().characterTransform->position().xy();
+        EXPECT_NEAR(off.x, 0.f, 1e-3f);
+        if (rest < 0.f) rest = off.y;
+        EXPECT_NEAR(off.y, rest, 1e-3f);
+        EXPECT_GT(off.y, local().circleCollider->radius * local().characterTransform->lossyScale().x);
+    }
+}
+
 TEST_F(AppearanceTest, TheLeadersCrownSitsOnTheBodysTopEdgeClearOfEveryFace) {
     // Where the art is drawn: the crown's lowest and each face's highest visible row of pixels.
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_ARGB8888);

@@ -356,6 +356,27 @@ TEST_F(CombatTest, ABombStaysWhereItWasDroppedAndSlowsOnlyEnemyGhosts) {
     EXPECT_FALSE(cell(2).isSlowMove);
 }
 
+TEST_F(CombatTest, AGhostInsideASwellingBombIsSlowedOnceFor3Point2Seconds) {
+    Arena();
+    Put(1, {0.f, 0.f});
+    cell(2).ChangeCharacterType(CharacterType::Ghost);
+    cell(2).ghostTimer = 100.f;  // a ghost for the whole test
+    Put(2, {100.f, 100.f});
+    Frames(2);
+    cell(1).ThrowBomb();
+    Put(1, {-100.f, -100.f});  // the bomb stays where it was dropped
+    int slowFrom = -1, slowTo = -1;
+    for (int f = 0; f < 6 * 60 && slowTo < 0; ++f) {
+        Put(2, {0.5f, 0.5f});  // it stays inside as the bomb swells over it
+        Frames(1);
+        if (slowFrom < 0 && cell(2).isSlowMove) slowFrom = f;
+        if (slowFrom >= 0 && !cell(2).isSlowMove) slowTo = f;
+    }
+    ASSERT_GE(slowFrom, 0);
+    ASSERT_GT(slowTo, slowFrom);
+    EXPECT_NEAR((slowTo - slowFrom) / 60.0, 3.2, 1.5 / 60.0);
+}
+
 TEST_F(CombatTest, BombSparesItsOwnerAndItsSide) {
     struct Case { GameMode mode; bool sameSide; bool slowed; } cases[] = {
         {GameMode::Teams, true, false}, {GameMode::Teams, false, true}, {GameMode::Tag, true, false}, {GameMode::Tag, false, true},

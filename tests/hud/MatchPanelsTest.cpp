@@ -5,6 +5,7 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "support/Widgets.h"
+#include <functional>
 
 // The match panels through the real scene: the end-of-match panel and the continue, the exit
 // panel, the break countdown and panel.
@@ -169,4 +170,39 @@ TEST_F(MatchPanelsTest, NoBreakInBattleRoyale) {
     Seconds(5);
     EXPECT_FALSE(gm().isBreakTime);
     EXPECT_FALSE(Shown("breakTimePanel"));
+}
+
+TEST_F(MatchPanelsTest, APanelClosedOnItsWayInRestsAboveTheScreenAndLeavesNothingCovered) {
+    struct Case {
+        const char* panel;
+        std::function<void(InGameUIManager&)> open, close;
+    };
+    const Case cases[] = {
+        {"exitPanel", [](InGameUIManager& ui) { ui.ClickPauseButton(); }, [](InGameUIManager& ui) { ui.ClickExitPanelAnswer(false); }},
+        {"breakTimePanel", [](InGameUIManager& ui) { ui.ShowBreakTimePanel(); }, [](InGameUIManager& ui) { ui.HideBreakTimePanel(); }},
+        {"playerStatisticPanel", [](InGameUIManager& ui) { ui.ShowPlayerStatisticPanel(10, 0, 20.f, 0, 10, 0, 0); },
+         [](InGameUIManager& ui) { ui.ClickPlayerStatisticPanelExitButton(false); }},
+        // The end of the life puts the exit panel away under the end-of-match panel.
+        {"exitPanel", [](InGameUIManager& ui) { ui.ClickPauseButton(); },
+         [](InGameUIManager& ui) {
+             ui.ShowPlayerStatisticPanel(10, 0, 20.f, 0, 10, 0, 0);
+             ui.ClickPlayerStatisticPanelExitButton(false);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.panel);
+        Match(GameMode::FFA);
+        c.open(ui());
+        Seconds(0.1);
+        ASSERT_TRUE(Shown(c.panel));
+        ASSERT_TRUE(Shown("panels/ignoreRaycastPanel"));
+        c.close(ui());
+        EXPECT_FALSE(Shown(c.panel));
+        Seconds(0.5);
+        EXPECT_FALSE(Shown("panels/ignoreRaycastPanel"));
+        EXPECT_FALSE(Shown(c.panel));
+        // At its resting place, so that it slides all the way down when it opens again.
+        EXPECT_EQ(W(c.panel)->anchoredPosition.y, 1080.f);
+        world.reset();
+    }
 }

@@ -344,6 +344,25 @@ TEST_F(FreeCoinPanelTest, ThePriceButtonPaysOnceForAnOpenedPageAndAGameWithoutCo
     EXPECT_EQ(PlayerPrefs::GetInt("Coin"), 1250);
 }
 
+TEST_F(FreeCoinPanelTest, AGameWhoseAddressCannotBeOpenedShowsNoPriceAndPaysNothing) {
+    // A phone's store address, which the desktop's browser is never handed.
+    nlohmann::json phone = Listed("Phone Only", 2, "phone", 300);
+    phone["AndroidMarketUrl"] = "market://details?id=com.example.phone";
+    ServeList({Listed("Paying", 1, "paying", 250), phone});
+    PlayerPrefs::SetInt("Coin", 1000);
+    LoadAndOpen();
+    menu().ClickFreeCoinPanel();
+    Seconds(1.1);
+    EXPECT_TRUE(W("Paying/PriceButton")->activeInHierarchy());
+    ASSERT_TRUE(W("Phone Only")->activeInHierarchy());
+    // No dead button: neither a price nor a card to press.
+    EXPECT_FALSE(W("Phone Only/PriceButton")->activeInHierarchy());
+    EXPECT_FALSE(Tap("Phone Only/BackgroundButton"));
+    EXPECT_TRUE(opened.empty());
+    EXPECT_EQ(PlayerPrefs::GetInt("Coin"), 1000);
+    EXPECT_EQ(PlayerPrefs::GetInt("Phone Only"), 0);
+}
+
 TEST_F(FreeCoinPanelTest, TheVideoCardFollowsTheAdsReadinessAndPaysNothing) {
     scene["adNetwork"]["fillRate"] = 1.0;
     ServeList({});

@@ -1,5 +1,6 @@
 #include "support/GameFixture.h"
 #include "support/Widgets.h"
+#include "hud/InGameUIManager.h"
 #include "menu/LevelBar.h"
 #include "menu/MenuUIManager.h"
 #include "platform/AdNetwork.h"
@@ -11,6 +12,10 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/WidgetFinder.h"
+#include <nlohmann/json.hpp>
+#include <fstream>
+#include <functional>
+#include <set>
 
 // The main menu through the real scene: what a player sees and presses, from a fresh install.
 class MainMenuTest : public GameFixture {
@@ -358,4 +363,39 @@ TEST_F(MainMenuTest, APanelEasesUpWithinASecondAndTheBlockerTakesPressesMeanwhil
     EXPECT_TRUE(menu().Back());
     Seconds(1.05);
     EXPECT_FALSE(menu().IsSettingsPanelShown());
+}
+
+TEST_F(MainMenuTest, AChangeOfLanguageRewritesEveryTextAtOnceShownOrNot) {
+    // Every phrase whose Japanese differs from its English, as the tables give them.
+    nlohmann::json english, japanese;
+    std::ifstream(std::string(GLEAMIO_SOURCE_DIR) + "/assets/i18n/English.json") >> english;
+    std::ifstream(std::string(GLEAMIO_SOURCE_DIR) + "/assets/i18n/Japanese.json") >> japanese;
+    std::set<std::string> untranslated;
+    for (auto it = english.begin(); it != english.end(); ++it) {
+        const std::string text = it.value().get<std::string>();
+        if (japanese.contains(it.key()) && japanese[it.key()].get<std::string>() != text) untranslated.insert(text);
+    }
+    ASSERT_GT(untranslated.size(), 40u);
+    Loaded();
+    // The match's panels have been shown in English once: the end panel of a life, the exit panel.
+    StartMatch(GameMode::FFA);
+    world->inGameUI->ClickPauseButton();
+    world->inGameUI->ClickExitPanelAnswer(true);
+    Seconds(3);
+    world->inGameUI->ClickPlayerStatisticPanelExitButton(false);
+    Seconds(1.1);
+    menu().ClickSettingsButton();
+    Seconds(1.1);
+    for (int i = 0; i < 7; ++i) menu().ClickLanguageArrowButton(1);
+    ASSERT_EQ(Localization::CurrentLanguage(), "Japanese");
+    // At once, before a frame is drawn: the menu, its panels and the match's, shown or hidden.
+    std::vector<std::string> english_left;
+    std::function<void(Widget&, const std::string&)> walk = [&](Widget& w, const std::string& path) {
+        if (auto* t = dynamic_cast<Text*>(&w); t && untranslated.count(t->text)) english_left.push_back(path + " \"" + t->text + "\"");
+        for (auto& c : w.children()) walk(*c, path + "/" + c->name);
+    };
+    // (The house ads' overlay writes its texts again before it next plays.)
+    for (auto& c : world->canvas->children())
+        if (c->name != "AdOverlay") walk(*c, "/" + c->name);
+    EXPECT_TRUE(english_left.empty()) << ::testing::PrintToString(english_left);
 }

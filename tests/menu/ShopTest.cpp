@@ -139,6 +139,44 @@ TEST_F(ShopTest, BuyingASkinSpendsCoinsSelectsItAndRedrawsThePreviewWithoutRebui
     EXPECT_EQ(local().eyeRenderer->sprite, "Skin1");
 }
 
+TEST_F(ShopTest, AnOpenShopTakesItsFirstTapKeepsTheBalanceInSightAndCountsAPurchaseDown) {
+    for (const char* shop : {"skinsPanel", "fontsPanel"}) {
+        SCOPED_TRACE(shop);
+        Loaded(5000, 3);
+        const bool skins = std::string(shop) == "skinsPanel";
+        ASSERT_TRUE(Tap(skins ? "SkinsPanelButton" : "FontsPanelButton"));
+        // In place to the eye half a second on: the first tap is the card's, not the blocker's.
+        Seconds(0.5);
+        EXPECT_EQ(W(shop)->anchoredPosition.y, 0.f);
+        const std::string card = skins ? "Skin1" : "Font1";
+        const int32_t price = skins ? 400 : 300;
+        ASSERT_TRUE(Tap(card + "/BuyButton"));
+        ASSERT_EQ(PlayerPrefs::GetInt("Coin"), 5000 - price);
+        // The balance the player reads is on the shop, not under it, clear of its close button.
+        auto inSight = [&](const std::string& name) {
+            Widget* w = W(name);
+            if (!w || !w->activeInHierarchy()) return false;
+            const Widget::Rect r = w->canvasRect(), panel = W(shop)->canvasRect(), close = W(std::string(shop) + "/ExitButton")->canvasRect();
+            const bool onPanel = r.x >= panel.x && r.x + r.w <= panel.x + panel.w && r.y >= panel.y && r.y + r.h <= panel.y + panel.h;
+            return onPanel && r.x + r.w <= close.x && WidgetFinder::PathOf(*w).find(shop) != std::string::npos;
+        };
+        const std::string balance = std::string(shop) + "/coinBalance/coinText";
+        ASSERT_TRUE(inSight(balance));
+        // It counts down to the new balance, then rests there.
+        Frames(6);
+        const int shown = std::stoi(TextOf(balance));
+        EXPECT_LT(shown, 5000);
+        EXPECT_GT(shown, 5000 - price);
+        Seconds(0.7);
+        EXPECT_EQ(TextOf(balance), std::to_string(5000 - price));
+        EXPECT_EQ(TextOf("coinPanel/coinText"), std::to_string(5000 - price));
+        // The card is the one in use now.
+        EXPECT_FALSE(Shown(card + "/BuyButton"));
+        EXPECT_FLOAT_EQ(W<Button>(card)->color.a, 0.8f);
+        world.reset();
+    }
+}
+
 TEST_F(ShopTest, ACoinSkinOverTheBalanceShowsTheErrorForOneAndAQuarterSecondsAndSavesNothing) {
     Loaded(100, 3);
     OpenSkins();

@@ -132,6 +132,9 @@ TEST_F(SpinWheelTest, ANewPlayersFirstSpinIsFreeAndPaysThePrizeOfWhereTheWheelSt
     EXPECT_TRUE(W<Button>("spinWheelPanel/ExitButton")->interactable);
     EXPECT_FALSE(TimeButton()->interactable);
     const bool levelUp = gm().GetPlayerLevel() > gm().lastPlayerLevel;
+    // Its button answers once the prize card is up.
+    EXPECT_FALSE(Tap("earnPanel/ExitButton"));
+    Seconds(1.1);
     ASSERT_TRUE(Tap("earnPanel/ExitButton"));
     Seconds(1.1);
     EXPECT_FALSE(menu().IsEarnPanelShown());

@@ -733,3 +733,45 @@ TEST(PhysicsWorld, AColliderMadeSwitchedOffIsAsOneSwitchedOffAtOnce) {
         EXPECT_EQ(found.size(), 2u);  // its upper piece and the item
     }
 }
+
+TEST(PhysicsWorld, ATriggerThatGrowsUnderABodyThatStaysInsideMeetsItOnce) {
+    // A dropped bomb swells from nothing under a cell that stays inside it, a round one or a ghost
+    // of two overlapping halves: one enter each way, whichever of the body's shapes it reaches
+    // first, and one exit when it goes.
+    const std::vector<std::vector<Vector2>> round, ghost{{{-4.f, 0.f}, {4.f, 0.f}, {4.f, 4.f}, {-4.f, 4.f}},
+                                                          {{-4.f, -4.f}, {4.f, -4.f}, {4.f, 0.5f}, {-4.f, 0.5f}}};
+    for (const auto* shape : {&round, &ghost}) {
+        SCOPED_TRACE(shape == &round ? "round" : "ghost");
+        Scene s;
+        GameObject* cell;
+        if (shape == &round) {
+            cell = Cell(s, {1.f, 1.5f}, 4.f);
+        } else {
+            cell = Place(s, "ghost", {1.f, 1.5f});
+            Rigidbody2D::Def def;
+            def.type = BodyType::Dynamic;
+            cell->AddComponent<Rigidbody2D>(def);
+            cell->AddComponent<PolygonCollider2D>(*shape);
+            cell->AddComponent<Ear>();
+        }
+        GameObject* bomb = Place(s, "bomb", {0.f, 0.f});
+        bomb->transform.localScale = {0.f, 0.f, 1.f};
+        bomb->AddComponent<CircleCollider2D>(1.f, true)->followTransform = true;
+        bomb->AddComponent<Ear>();
+        bomb->SetActive(false);
+        Frames(s, 2);
+        bomb->SetActive(true);
+        for (int i = 1; i <= 60; ++i) {
+            const float k = 12.f * static_cast<float>(i) / 60.f;  // past the body's whole outline
+            bomb->transform.localScale = {k, k, 1.f};
+            Frames(s, 1);
+        }
+        EXPECT_EQ(EarOf(cell)->triggerEnter, 1);
+        EXPECT_EQ(EarOf(bomb)->triggerEnter, 1);
+        EXPECT_EQ(EarOf(cell)->triggerExit, 0);
+        bomb->SetActive(false);
+        Frames(s, 1);
+        EXPECT_EQ(EarOf(cell)->triggerExit, 1);
+        EXPECT_EQ(EarOf(bomb)->triggerExit, 1);
+    }
+}
