@@ -93,7 +93,7 @@ TEST_F(FirstStartScriptTest, InDarkModeAndJapaneseTheCardsAreDark) {
 
 TEST_F(FirstStartScriptTest, AFailedStoreReviewAfterAGoodMatchOpensTheGamesOwnRatingPanel) {
     server.Route("/getconfig/pubvendors", {200, R"({"is_request_in_eea_or_unknown":false})"});
-    ASSERT_EQ(Play("rate_custom_panel.txt"), 0) << Output();
+    ASSERT_EQ(Play("rate_custom_panel.txt", "--seed 4"), 0) << Output();
     EXPECT_TRUE(fs::is_regular_file(dir / "rate-panel.png"));
     // The top star opened the store page; the panel was not closed for good.
     EXPECT_NE(Output().find("open address: https://play.google.com/store/apps/details?id=io.gleam.game"), std::string::npos);

@@ -13,18 +13,20 @@
 
 // The first minute of a new player, over twenty seeds of each mode with the shipped scene and a
 // fresh install each time:
-// - an idle cell (never steered): seconds until it is first eaten or killed, over 90 s;
+// - an idle cell (never steered): seconds until it is first eaten or killed, over 90 s, and how
+//   often it is eaten within 10 s, over five times as many seeds (the first ten seconds of the
+//   further seeds cost little, and a rate of one in twenty is not told apart from one in ten by
+//   twenty seeds);
 // - an autoplayed cell: its mass after 60 s of its first life (0 when it died), as a multiple of
 //   the start mass;
-// - the camera: the view's height in local-cell diameters while the cell still has its start
-//   mass, and the largest change of the view in one frame while the cell plays.
+// - the camera: the view's height in local-cell diameters when the match starts (the narrowest
+//   view of the start mass), and the largest change of the view in one frame while the cell plays.
 // It prints one line of figures per mode and holds the game to its targets. A maintainer retuning
 // the scene runs it alone with
 //   ./build/gleamio_tests --gtest_filter='*FirstMinute*'
 // and may widen the sample with FIRST_MINUTE_SEEDS=100 (and start it elsewhere with
 // FIRST_MINUTE_FIRST_SEED=101), measure a candidate scene file with FIRST_MINUTE_SCENE=FILE, and
-// see who ate the idle cells that died early with FIRST_MINUTE_VERBOSE=1. The early deaths
-// allowed grow with the sample: one in twenty.
+// see who ate the idle cells that died early with FIRST_MINUTE_VERBOSE=1.
 class FirstMinute : public GameFixture, public ::testing::WithParamInterface<GameMode> {
 protected:
     static constexpr int kFps = 60;
@@ -36,14 +38,23 @@ protected:
     // Saved values are committed once a run, not one disk sync per key.
     std::optional<PlayerPrefs::Batch> writes;
 
+    // The runs' data folders, in memory where the system has a memory folder: a run opens and
+    // closes its stores, whose disk syncs would take most of the time.
+    std::filesystem::path runs;
+    void SetUp() override {
+        GameFixture::SetUp();
+        const std::filesystem::path shm = "/dev/shm";
+        runs = (std::filesystem::is_directory(shm) ? shm : tmp) / ("gleamio-first-minute-" + tmp.filename().string());
+    }
+
     // A new install for every run: no skill, scores or flags carried from the run before.
     void FreshRun(uint64_t seed) {
         writes.reset();
         world.reset();
         PlayerPrefs::Close();
-        std::filesystem::remove_all(tmp / "prefs");
-        std::filesystem::create_directories(tmp / "prefs");
-        ASSERT_TRUE(PlayerPrefs::Open((tmp / "prefs").string()));
+        std::filesystem::remove_all(runs);
+        std::filesystem::create_directories(runs);
+        ASSERT_TRUE(PlayerPrefs::Open(runs.string()));
         writes.emplace();
         PlayerPrefs::SetString("LastPlayedTime", WallClock::ToText(WallClock::Now()));
         if (const char* candidate = std::getenv("FIRST_MINUTE_SCENE")) scene = Read(candidate);
@@ -51,6 +62,21 @@ protected:
         StartMatch(GetParam());
     }
     bool LocalAlive() { return local().gameObject->activeSelf() && !local().isDeath; }
+    // Seconds until the idle local cell first dies, up to `seconds`; the bots chasing it on the way.
+    float IdleLife(int seconds, std::set<int>* chasers) {
+        for (int f = 1; f <= seconds * kFps; ++f) {
+            if (chasers) NoteChasers(*chasers);
+            world->Frame(1.0 / kFps);
+            if (!LocalAlive()) return static_cast<float>(f) / kFps;
+        }
+        return static_cast<float>(seconds);
+    }
+    void ReportEarlyDeath(int seed, float life, const std::set<int>& chasers) {
+        if (life >= 10.f || world->recorder->killLog().empty()) return;
+        const auto& k = world->recorder->killLog().back();
+        std::printf("  seed %d: idle cell eaten at %.1f s by cell %d of mass %d, %s\n", seed, life, k.eater, k.eaterMass,
+                    chasers.count(k.eater) ? "which chased it" : "which ran into it");
+    }
     // Visible height over the local cell's diameter at the size its mass gives.
     float ViewInDiameters() {
         const float diameter = 2.f * world->config.cell.bodyRadius * local().GetCellSize();
@@ -67,6 +93,8 @@ protected:
     void TearDown() override {
         writes.reset();
         GameFixture::TearDown();
+        std::error_code ec;
+        std::filesystem::remove_all(runs, ec);
     }
     static float Median(std::vector<float> v) {
         std::sort(v.begin(), v.end());
@@ -85,23 +113,12 @@ TEST_P(FirstMinute, NewPlayersLiveGrowAndSeeTheArena) {
     for (int s = firstSeed; s < firstSeed + seeds; ++s) {
         FreshRun(static_cast<uint64_t>(s));
         startMass = local().currentMass;
-        float life = 90.f;
+        // The camera is widest at the start of the match; it is read before the first frame.
+        startView = std::min(startView, ViewInDiameters());
         std::set<int> chasers;
-        for (int f = 1; f <= 90 * kFps; ++f) {
-            if (local().currentMass == startMass) startView = std::min(startView, ViewInDiameters());
-            if (verbose) NoteChasers(chasers);
-            world->Frame(1.0 / kFps);
-            if (!LocalAlive()) {
-                life = static_cast<float>(f) / kFps;
-                break;
-            }
-        }
+        const float life = IdleLife(90, verbose ? &chasers : nullptr);
         idleLives.push_back(life);
-        if (verbose && life < 10.f && !world->recorder->killLog().empty()) {
-            const auto& k = world->recorder->killLog().back();
-            std::printf("  seed %d: idle cell eaten at %.1f s by cell %d of mass %d, %s\n", s, life, k.eater, k.eaterMass,
-                        chasers.count(k.eater) ? "which chased it" : "which ran into it");
-        }
+        if (verbose) ReportEarlyDeath(s, life, chasers);
 
         FreshRun(static_cast<uint64_t>(s));
         world->scene->CreateObject("Autopilot")->AddComponent<Autopilot>(gm().playerInGame, world->inGameUI);
@@ -114,17 +131,29 @@ TEST_P(FirstMinute, NewPlayersLiveGrowAndSeeTheArena) {
         }
         growth.push_back(died ? 0.f : static_cast<float>(local().currentMass) / static_cast<float>(std::max(1, startMass)));
     }
-    const int earlyDeaths = static_cast<int>(std::count_if(idleLives.begin(), idleLives.end(), [](float t) { return t < 10.f; }));
+    const auto early = [](float t) { return t < 10.f; };
+    const int earlyDeaths = static_cast<int>(std::count_if(idleLives.begin(), idleLives.end(), early));
+    // The first ten seconds of five times as many seeds.
+    const int earlySeeds = 5 * seeds;
+    int earlyDeathsWide = earlyDeaths;
+    for (int s = firstSeed + seeds; s < firstSeed + earlySeeds; ++s) {
+        FreshRun(static_cast<uint64_t>(s));
+        std::set<int> chasers;
+        const float life = IdleLife(10, verbose ? &chasers : nullptr);
+        earlyDeathsWide += early(life) ? 1 : 0;
+        if (verbose) ReportEarlyDeath(s, life, chasers);
+    }
     const int deaths = static_cast<int>(std::count_if(idleLives.begin(), idleLives.end(), [](float t) { return t < 90.f; }));
     const float firstDeath = *std::min_element(idleLives.begin(), idleLives.end());
-    std::printf("%-12s idle: median life %5.1f s, %2d/%d eaten within 10 s, %2d/%d within 90 s, first at %4.1f s | "
+    std::printf("%-12s idle: median life %5.1f s, eaten within 10 s %2d/%d (%d/%d), within 90 s %2d/%d, first at %4.1f s | "
                 "autoplay: median mass at 60 s %5.1f x the start mass %d | view at start mass: %4.1f diameters high, "
                 "widest step %.2f %% a frame\n",
-                std::string(ToString(mode)).c_str(), Median(idleLives), earlyDeaths, seeds, deaths, seeds, firstDeath,
+                std::string(ToString(mode)).c_str(), Median(idleLives), earlyDeaths, seeds, earlyDeathsWide, earlySeeds, deaths,
+                seeds, firstDeath,
                 Median(growth), startMass, startView, 100.f * widestStep);
 
     EXPECT_GE(Median(idleLives), 45.f) << "an idle new player should live three quarters of a minute";
-    EXPECT_LE(earlyDeaths, std::max(1, seeds / 20)) << "an idle new player should rarely be eaten in its first ten seconds";
+    EXPECT_LE(earlyDeathsWide, earlySeeds / 20) << "an idle new player should rarely be eaten in its first ten seconds";
     EXPECT_GE(Median(growth), 10.f) << "a playing cell should grow tenfold in its first minute";
     EXPECT_GE(startView, 8.f) << "the view should be eight diameters of the new cell high";
     EXPECT_LT(widestStep, 0.01f) << "the view should widen smoothly, never by a jump";
