@@ -52,6 +52,7 @@ GameWorld::GameWorld(const std::string& dataDir, uint64_t seed, const std::funct
     camera->orthographicSize = 15.f;
     followCamera = camGo->AddComponent<FollowCamera>();
     followCamera->followSpeed = cfg.followSpeed;
+    followCamera->zoom = {cfg.cameraStartSize, cfg.cameraBaseSize, cfg.cameraMassDivisor};
 
     GameObject* managers = s.CreateObject("Managers");
     gameManager = managers->AddComponent<GameManager>();

@@ -26,6 +26,9 @@ const std::vector<SceneValue>& SceneConfig::Describe() {
         {"arena/gridColorDark", SCENE_MEMBER(gridColorDark), {0.22, 0.25, 0.32, 0.6}, {}, "floor grid colour in dark mode"},
 
         {"camera/followSpeed", SCENE_MEMBER(followSpeed), 6, {{0, 1000}}, "share of its gap to the local cell the camera closes, per second"},
+        {"camera/matchStartSize", SCENE_MEMBER(cameraStartSize), 15, {{1, 10000}}, "half the visible height when a match starts, game units"},
+        {"camera/zoomBaseSize", SCENE_MEMBER(cameraBaseSize), 37, {{1, 10000}}, "half the visible height the local cell's mass 0 asks for, game units"},
+        {"camera/zoomMassDivisor", SCENE_MEMBER(cameraMassDivisor), 50, {{0.001, 1e7}}, "mass per game unit of half-height the view gains (less 0.006 per mass)"},
         {"camera/lightModeCameraColor", SCENE_MEMBER(lightModeCameraColor), {0.95, 0.96, 0.985, 1}, {}, "background in light mode"},
         {"camera/darkModeCameraColor", SCENE_MEMBER(darkModeCameraColor), {0.09, 0.1, 0.14, 1}, {}, "background in dark mode"},
 

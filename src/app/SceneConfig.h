@@ -23,7 +23,7 @@ struct SceneConfig {
     Color wallColor;
     float gridSpacing{};
     Color gridColorLight, gridColorDark;
-    float followSpeed{};
+    float followSpeed{}, cameraStartSize{}, cameraBaseSize{}, cameraMassDivisor{};
     Color lightModeCameraColor, darkModeCameraColor;
     int32_t playerCount{}, joinSameServerMaxCount{}, startBiggerMass{}, showSpinWheelMaxCount{}, tagModeColorCount{};
     float eatingTolerance{}, maxBreakTime{};

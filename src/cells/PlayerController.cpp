@@ -6,6 +6,7 @@
 #include "cells/Bomb.h"
 #include "cells/DeathParticle.h"
 #include "hud/InGameUIManager.h"
+#include "match/FollowCamera.h"
 #include "match/MatchListener.h"
 #include "match/GameManager.h"
 #include "platform/Animator.h"
@@ -403,7 +404,8 @@ void PlayerController::CheckCameraSize() {
     Camera* cam = GM().mainCamera;
     if (!cam) return;
     float m = static_cast<float>(std::min(currentMass, maxMass));
-    float target = (m / 50.f + 37.f) + m * (-0.006f);
+    const FollowCamera* follower = GM().followCamera;
+    float target = (follower ? follower->zoom : CameraZoom{}).TargetSize(m);
     // A zero minimum mass would make the step infinite; count it as 1.
     float divisor = static_cast<float>(std::max(minMass, 1));
     float step = std::fabs(static_cast<float>(currentMass) - characterTransform->localScale.x * sizeMultiplier) /

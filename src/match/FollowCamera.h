@@ -1,4 +1,5 @@
 #pragma once
+#include "match/CameraZoom.h"
 #include "platform/Component.h"
 
 class Transform;
@@ -9,5 +10,6 @@ public:
     explicit FollowCamera(GameObject* owner);
     Transform* target = nullptr;
     float followSpeed = 5.f;
+    CameraZoom zoom;  // the view's size, which the local cell's mass sets
     void LateUpdate() override;
 };

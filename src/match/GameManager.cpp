@@ -135,7 +135,7 @@ void GameManager::StartGame() {
     if (menu) menu->ShowMenu(false);
     if (InGameUIManager::instance) InGameUIManager::instance->Initialize();
     if (FarmManager::instance) FarmManager::instance->Initialize();
-    if (mainCamera) mainCamera->orthographicSize = 15.f;
+    if (mainCamera) mainCamera->orthographicSize = (followCamera ? followCamera->zoom : CameraZoom{}).startSize;
 
     if (joinSameServerCount >= joinSameServerMaxCount) lastGameMode = GameMode::Last;
     if (lastGameMode != currentGameMode) {

@@ -2,6 +2,7 @@
 #include "app/SceneConfig.h"
 #include "arena/FarmManager.h"
 #include "support/GameFixture.h"
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -121,6 +122,9 @@ TEST(SceneSizing, TheLargestSimulationIsSetUpAndPlayed) {
     std::filesystem::remove_all(dir);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
     const auto report = nlohmann::json::parse(out.substr(out.find('{')));
-    EXPECT_EQ(report["simulation"]["arena"], 2 * 98386);
+    // The arena grows with the square root of the food asked for, up to the widest one declared.
+    const double half = scene["arena"]["areaRangeX"][1].get<double>();
+    const double widest = Declared("arena/areaRangeX").range->hi;
+    EXPECT_EQ(report["simulation"]["arena"], 2 * static_cast<int>(std::min(half * std::sqrt(200000.0), widest)));
     EXPECT_EQ(report["frames"], 2);
 }

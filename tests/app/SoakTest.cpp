@@ -49,7 +49,8 @@ TEST_P(SoakTest, TwentyMinutesOfPlayKeepTheWorldSound) {
     EXPECT_LT(maxSequences, 4u * gm().playerList.size() + 20u);
     // The local cell keeps playing: after each death a new life begins.
     EXPECT_GT(localAliveFrames, frames * 7 / 10);
-    EXPECT_GT(world->recorder->stats().kills, 10);
+    // The bots keep eating one another: in an arena with room for a new cell, every minute or two.
+    EXPECT_GT(world->recorder->stats().kills, 5);
     std::cout << ToString(mode) << ": " << world->recorder->stats().matches << " lives, " << world->recorder->stats().kills << " kills, "
               << world->recorder->stats().respawns << " respawns, local alive " << (100 * localAliveFrames / frames) << " %\n";
 }

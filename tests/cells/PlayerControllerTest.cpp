@@ -1,4 +1,5 @@
 #include "support/GameFixture.h"
+#include <algorithm>
 #include "arena/FarmManager.h"
 #include "bots/AiController.h"
 #include "platform/Camera.h"
@@ -163,15 +164,19 @@ TEST_F(PlayerControllerTest, ScaleEasesTowardTheSizeOfTheMass) {
     EXPECT_TRUE(local().circleCollider->TestCircle(p + Vector2{radius - 0.5f, 0.f}, 0.1f));
 }
 
-TEST_F(PlayerControllerTest, CameraWidensFromFifteenTowardTheZoomOfTheMass) {
+TEST_F(PlayerControllerTest, CameraWidensFromTheMatchStartTowardTheZoomOfTheMass) {
+    // The scene's zoom values reach the camera.
+    scene["camera"]["matchStartSize"] = 20;
+    scene["camera"]["zoomBaseSize"] = 30;
+    scene["camera"]["zoomMassDivisor"] = 25;
     LonelyMatch();
-    EXPECT_FLOAT_EQ(world->camera->orthographicSize, 15.f);
+    EXPECT_FLOAT_EQ(world->camera->orthographicSize, 20.f);
     Seconds(1);
     float after = world->camera->orthographicSize;
-    EXPECT_GT(after, 15.f);
+    EXPECT_GT(after, 20.f);
     Seconds(20);
     float m = static_cast<float>(local().currentMass);
-    EXPECT_NEAR(world->camera->orthographicSize, (m / 50.f + 37.f) + m * (-0.006f), 0.05f);
+    EXPECT_NEAR(world->camera->orthographicSize, (m / 25.f + 30.f) + m * (-0.006f), 0.05f);
 }
 
 TEST_F(PlayerControllerTest, GhostStandsUprightWhateverTheHeading) {
@@ -200,8 +205,9 @@ TEST_F(PlayerControllerTest, BlankNicknamesHideTheLabel) {
 TEST_F(PlayerControllerTest, ABotsLabelShowsOnlyWhileTheBotIsInView) {
     Build();
     StartMatch(GameMode::FFA);
-    PlayerController* bot = gm().playerList[10];
-    ASSERT_TRUE(bot->isInfoCanvasEnabled);
+    // A bot with a name: a nameless one never shows its label.
+    PlayerController* bot = *std::find_if(gm().playerList.begin() + 1, gm().playerList.end(),
+                                          [](PlayerController* p) { return p->isInfoCanvasEnabled; });
     auto placeAt = [&](Vector2 p) {
         bot->transform()->SetPosition({p.x, p.y, 0.f});
         bot->rb->PushPose();

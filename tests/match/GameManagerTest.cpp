@@ -115,7 +115,7 @@ TEST_F(GameManagerTest, StartGameSetsTheStateCameraAndInterface) {
     StartMatch(GameMode::Teams);
     EXPECT_EQ(gm().currentGameState, GameState::Game);
     EXPECT_EQ(gm().currentGameMode, GameMode::Teams);
-    EXPECT_FLOAT_EQ(world->camera->orthographicSize, 15.f);
+    EXPECT_FLOAT_EQ(world->camera->orthographicSize, world->config.cameraStartSize);
     Vector3 cam = world->camera->transform()->position();
     Vector3 cell = local().transform()->position();
     EXPECT_FLOAT_EQ(cam.x, cell.x);

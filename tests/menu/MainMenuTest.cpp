@@ -80,7 +80,7 @@ TEST_F(MainMenuTest, AFreshInstallLoadsThenPlayConnectsForASecondAndStartsTheMat
     EXPECT_EQ(gm().currentGameState, GameState::Game);
     EXPECT_FALSE(menu().IsMenuShown());
     EXPECT_TRUE(local().gameObject->activeSelf());
-    EXPECT_NEAR(gm().mainCamera->orthographicSize, 15.f, 1.f);
+    EXPECT_NEAR(gm().mainCamera->orthographicSize, world->config.cameraStartSize, 1.f);
 }
 
 TEST_F(MainMenuTest, TheStartBiggerOfferNeedsAReadyAdAndNeverShowsInBattleRoyale) {
