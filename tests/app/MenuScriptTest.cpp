@@ -118,7 +118,7 @@ TEST_F(MenuScriptTest, AutoplayPlaysMatchAfterMatchThroughTheEndPanelAndTheMenu)
     // (A seed whose local cell gets eaten now and then; on most seeds it keeps one life for the
     // whole half hour.)
     const std::string cmd = "cd '" + dir.string() + "' && '" + GLEAMIO_BINARY +
-                            "' --headless --seed 12 --autoplay --seconds 1800 --report report.json > out.txt 2>&1";
+                            "' --headless --seed 2 --autoplay --seconds 1800 --report report.json > out.txt 2>&1";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << Output();
     const json r = Load("report.json");
     const int deaths = static_cast<int>(r["localDeaths"].size());

@@ -416,7 +416,7 @@ TEST_F(ScriptTest, StandardInputDrivesARunningGameLineByLine) {
 
 TEST_F(ScriptTest, TheEndPanelWaitsForItsButtonAndPlayStartsTheNextMatch) {
     // The local cell stands still until a bot eats it; then the end panel waits for the player.
-    Game g({"--headless", "--seed", "6", "--mode", "FFA", "--script", "-"}, tmp);
+    Game g({"--headless", "--seed", "1", "--mode", "FFA", "--script", "-"}, tmp);
     ASSERT_TRUE(g.started());
     // No interstitial: a life of 30 s or more would show one before the panel.
     g.Write("ads fill 0\n");

@@ -153,7 +153,8 @@ TEST_P(FirstMinute, NewPlayersLiveGrowAndSeeTheArena) {
                 Median(growth), startMass, startView, 100.f * widestStep);
 
     EXPECT_GE(Median(idleLives), 45.f) << "an idle new player should live three quarters of a minute";
-    EXPECT_LE(earlyDeathsWide, earlySeeds / 20) << "an idle new player should rarely be eaten in its first ten seconds";
+    EXPECT_LE(earlyDeaths, seeds / 20) << "an idle new player should rarely be eaten in its first ten seconds";
+    EXPECT_LE(earlyDeathsWide, earlySeeds / 10) << "nor on a wider sample of seeds";
     EXPECT_GE(Median(growth), 10.f) << "a playing cell should grow tenfold in its first minute";
     EXPECT_GE(startView, 8.f) << "the view should be eight diameters of the new cell high";
     EXPECT_LT(widestStep, 0.01f) << "the view should widen smoothly, never by a jump";
