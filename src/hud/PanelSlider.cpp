@@ -1,4 +1,5 @@
 #include "hud/PanelSlider.h"
+#include "platform/ui/InterfaceEvents.h"
 #include "platform/Time.h"
 #include "platform/ui/Image.h"
 
@@ -21,6 +22,7 @@ void PanelSlider::BuildBlocker(Widget& parent) { ignoreRaycastPanel_ = FullScree
 void PanelSlider::Park(Widget& panel) { panel.anchoredPosition = {0.f, 1080.f}; }
 
 Sequence PanelSlider::In(Widget& panel, const Time& time) {
+    InterfaceEvents::Get().OnPanelSlide(true);
     panel.SetActive(true);
     if (ignoreRaycastPanel_) ignoreRaycastPanel_->SetActive(true);
     if (blackPanel_) blackPanel_->SetActive(true);

@@ -1,4 +1,5 @@
 #include "menu/PanelSlide.h"
+#include "platform/ui/InterfaceEvents.h"
 #include "platform/Mathf.h"
 #include "platform/Time.h"
 #include "platform/ui/Image.h"
@@ -38,6 +39,7 @@ Sequence PanelSlide::In(Widget* panel, const Time* time) { return Move(panel, ti
 Sequence PanelSlide::Out(Widget* panel, const Time* time) { return Move(panel, time, kHidden, true); }
 
 Sequence PanelSlide::Move(Widget* panel, const Time* time, Vector2 target, bool out) {
+    InterfaceEvents::Get().OnPanelSlide(!out);
     ignoreRaycastPanel_->SetActive(true);
     blackPanel_->SetActive(!out);
     float t = 0.f;
