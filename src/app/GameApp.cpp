@@ -246,7 +246,12 @@ int GameApp::Run(const RunOptions& o) {
         std::unique_ptr<ScriptConsole> console;
         if (o.console) {
             ScriptRunner::Hooks hooks{[&](const std::string& png) {
-                return HeadlessRun::Screenshot(w, shots, renderer->width(), renderer->height(), png); }, &std::cout};
+                return HeadlessRun::Screenshot(w, shots, renderer->width(), renderer->height(), png); }, &std::cout,
+                [&pause](int e) {
+                    static constexpr Renderer::WindowEvent events[] = {Renderer::WindowEvent::Minimized,
+                        Renderer::WindowEvent::Restored, Renderer::WindowEvent::FocusLost, Renderer::WindowEvent::FocusGained};
+                    pause.OnWindowEvent(events[e]);
+                }};
             script = std::make_unique<ScriptRunner>(w, hooks, 0.0);
             console = std::make_unique<ScriptConsole>();
         }

@@ -56,6 +56,8 @@ bool Number(const json& v, double& out, double lo, double hi) {
 
 bool ReadLayer(const json& j, Layer& l, std::string& error) {
     if (!j.is_object()) return Fail(error, "a layer is not an object");
+    // Noise is white unless given a pitch to hold its values for.
+    if (j.contains("wave") && j["wave"] == "noise") l.f0 = l.f1 = 0.0;
     for (auto it = j.begin(); it != j.end(); ++it) {
         const std::string& k = it.key();
         const json& v = it.value();
@@ -325,8 +327,8 @@ bool RenderMusic(const json& r, Sound& out, std::string& error) {
         for (int i = 0; i < total; ++i) {
             const std::string& tok = tokens[i % tokens.size()];
             if (tok == "-" || tok == ".") continue;
-            double f = tok == "x" ? l.f0 : NoteFreq(tok);
-            if (f <= 0) return Fail(error, "not a note: \"" + tok + "\"");
+            const double f = tok == "x" ? l.f0 : NoteFreq(tok);
+            if (tok != "x" && f <= 0) return Fail(error, "not a note: \"" + tok + "\"");
             int len = 1;
             while (i + len < total && tokens[(i + len) % tokens.size()] == "-") ++len;
             Layer note = l;
