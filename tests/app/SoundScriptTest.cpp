@@ -65,3 +65,19 @@ TEST_F(SoundScriptTest, AMinimisedWindowPlaysNothing) {
     EXPECT_NE(said, std::string::npos) << out;
     EXPECT_EQ(out.find("the game plays silently", said + 1), std::string::npos) << out;
 }
+
+// A machine with no sound card (here a driver that does not exist) still plays, silently, and
+// says so once.
+TEST_F(SoundScriptTest, AWindowWithNoAudioDevicePlaysSilently) {
+    const std::string cmd = "cd '" + dir.string() + "' && env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=dummy "
+                            "SDL_AUDIODRIVER=no-such-driver XDG_CONFIG_HOME='" + (dir / "config").string() +
+                            "' timeout 60 " + GLEAMIO_BINARY + " --seconds 1 --width 320 --height 200 --data-dir '" +
+                            (dir / "prefs").string() + "' > out.txt 2>&1";
+    const int code = std::system(cmd.c_str());
+    if (Output().find("no window can be opened") != std::string::npos) GTEST_SKIP() << Output();
+    ASSERT_EQ(code, 0) << Output();
+    const std::string out = Output();
+    const size_t said = out.find("sound: no audio device");
+    EXPECT_NE(said, std::string::npos) << out;
+    EXPECT_EQ(out.find("sound:", said + 1), std::string::npos) << out;
+}
