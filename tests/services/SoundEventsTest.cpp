@@ -1,5 +1,6 @@
 #include "platform/Audio.h"
 #include "platform/Camera.h"
+#include "hud/InGameUIManager.h"
 #include "services/SoundEvents.h"
 #include "support/GameFixture.h"
 #include <vector>
@@ -96,4 +97,26 @@ TEST_F(SoundEventsTest, AnAdOverlayDucksTheMusic) {
     InterfaceEvents::Get().OnAdOverlay(false, false);
     audio().mixer().Mix(out.data(), 48000);
     EXPECT_FLOAT_EQ(audio().mixer().duckGain(), 1.f);
+}
+
+// Each second of the break's countdown and of the closing arena's ticks once.
+TEST_F(SoundEventsTest, TheCountdownsTickOnceASecond) {
+    scene["match"]["maxBreakTime"] = 10;
+    Build();
+    gm().StartGame();
+    Seconds(10.5);
+    EXPECT_EQ(Count("break_tick"), 5);
+    EXPECT_EQ(Count("closing_tick"), 0);
+    world.reset();
+
+    scene["match"]["maxBreakTime"] = 0;
+    scene["cell"]["maxMass"] = 40000;
+    Build();
+    gm().StartGame();
+    Frames(1);
+    for (int i = 1; i <= 8; ++i) gm().playerList[i]->currentMass = 20000;
+    world->inGameUI->CheckScoreBoard();
+    ASSERT_TRUE(gm().isClosingArena);
+    Seconds(3.2);
+    EXPECT_EQ(Count("closing_tick"), 3);
 }
