@@ -14,7 +14,8 @@ public:
     void OnServerSetUp() override {
         for (MatchListener* l : listeners) l->OnServerSetUp();
     }
-    void OnKill(const PlayerController& eater, const PlayerController& eaten, int32_t eaterMass, int32_t eatenMass, CharacterType eaterForm, CharacterType eatenForm) override {
+    void OnKill(const PlayerController& eater, const PlayerController& eaten, int32_t eaterMass, int32_t eatenMass,
+                CharacterType eaterForm, CharacterType eatenForm) override {
         for (MatchListener* l : listeners) l->OnKill(eater, eaten, eaterMass, eatenMass, eaterForm, eatenForm);
     }
     void OnCellDied(const PlayerController& cell) override {
