@@ -16,6 +16,7 @@
 #include "hud/VirtualJoystick.h"
 #include "match/GameManager.h"
 #include "platform/AdNetwork.h"
+#include "platform/Audio.h"
 #include "platform/Camera.h"
 #include "platform/Input.h"
 #include "platform/Localization.h"
@@ -238,6 +239,8 @@ int GameApp::Run(const RunOptions& o) {
         WindowPause pause(!o.console);
         renderer->onWindowEvent = [&pause](Renderer::WindowEvent e) { pause.OnWindowEvent(e); };
         renderer->SetIcon(GameRoot::IconPath(root));
+        // A window game is heard; headless runs open no audio device.
+        w.audio->Open(GameRoot::SoundsPath(root), true);
         if (Application::neverSleep) SDL_DisableScreenSaver();
         auto last = std::chrono::steady_clock::now();
         auto lastPrefsFlush = last;
@@ -249,7 +252,12 @@ int GameApp::Run(const RunOptions& o) {
         std::unique_ptr<ScriptConsole> console;
         if (o.console) {
             ScriptRunner::Hooks hooks{[&](const std::string& png) {
-                return HeadlessRun::Screenshot(w, shots, renderer->width(), renderer->height(), png); }, &std::cout};
+                return HeadlessRun::Screenshot(w, shots, renderer->width(), renderer->height(), png); }, &std::cout,
+                [&pause](int e) {
+                    static constexpr Renderer::WindowEvent events[] = {Renderer::WindowEvent::Minimized,
+                        Renderer::WindowEvent::Restored, Renderer::WindowEvent::FocusLost, Renderer::WindowEvent::FocusGained};
+                    pause.OnWindowEvent(events[e]);
+                }};
             script = std::make_unique<ScriptRunner>(w, hooks, 0.0);
             console = std::make_unique<ScriptConsole>();
         }
@@ -271,6 +279,8 @@ int GameApp::Run(const RunOptions& o) {
             // Paused, the frames have no length either, so the clocks of real time (an ad's
             // countdown) stand still as well, as in a suspended phone app.
             pause.Apply(w.scene->time);
+            // Nobody is there to hear it either.
+            w.audio->SetPaused(pause.paused());
             w.Frame(pause.paused() ? 0.0 : dt);
             if (script) script->AfterFrame(dt);
             ++frames;

@@ -34,6 +34,8 @@
 #include "platform/WallClock.h"
 #include "services/AdsManager.h"
 #include <filesystem>
+#include "services/SoundEvents.h"
+#include "platform/Audio.h"
 #include <algorithm>
 
 GameWorld::GameWorld(const std::string& dataDir, uint64_t seed, const std::function<void(SceneConfig&)>& adjust) {
@@ -43,6 +45,7 @@ GameWorld::GameWorld(const std::string& dataDir, uint64_t seed, const std::funct
     Localization::Load(GameRoot::Find() + "/assets/i18n");
     scene = std::make_unique<Scene>(config.physics);
     recorder = std::make_unique<RunRecorder>(scene->time);
+    BuildSound();
     Scene& s = *scene;
     const SceneConfig& cfg = config;
 
@@ -329,6 +332,7 @@ GameWorld::GameWorld(const std::string& dataDir, uint64_t seed, const std::funct
 }
 
 GameWorld::~GameWorld() {
+    soundEvents.reset();
     // Answers still on their way belong to a scene that is going.
     HttpClient::Shared().CancelAll();
     // A dependency check still answering writes into the game manager: let it finish first.
@@ -382,6 +386,7 @@ void GameWorld::Start() {
 
 void GameWorld::Frame(double seconds) {
     scene->Frame(seconds);
+    soundEvents->Update(*camera, gameManager->currentGameState == GameState::Game);
     const float real = scene->time.unscaledDeltaTime();
     // Ad events reach the game between frames, never inside a step or a widget's callback.
     adNetwork->Tick(real);
@@ -392,6 +397,25 @@ void GameWorld::Frame(double seconds) {
     gameServices->Tick();
     review->Tick(real);
     notifications->Pump(WallClock::Now());
+}
+
+void GameWorld::BuildSound() {
+    const SceneConfig::Sound& c = config.sound;
+    SoundMixer::Settings mix;
+    mix.voices = c.voices;
+    mix.crossfadeSeconds = c.crossfadeSeconds;
+    mix.duckLevel = c.duckLevel;
+    mix.duckSeconds = c.duckSeconds;
+    audio = std::make_unique<Audio>(mix);
+    audio->SetHearing(c.fullScreens, c.hearingScreens, c.panWidth);
+    audio->SetDefaultVolumes(static_cast<int>(c.effectsVolume), static_cast<int>(c.musicVolume));
+    audio->ApplySavedVolumes();
+    SoundEvents::Settings events;
+    events.foodInterval = c.foodInterval;
+    events.foodPitchHigh = c.foodPitchHigh;
+    events.foodPitchLow = c.foodPitchLow;
+    events.foodPitchMass = c.foodPitchMass;
+    soundEvents = std::make_unique<SoundEvents>(*audio, scene->time, events);
 }
 
 void GameWorld::BuildAds(uint64_t seed) {

@@ -9,6 +9,8 @@
 #include <string>
 
 class AdNetwork;
+class Audio;
+class SoundEvents;
 class AdOverlay;
 class AnalyticsSink;
 class AppBackend;
@@ -40,6 +42,10 @@ public:
     std::unique_ptr<Scene> scene;
     // The counters and kill log of this run, for the report.
     std::unique_ptr<RunRecorder> recorder;
+    // The sound, and what turns the game's events into it. Headless, no device is opened and the
+    // sounds are only counted.
+    std::unique_ptr<Audio> audio;
+    std::unique_ptr<SoundEvents> soundEvents;
     std::unique_ptr<Canvas> canvas;
     std::unique_ptr<EventSystem> events;
     // The local ads service and the house ads it shows over the canvas.
@@ -74,4 +80,5 @@ private:
     void LoadCatalogue(const std::string& path);
     void BuildAds(uint64_t seed);
     void BuildServices();
+    void BuildSound();
 };

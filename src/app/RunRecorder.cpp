@@ -4,11 +4,11 @@
 #include "platform/Time.h"
 
 RunRecorder::RunRecorder(const Time& time) : time_(time) {
-    MatchListener::Set(this);
+    MatchListener::Add(this);
 }
 
 RunRecorder::~RunRecorder() {
-    if (&MatchListener::Get() == this) MatchListener::Set(nullptr);
+    MatchListener::Remove(this);
 }
 
 void RunRecorder::OnKill(const PlayerController& eater, const PlayerController& eaten, int32_t eaterMass,

@@ -8,8 +8,8 @@
 
 class Time;
 
-// Keeps the counters and the kill log of a run for the headless report. Registers itself as
-// the match listener while it lives.
+// Keeps the counters and the kill log of a run for the headless report. Listens to the match
+// while it lives.
 class RunRecorder : public MatchListener {
 public:
     explicit RunRecorder(const Time& time);

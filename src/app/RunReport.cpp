@@ -11,6 +11,7 @@
 #include "menu/MenuUIManager.h"
 #include "platform/AdNetwork.h"
 #include "platform/AdOverlay.h"
+#include "platform/Audio.h"
 #include "platform/GameObject.h"
 #include "platform/SpriteRenderer.h"
 #include "platform/TextMesh.h"
@@ -128,6 +129,8 @@ json RunReport::Build(const GameWorld& w, uint64_t seed, int64_t frames, double 
     for (const auto& d : w.recorder->localDeaths())
         deaths.push_back({{"t", d.t}, {"mode", std::string(ToString(d.mode))}, {"position", d.position}});
     r["localDeaths"] = deaths;
+    // Sounds played over the run, by name.
+    r["sounds"] = w.audio->counts();
     if (w.recorder->localDeathsLeftOut() > 0) r["localDeathsLeftOut"] = w.recorder->localDeathsLeftOut();
 
     // What the ad network did over the run; the rewards by the feature they paid for.

@@ -232,6 +232,20 @@ const std::vector<SceneValue>& SceneConfig::Describe() {
         {"services/reviewLaunchError", SCENE_MEMBER(services.reviewLaunchError), "", {}, "error the review launch reports; empty = the dialog shows"},
         {"services/reviewRequestDelay", SCENE_MEMBER(services.reviewRequestDelay), 0.5, {{0, 60}}, "seconds until a review request answers"},
         {"services/reviewAutoClose", SCENE_MEMBER(services.reviewAutoClose), 2, {{0, 600}}, "headless: seconds until the review dialog is closed with Not now (a window waits for the player)"},
+
+        {"sound/voices", SCENE_MEMBER(sound.voices), 16, {{1, 64}}, "effects that sound at once; a new one takes the quietest's place"},
+        {"sound/crossfadeSeconds", SCENE_MEMBER(sound.crossfadeSeconds), 1.5, {{0, 10}}, "seconds of the crossfade between the menu's and the match's music"},
+        {"sound/duckLevel", SCENE_MEMBER(sound.duckLevel), 0.25, {{0, 1}}, "share of its volume the music keeps under an ad"},
+        {"sound/duckSeconds", SCENE_MEMBER(sound.duckSeconds), 0.4, {{0, 10}}, "seconds the music takes to duck under an ad and to come back"},
+        {"sound/hearingScreens", SCENE_MEMBER(sound.hearingScreens), 2.5, {{0.1, 100}}, "distance, in half view heights, at which a sound in the arena falls silent"},
+        {"sound/fullScreens", SCENE_MEMBER(sound.fullScreens), 1, {{0, 100}}, "distance, in half view heights, within which a sound plays at full volume"},
+        {"sound/panWidth", SCENE_MEMBER(sound.panWidth), 0.8, {{0, 1}}, "pan of a sound at the edge of the view (1 = all in one ear)"},
+        {"sound/foodInterval", SCENE_MEMBER(sound.foodInterval), 0.07, {{0, 10}}, "seconds at least between two food sounds"},
+        {"sound/foodPitchLow", SCENE_MEMBER(sound.foodPitchLow), 0.7, {{0.1, 4}}, "pitch of the food sound for the biggest cells"},
+        {"sound/foodPitchHigh", SCENE_MEMBER(sound.foodPitchHigh), 1.3, {{0.1, 4}}, "pitch of the food sound for a new cell"},
+        {"sound/foodPitchMass", SCENE_MEMBER(sound.foodPitchMass), 4000, {{1, 10000000}}, "mass at which the food sound reaches its lowest pitch"},
+        {"sound/effectsVolume", SCENE_MEMBER(sound.effectsVolume), 80, {{0, 100}}, "effects volume of a fresh install, per cent"},
+        {"sound/musicVolume", SCENE_MEMBER(sound.musicVolume), 60, {{0, 100}}, "music volume of a fresh install, per cent"},
     };
     return values;
 }

@@ -122,6 +122,15 @@ struct SceneConfig {
         float consentTimeout, reviewRequestDelay, reviewAutoClose;
         bool socialInitFails, signInFails;
     } services{};
+    // The sound: the mixer's voices and fades, how far sounds carry, how often frequent ones repeat.
+    struct Sound {
+        int32_t voices;
+        float crossfadeSeconds, duckLevel, duckSeconds;
+        float hearingScreens, fullScreens, panWidth;
+        float foodInterval, foodPitchLow, foodPitchHigh;
+        int32_t foodPitchMass;
+        float effectsVolume, musicVolume;
+    } sound{};
 
     // The declared defaults of every value.
     SceneConfig();

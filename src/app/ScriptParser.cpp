@@ -251,6 +251,13 @@ bool ParseTokens(const std::vector<Token>& tokens, ScriptCommand& c, std::string
         c.online = which == 0;
         return true;
     }
+    if (cmd == "window") {
+        // What the window system tells a window: sent away or back, the focus lost or back.
+        c.kind = K::Window;
+        return withContext(a.Choice("minimized, restored, focus-lost or focus-gained",
+                                    {"minimized", "restored", "focus-lost", "focus-gained"}, c.windowEvent) &&
+                           a.End());
+    }
     if (cmd == "clock") {
         c.kind = K::Clock;
         return withContext(a.Number("hours", c.seconds, -24.0 * 365 * 100, 24.0 * 365 * 100) && a.End());

@@ -13,7 +13,7 @@ struct ScriptCommand {
         Wait, Frames, Click, Tap, Drag, Key, Type,
         ExpectVisible, ExpectHidden, ExpectText, ExpectPref, ExpectState,
         Dump, Screenshot, Pref, Network, Clock, AdsFill, AdsLoad, AdsWatch, ReviewRequest, ReviewLaunch,
-        Downloads
+        Downloads, Window
     };
     enum class KeyAction { Press, Down, Up };
     // A saved preference's value: a whole number or a text.
@@ -38,6 +38,7 @@ struct ScriptCommand {
     GameState state = GameState::Menu;
     bool online = false;     // network
     bool watchedFull = false;  // ads watch
+    int windowEvent = 0;       // window: minimized, restored, focus-lost, focus-gained
 };
 
 // Reads scripted-run commands, one a line; "#" outside quotes starts a comment. Texts may be

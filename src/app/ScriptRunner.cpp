@@ -260,6 +260,10 @@ bool ScriptRunner::Execute(const ScriptCommand& c) {
             if (c.value.isInt) PlayerPrefs::SetInt(c.name, c.value.number);
             else PlayerPrefs::SetString(c.name, c.value.text);
             return true;
+        case K::Window:
+            if (!hooks_.window) return Fail(c, "window: a headless run has no window");
+            hooks_.window(c.windowEvent);
+            return true;
         case K::Network:
             NetworkReachability::SetMode(c.online ? NetworkReachability::Mode::Online : NetworkReachability::Mode::Offline);
             return true;
@@ -295,6 +299,7 @@ json ScriptRunner::Dump() const {
     d["network"] = NetworkReachability::IsReachable() ? "online" : "offline";
     d["local"] = report.contains("local") ? report["local"] : json(nullptr);
     d["cells"] = report["cells"];
+    d["sounds"] = report["sounds"];
     json widgets = json::array();
     WidgetFinder::ForEachVisible(*world_.canvas, [&widgets](Widget& w, const std::string& path) {
         const Widget::Rect r = w.canvasRect();

@@ -18,6 +18,9 @@ public:
         // Draws the current frame as --screenshot does and saves it as PNG; false when it cannot.
         std::function<bool(const std::string& png)> screenshot;
         std::ostream* out = nullptr;  // where "dump -" writes
+        // Hands the window an event of the window system (0 minimised, 1 restored, 2 focus lost,
+        // 3 focus back); empty without a window.
+        std::function<void(int event)> window;
     };
     // frameSeconds: the length of every frame on a manual clock; 0 when frames vary (a window).
     ScriptRunner(GameWorld& world, Hooks hooks, double frameSeconds);

@@ -537,6 +537,7 @@ void PlayerController::OnTriggerEnter2D(Collider2D* other) {
         if (slows) {
             slowMoveTimer = 3.2f;
             isSlowMove = true;
+            MatchListener::Get().OnBombHitGhost(*this);
         }
     }
     if (go->CompareTag("NextSafeArea")) isBattleRoyaleNextSafe = true;
@@ -852,6 +853,7 @@ void PlayerController::CheckGhostTimer() {
 
 Sequence PlayerController::GhostEndAnimation() {
     do {
+        MatchListener::Get().OnGhostBlink(*this);
         co_await WaitSeconds{0.12f};
         SetBodyColor(shieldColor);
         co_await WaitSeconds{0.12f};
@@ -861,6 +863,7 @@ Sequence PlayerController::GhostEndAnimation() {
 
 void PlayerController::SetShield(float pShieldTime) {
     isHaveShield = true;
+    MatchListener::Get().OnShield(*this);
     StartCoroutine(ShieldAnimation());
     Invoke("ShieldOff", pShieldTime);
 }

@@ -1,4 +1,5 @@
 #include "hud/HudText.h"
+#include "match/MatchListener.h"
 #include "hud/BreakPanel.h"
 #include "hud/InGameUIManager.h"
 #include "hud/PanelSlider.h"
@@ -55,10 +56,17 @@ void BreakPanel::Build(InGameUIManager& ui, Widget& hudLayer, Widget& panelLayer
 void BreakPanel::ShowNotification(float seconds) {
     if (!breakTimeNotification_->activeSelf()) breakTimeNotification_->SetActive(true);
     breakTimeNotificationFillImage_->fillAmount = seconds / 5.f;
-    breakTimeNotificationValueText_->text = std::to_string(static_cast<int>(seconds));
+    std::string digit = std::to_string(static_cast<int>(seconds));
+    if (digit != breakTimeNotificationValueText_->text || !wasCounting_)
+        MatchListener::Get().OnCountdown(MatchListener::Countdown::Break, static_cast<int32_t>(seconds));
+    wasCounting_ = true;
+    breakTimeNotificationValueText_->text = std::move(digit);
 }
 
-void BreakPanel::HideNotification() { breakTimeNotification_->SetActive(false); }
+void BreakPanel::HideNotification() {
+    breakTimeNotification_->SetActive(false);
+    wasCounting_ = false;
+}
 bool BreakPanel::notificationShown() const { return breakTimeNotification_ && breakTimeNotification_->activeSelf(); }
 Widget& BreakPanel::panel() const { return *breakTimePanel_; }
 bool BreakPanel::panelShown() const { return breakTimePanel_ && breakTimePanel_->activeSelf(); }

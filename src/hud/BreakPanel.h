@@ -29,6 +29,7 @@ public:
     const std::string& digit() const;
 
 private:
+    bool wasCounting_ = false;  // the countdown showed a second since it was last hidden
     Image* breakTimeNotification_ = nullptr;
     Image* breakTimeNotificationFillImage_ = nullptr;
     Text* breakTimeNotificationValueText_ = nullptr;

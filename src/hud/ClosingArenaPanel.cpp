@@ -1,6 +1,7 @@
 #include "hud/ClosingArenaPanel.h"
 #include "hud/HudText.h"
 #include "match/GameManager.h"
+#include "match/MatchListener.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 
@@ -29,6 +30,7 @@ Sequence ClosingArenaPanel::Countdown() {
     closingArenaPanel_->SetActive(true);
     for (const char* digit : {"3", "2", "1"}) {
         closingArenaRemainingTimeText_->text = digit;
+        MatchListener::Get().OnCountdown(MatchListener::Countdown::ClosingArena, digit[0] - '0');
         co_await WaitSeconds{1.f};
     }
     closingArenaPanel_->SetActive(false);

@@ -1,4 +1,5 @@
 #include "hud/PanelSlider.h"
+#include "platform/ui/InterfaceEvents.h"
 #include "platform/Time.h"
 #include "platform/ui/Image.h"
 
@@ -56,6 +57,7 @@ void PanelSlider::Stop(Widget& panel) {
 }
 
 Sequence PanelSlider::In(Widget& panel, const Time& time) {
+    InterfaceEvents::Get().OnPanelSlide(true);
     // One slide a panel: a new one takes over from where the last one is.
     Stop(panel);
     const uint32_t id = nextId_++;

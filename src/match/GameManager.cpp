@@ -472,6 +472,7 @@ int32_t GameManager::CalculateEarnCoin(int32_t lastScore, int32_t totalKills, in
     const int32_t coins = Progression::EarnCoin(lastScore, totalKills, battleRoyalePos, timeAlive,
                                                 currentGameMode == GameMode::BattleRoyale);
     PlayerPrefs::SetInt("Coin", PlayerPrefs::GetInt("Coin") + coins);
+    if (coins > 0) MatchListener::Get().OnCoinsPaid(coins);
     if (MenuUIManager::instance) MenuUIManager::instance->UpdateCoinText();
     return coins;
 }

@@ -5,10 +5,10 @@
 
 class PlayerController;
 
-// What happens in a match, told to whoever keeps a record of it (the run report, later the
-// analytics sink). The match calls it and never reads anything back, so a record keeper can be
-// swapped or left out without changing play. Found through a Service Locator: with none set,
-// every call goes to a listener that does nothing.
+// What happens in a match and around it (rewards, the wheel), told to whoever follows it: the run
+// report, the sound. The game calls it and never reads anything back, so a listener can be added
+// or left out without changing play. Found through a Service Locator: every call goes to each
+// listener added, in the order they were added; with none, nothing happens.
 class MatchListener {
 public:
     enum class Item { Food, MegaFood, GhostBonus };
@@ -41,12 +41,29 @@ public:
     virtual void OnStatisticPanel() {}
     // A rewarded ad paid its viewer, for a feature: 0 continue, 1 spin wheel, 2 skin, 3 start bigger.
     virtual void OnAdRewarded(int videoAdType) {}
+    // A cell's start-of-life shield came on.
+    virtual void OnShield(const PlayerController& cell) {}
+    // A ghost form about to run out blinks (once a blink).
+    virtual void OnGhostBlink(const PlayerController& cell) {}
+    // A bomb caught a ghost and slowed it.
+    virtual void OnBombHitGhost(const PlayerController& ghost) {}
+    enum class Countdown { Break, ClosingArena };
+    // A second of a countdown shows: the seconds left.
+    virtual void OnCountdown(Countdown which, int32_t secondsLeft) {}
+    // The battle royale zone began to close in toward its next stage.
+    virtual void OnSafeAreaShrinking(int32_t stage) {}
+    // The player reached a level (as the player counts it), shown on the level-up card.
+    virtual void OnLevelUp(int32_t level) {}
+    // Coins paid to the player for a match or a free-coin game.
+    virtual void OnCoinsPaid(int32_t coins) {}
+    virtual void OnDailyBonusCollected(int32_t coins) {}
+    // The spin wheel's pointer passed a slot; the wheel stopped on a prize.
+    virtual void OnSpinWheelTick() {}
+    virtual void OnSpinWheelPrize(bool xp, int32_t amount) {}
 
-    // The listener of the running scene; never null.
-    static MatchListener& Get() { return *current_; }
-    // Sets the listener (null: back to the one that does nothing). The caller keeps it alive.
-    static void Set(MatchListener* listener);
-
-private:
-    static MatchListener* current_;
+    // The listeners of the running scene, as one; never null.
+    static MatchListener& Get();
+    // Adds a listener (kept by the caller until it removes itself); removing one not added does nothing.
+    static void Add(MatchListener* listener);
+    static void Remove(MatchListener* listener);
 };

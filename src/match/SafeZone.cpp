@@ -91,6 +91,7 @@ void SafeZone::CheckSafeArea(float dt) {
     if (currentSafeAreaTimer > 0.f) {
         currentSafeAreaTimer -= dt;
     } else {
+        if (!isMovingSafeArea) MatchListener::Get().OnSafeAreaShrinking(currentSafeAreaStage);
         isMovingSafeArea = true;
         currentSafeAreaTimer = 0.f;
     }

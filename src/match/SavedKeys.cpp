@@ -4,8 +4,8 @@
 const std::vector<std::string_view>& SavedKeys::Fixed() {
     static const std::vector<std::string_view> keys = {
         "ButtonPositions", "Coin", "CurrentDayValue", "DarkMode", "FFAGameModeHighScore", "FirstPlay", "GDPR",
-        "HighestScore", "Language", "Last5ScoreSum", "LastPlayedTime", "LastTimeSpinWheel", "PlayerNickname",
-        "PlayerSkill", "PopupRated", "RemoveAds", "SkillPlayCount", "TeamsGameModeHighScore", "UsedFont", "UsedSkin",
+        "HighestScore", "Language", "Last5ScoreSum", "LastPlayedTime", "LastTimeSpinWheel", "MusicVolume", "PlayerNickname",
+        "PlayerSkill", "PopupRated", "RemoveAds", "SkillPlayCount", "SoundVolume", "TeamsGameModeHighScore", "UsedFont", "UsedSkin",
         "XP"};
     return keys;
 }

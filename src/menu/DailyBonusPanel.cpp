@@ -1,4 +1,5 @@
 #include "menu/DailyBonusPanel.h"
+#include "match/MatchListener.h"
 #include "menu/MenuUIManager.h"
 #include "menu/MenuWidgets.h"
 #include "platform/PlayerPrefs.h"
@@ -85,6 +86,7 @@ void DailyBonusPanel::Collect(const DailyBonusItem& item) {
     PlayerPrefs::SetString("LastPlayedTime", WallClock::ToText(WallClock::Now()));
     PlayerPrefs::SetInt("CurrentDayValue", item.index + 1);
     PlayerPrefs::SetInt("Coin", PlayerPrefs::GetInt("Coin") + item.price);
+    MatchListener::Get().OnDailyBonusCollected(item.price);
 }
 
 void DailyBonusPanel::Redraw(const std::string& dayFormat) {

@@ -1,4 +1,5 @@
 #include "menu/MenuUIManager.h"
+#include "match/MatchListener.h"
 #include "match/GameManager.h"
 #include "menu/LevelBar.h"
 #include "menu/SpinWheelRules.h"
@@ -860,6 +861,7 @@ void MenuUIManager::ClickSpinWheelButton(int index) {
 
 void MenuUIManager::SpinWheelPrize(float rotationZ) {
     const SpinWheelRules::Prize prize = SpinWheelRules::PrizeFor(rotationZ, Random::value(), Random::value());
+    MatchListener::Get().OnSpinWheelPrize(prize.xp, prize.amount);
     if (!prize.xp) {
         PlayerPrefs::SetInt("Coin", PlayerPrefs::GetInt("Coin") + prize.amount);
         ShowEarnPanel(EarnType::Coin, prize.amount);
@@ -901,6 +903,7 @@ void MenuUIManager::LevelUpStep(int32_t gained) {
     const int32_t level = gm->lastPlayerLevel + 2;  // the next level, as the player counts
     gm->GA_PlayerLevelEvent(std::to_string(level));
     const int32_t reward = LevelUpPanel::Reward(level);
+    MatchListener::Get().OnLevelUp(level);
     // The balance on the menu catches up when the card closes and the menu is refreshed.
     PlayerPrefs::SetInt("Coin", PlayerPrefs::GetInt("Coin") + reward);
     levelUp_.ShowLevel(level, reward);

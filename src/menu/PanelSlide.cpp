@@ -1,4 +1,5 @@
 #include "menu/PanelSlide.h"
+#include "platform/ui/InterfaceEvents.h"
 #include "platform/Mathf.h"
 #include "platform/Time.h"
 #include "platform/ui/Image.h"
@@ -52,6 +53,7 @@ PanelSlide::Ending::~Ending() {
 }
 
 Sequence PanelSlide::Move(Widget* panel, const Time* time, Vector2 target, bool out) {
+    InterfaceEvents::Get().OnPanelSlide(!out);
     ++moving_;
     Ending ending{*this, panel, target, out};
     ignoreRaycastPanel_->SetActive(true);

@@ -7,11 +7,12 @@
 class Button;
 class Image;
 class MenuUIManager;
+class Slider;
 class Text;
 class Widget;
 
-// The settings panel: the side of the in-match buttons, dark mode, and the interface language
-// with its flag.
+// The settings panel: the side of the in-match buttons, dark mode, the interface language with
+// its flag, and the volumes of the sound effects and the music.
 class SettingsPanel {
 public:
     struct Look {
@@ -43,6 +44,8 @@ private:
     Image* darkModeToggle_ = nullptr;
     Image* flagImage_ = nullptr;
     Text* languageText_ = nullptr;
+    Slider* soundVolumeSlider_ = nullptr;
+    Slider* musicVolumeSlider_ = nullptr;
     std::vector<Text*> panelTexts_;
     PhraseLabels phrases_;
 };

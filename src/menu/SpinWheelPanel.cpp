@@ -1,4 +1,5 @@
 #include "menu/SpinWheelPanel.h"
+#include "match/MatchListener.h"
 #include "menu/MenuUIManager.h"
 #include "menu/MenuWidgets.h"
 #include "menu/SpinWheelRules.h"
@@ -142,11 +143,21 @@ Sequence SpinWheelPanel::RotateSpinWheel(MenuUIManager& menu, const Time* time) 
     float slow = Random::Range(2.f, 4.5f);
     float speed = 300.f;
     face_.SetAngle(z);
+    // The pointer ticks on every line between two sectors it passes (z only grows).
+    auto turn = [&z](float before) {
+        for (const SpinWheelRules::Sector& s : SpinWheelRules::Sectors())
+            if (std::floor((z - s.from) / 360.f) != std::floor((before - s.from) / 360.f)) {
+                MatchListener::Get().OnSpinWheelTick();
+                return;
+            }
+    };
     co_await WaitSeconds{0.4f};
     // Fast, easing from 300 to 150 degrees a second, then slow down to a crawl.
     while (fast > 0.f) {
         const float dt = time->deltaTime();
+        const float before = z;
         z += speed * dt;
+        turn(before);
         if (speed > 150.f) speed -= 40.f * dt;
         fast -= dt;
         face_.SetAngle(SpinWheelRules::Normalize(z));
@@ -154,7 +165,9 @@ Sequence SpinWheelPanel::RotateSpinWheel(MenuUIManager& menu, const Time* time) 
     }
     while (slow > 0.f) {
         const float dt = time->deltaTime();
+        const float before = z;
         z += speed * dt;
+        turn(before);
         if (speed > 5.f) speed -= 80.f * dt;
         slow -= dt;
         face_.SetAngle(SpinWheelRules::Normalize(z));

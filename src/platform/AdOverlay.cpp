@@ -1,4 +1,5 @@
 #include "platform/AdOverlay.h"
+#include "platform/ui/InterfaceEvents.h"
 #include "platform/Localization.h"
 #include <cstdio>
 #include "platform/AdNetwork.h"
@@ -520,6 +521,7 @@ void AdOverlay::ApplyDarkMode(bool dark) {
 void AdOverlay::Show(bool rewarded, float length, float closeAfter) {
     if (!root_) return;
     rewarded_ = rewarded;
+    InterfaceEvents::Get().OnAdOverlay(rewarded, true);
     if (textRevision_ != Localization::Revision()) RefreshTexts();
     ApplyDarkMode(look_.darkMode && look_.darkMode());
     length_ = length;
@@ -549,6 +551,7 @@ void AdOverlay::Show(bool rewarded, float length, float closeAfter) {
 
 void AdOverlay::Hide() {
     if (!root_) return;
+    if (root_->activeSelf()) InterfaceEvents::Get().OnAdOverlay(rewarded_, false);
     root_->SetActive(false);
     if (events_->modal() == root_) events_->SetModal(nullptr);
 }

@@ -38,3 +38,13 @@ std::string GameRoot::IconPath(const std::string& root) {
     }
     return {};
 }
+
+std::string GameRoot::SoundsPath(const std::string& root) {
+    if (root.empty()) return {};
+    std::error_code ec;
+    // Installed, the rendered sounds sit in the game's folder; in the source tree they are in the
+    // build folder that rendered them.
+    if (fs::is_directory(fs::path(root) / "sounds", ec)) return (fs::path(root) / "sounds").string();
+    if (fs::equivalent(root, GLEAMIO_SOURCE_DIR, ec)) return GLEAMIO_BUILD_SOUNDS;
+    return {};
+}

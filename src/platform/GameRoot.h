@@ -14,4 +14,6 @@ public:
     // The game's icon (SVG): the installed desktop icon, or the one in the source tree's dist/.
     // "" when there is none.
     static std::string IconPath(const std::string& root);
+    // The folder of the rendered sounds for a root; "" when there is none.
+    static std::string SoundsPath(const std::string& root);
 };

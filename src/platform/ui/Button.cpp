@@ -1,4 +1,5 @@
 #include "platform/ui/Button.h"
+#include "platform/ui/InterfaceEvents.h"
 
 bool Button::Handles(Event e) const {
     return e == Event::Down || e == Event::Up || e == Event::Click || Widget::Handles(e);
@@ -20,5 +21,7 @@ void Button::OnPointerClick(PointerEventData& e) {
 }
 
 void Button::Click() {
-    if (interactable && activeInHierarchy() && onClick) onClick();
+    if (!interactable || !activeInHierarchy() || !onClick) return;
+    InterfaceEvents::Get().OnButtonClicked(*this);
+    onClick();
 }

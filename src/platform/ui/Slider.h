@@ -1,8 +1,10 @@
 #pragma once
 #include "platform/ui/Image.h"
+#include <functional>
 
 // A horizontal bar between minValue and maxValue: a background and a fill that covers the share
-// of the value. The value is kept inside the bounds, also when the bounds move.
+// of the value. The value is kept inside the bounds, also when the bounds move. An interactable
+// slider (a raycast target) follows a finger pressed or dragged on it.
 class Slider : public Image {
 public:
     explicit Slider(std::string name = {});
@@ -15,9 +17,22 @@ public:
     // The share of the bar the value fills, 0 to 1.
     float normalizedValue() const;
     Image* fillRect() const { return fill_; }
+    // A knob that rides the end of the fill; made on the first call.
+    Image* AddHandle(Vector2 size);
+    Image* handleRect() const { return handle_; }
+
+    bool interactable = true;
+    // While a finger moves the value, and once when it lets go.
+    std::function<void(float)> onValueChanged, onEndEdit;
+    void OnPointerDown(PointerEventData& e) override;
+    void OnPointerUp(PointerEventData& e) override;
+    void OnDrag(PointerEventData& e) override;
+    bool Handles(Event e) const override;
 
 private:
     void Refresh();
+    void Follow(const PointerEventData& e);
+    Image* handle_ = nullptr;
     float min_ = 0.f, max_ = 1.f, value_ = 0.f;
     Image* fill_ = nullptr;
 };
