@@ -187,14 +187,16 @@ SDL_Surface* RenderLayer(TTF_Font* f, const std::string& text, bool wrapped, int
 }
 }  // namespace
 
-FontCache::FontCache(SDL_Renderer* renderer) : renderer_(renderer), root_(TextureCache::DefaultAssetRoot()) {
+FontCache::FontCache(SDL_Renderer* renderer)
+    : renderer_(renderer),
+      root_(TextureCache::DefaultAssetRoot()),
+      labels_(kBudgetBytes, [](const uint64_t&, Entry& e) { Destroy(e); }) {
     ttfReady_ = TTF_Init() == 0;
     if (!ttfReady_) Log::Error(std::string("text rendering unavailable: ") + TTF_GetError());
-    labels_.reserve(maxLabels_ * 2);
 }
 
 FontCache::~FontCache() {
-    for (auto& [k, e] : labels_) Destroy(e);
+    labels_.Clear();
     for (auto& [k, f] : fonts_)
         if (f) TTF_CloseFont(f);
     if (ttfReady_) TTF_Quit();
@@ -515,14 +517,11 @@ void FontCache::RenderRuns(Entry& e, const std::vector<Face>& chain) {
     Upload(e, fill, outline);
 }
 
-void FontCache::EvictOne() {
-    auto victim = labels_.end();
-    for (auto it = labels_.begin(); it != labels_.end(); ++it)
-        if (it->second.lastUsed < frame_ && (victim == labels_.end() || it->second.lastUsed < victim->second.lastUsed))
-            victim = it;
-    if (victim == labels_.end()) return;  // everything is on screen now; let the cache run over
-    Destroy(victim->second);
-    labels_.erase(victim);
+size_t FontCache::Cost(const Entry& e) {
+    const Label& l = e.label;
+    size_t px = static_cast<size_t>(l.w) * l.h;
+    if (l.outline) px += static_cast<size_t>(l.w + 2 * l.outlinePx) * (l.h + 2 * l.outlinePx);
+    return px * 4 + sizeof(Entry) + e.text.size();
 }
 
 const FontCache::Label& FontCache::Get(const std::string& textIn, const std::string& font, int px, int outlinePx,
@@ -532,27 +531,24 @@ const FontCache::Label& FontCache::Get(const std::string& textIn, const std::str
     outlinePx = std::clamp(outlinePx, 0, px);
     wrapPx = std::max(wrapPx, 0);
     const int al = static_cast<int>(align);
-    uint64_t h = KeyHash(textIn, font, px, outlinePx, wrapPx, al);
-    auto it = labels_.find(h);
-    if (it != labels_.end()) {
-        Entry& e = it->second;
-        if (e.px == px && e.outlinePx == outlinePx && e.wrapPx == wrapPx && e.align == al && e.font == font &&
-            e.text.size() == std::min(textIn.size(), kMaxTextBytes) && textIn.compare(0, e.text.size(), e.text) == 0) {
-            e.lastUsed = frame_;
-            return e.label;
-        }
-        Destroy(e);  // a hash collision: the newer text takes the slot
-        labels_.erase(it);
+    const uint64_t h = KeyHash(textIn, font, px, outlinePx, wrapPx, al);
+    bool onScreen = false;
+    if (const Entry* e = labels_.Find(h, &onScreen)) {
+        if (e->px == px && e->outlinePx == outlinePx && e->wrapPx == wrapPx && e->align == al && e->font == font &&
+            e->text.size() == std::min(textIn.size(), kMaxTextBytes) && textIn.compare(0, e->text.size(), e->text) == 0)
+            return e->label;
+        // A hash collision: the newer text takes the slot, but not from a label this frame drew
+        // (its textures may be in the draw list); until the next frame it is drawn as nothing.
+        if (onScreen) return empty_;
     }
-    if (labels_.size() >= maxLabels_) EvictOne();
-    Entry& e = labels_[h];
+    Entry e;
     e.text = Clip(textIn, kMaxTextBytes);
     e.font = font;
     e.px = px;
     e.outlinePx = outlinePx;
     e.wrapPx = wrapPx;
     e.align = al;
-    e.lastUsed = frame_;
     Render(e);
-    return e.label;
+    const size_t cost = Cost(e);
+    return labels_.Insert(h, std::move(e), cost).label;
 }

@@ -222,6 +222,7 @@ void Renderer::Draw(Scene& scene, Camera* cam, Canvas* ui) {
     const int w = width(), h = height();
     textures_->BeginFrame();
     fonts_->BeginFrame();
+    ui_->BeginFrame();
     batch_->ResetStats();
     SDL_Color bg = cam ? GeometryBatch::ToSdl(cam->backgroundColor) : SDL_Color{0, 0, 0, 255};
     SDL_SetRenderDrawColor(sdl_, bg.r, bg.g, bg.b, 255);

@@ -27,13 +27,22 @@ Vector2 SquareEdge(float a, float dirX) {
 }  // namespace
 
 UiPainter::UiPainter(TextureCache& textures, FontCache& fonts, GeometryBatch& batch)
-    : textures_(textures), fonts_(fonts), batch_(batch) {}
+    : textures_(textures),
+      fonts_(fonts),
+      batch_(batch),
+      targets_(kTargetBudgetBytes, [](const uint64_t&, SDL_Texture*& t) { SDL_DestroyTexture(t); }),
+      clips_(kClipBudgetBytes, [](const uint64_t&, ClipTexture& c) {
+          if (c.texture) SDL_DestroyTexture(c.texture);
+      }) {}
 
 UiPainter::~UiPainter() {
-    for (auto& [id, tex] : targets_)
-        if (tex) SDL_DestroyTexture(tex);
-    for (auto& [id, clip] : clips_)
-        if (clip.texture) SDL_DestroyTexture(clip.texture);
+    targets_.Clear();
+    clips_.Clear();
+}
+
+void UiPainter::BeginFrame() {
+    targets_.BeginFrame();
+    clips_.BeginFrame();
 }
 
 void UiPainter::Draw(Canvas& canvas) {
@@ -188,11 +197,15 @@ void UiPainter::DrawText(Text& txt, const PxRect& r) {
 SDL_Texture* UiPainter::TargetFor(RenderTexture& rt) {
     SDL_Renderer* r = batch_.renderer();
     if (!r) return nullptr;
-    SDL_Texture*& tex = targets_[rt.id()];
-    if (!tex) {
+    SDL_Texture* tex = nullptr;
+    if (SDL_Texture** kept = targets_.Find(rt.id())) {
+        tex = *kept;
+    } else {
+        // New, or dropped while it was not shown: its picture is drawn afresh.
         tex = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_TARGET, rt.width(), rt.height());
         if (!tex) return nullptr;
         SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+        targets_.Insert(rt.id(), tex, static_cast<size_t>(rt.width()) * rt.height() * 4);
         rt.Discard();
     }
     if (!rt.discarded()) return tex;
@@ -238,15 +251,21 @@ void UiPainter::DrawClip(ClipImage& img, const PxRect& r) {
     const int index = clip->currentFrame();
     SDL_Surface* frame = clip->frame(index);
     if (!frame) return;
-    ClipTexture& ct = clips_[clip->id()];
-    if (!ct.texture || ct.frame != index) {
+    ClipTexture* kept = clips_.Find(clip->id());
+    if (!kept || kept->frame != index) {
         batch_.Flush();  // the texture may be in the batch with its previous frame
-        if (ct.texture) SDL_DestroyTexture(ct.texture);
-        ct.texture = SDL_CreateTextureFromSurface(batch_.renderer(), frame);
-        ct.frame = index;
-        if (!ct.texture) return;
-        SDL_SetTextureBlendMode(ct.texture, SDL_BLENDMODE_BLEND);
+        ClipTexture fresh;
+        fresh.texture = SDL_CreateTextureFromSurface(batch_.renderer(), frame);
+        fresh.frame = index;
+        if (!fresh.texture) {
+            clips_.Erase(clip->id());
+            return;
+        }
+        SDL_SetTextureBlendMode(fresh.texture, SDL_BLENDMODE_BLEND);
+        // Replacing the entry destroys the texture of the previous frame.
+        kept = &clips_.Insert(clip->id(), fresh, static_cast<size_t>(frame->w) * frame->h * 4);
     }
+    const ClipTexture& ct = *kept;
     PxRect d = r;
     if (img.preserveAspect && clip->width() > 0 && clip->height() > 0) {
         const float k = std::min(r.w / clip->width(), r.h / clip->height());

@@ -1,8 +1,8 @@
 #pragma once
 #include "platform/Color.h"
+#include "platform/LruCache.h"
 #include "platform/Vector2.h"
 #include <cstdint>
-#include <unordered_map>
 
 struct SDL_Texture;
 class RenderTexture;
@@ -27,7 +27,15 @@ public:
     ~UiPainter();
     UiPainter(const UiPainter&) = delete;
     UiPainter& operator=(const UiPainter&) = delete;
+    // Starts a frame: the render targets and clip textures drawn from now on are this frame's.
+    void BeginFrame();
     void Draw(Canvas& canvas);
+    // The textures of render textures (the mini-map: 256 KB) and of clips (a tutorial clip's frame,
+    // about 1 MB) that stay between frames; one that goes is drawn again when next shown.
+    static constexpr size_t kTargetBudgetBytes = 4u << 20;
+    static constexpr size_t kClipBudgetBytes = 8u << 20;
+    size_t targetBytes() const { return targets_.bytes(); }
+    size_t clipBytes() const { return clips_.bytes(); }
     int drawnWidgets() const { return drawn_; }
 
 private:
@@ -47,12 +55,13 @@ private:
     Canvas* canvas_ = nullptr;
     float scale_ = 1.f;
     int drawn_ = 0;
-    // Target textures of the render textures drawn so far, by their id.
-    std::unordered_map<uint64_t, SDL_Texture*> targets_;
-    // One texture per clip drawn, holding the frame it shows (uploaded again when the frame changes).
+    // Target textures of the render textures drawn lately, by their id.
+    LruCache<uint64_t, SDL_Texture*> targets_;
+    // One texture per clip drawn lately, holding the frame it shows (uploaded again when the frame
+    // changes).
     struct ClipTexture {
         SDL_Texture* texture = nullptr;
         int frame = -1;
     };
-    std::unordered_map<uint64_t, ClipTexture> clips_;
+    LruCache<uint64_t, ClipTexture> clips_;
 };
