@@ -190,6 +190,10 @@ SDL_Surface* RenderLayer(TTF_Font* f, const std::string& text, bool wrapped, int
 FontCache::FontCache(SDL_Renderer* renderer)
     : renderer_(renderer),
       root_(TextureCache::DefaultAssetRoot()),
+      faces_(kFaceBudgetBytes,
+             [](const std::string&, TTF_Font*& f) {
+                 if (f) TTF_CloseFont(f);
+             }),
       labels_(kBudgetBytes, [](const uint64_t&, Entry& e) { Destroy(e); }) {
     ttfReady_ = TTF_Init() == 0;
     if (!ttfReady_) Log::Error(std::string("text rendering unavailable: ") + TTF_GetError());
@@ -197,8 +201,7 @@ FontCache::FontCache(SDL_Renderer* renderer)
 
 FontCache::~FontCache() {
     labels_.Clear();
-    for (auto& [k, f] : fonts_)
-        if (f) TTF_CloseFont(f);
+    faces_.Clear();
     if (ttfReady_) TTF_Quit();
 }
 
@@ -237,7 +240,7 @@ std::vector<FontCache::Face> FontCache::Chain(const std::string& font) {
 std::vector<FontCache::Run> FontCache::Runs(const std::string& text, const std::vector<Face>& chain, int px) {
     std::vector<Run> runs;
     // Later fonts of the chain are opened only when a character needs them. A font is asked for
-    // each time rather than kept: opening one may start the font set over and close the others.
+    // each time rather than kept: the set of open fonts closes the least recently used ones.
     auto has = [&](size_t k, uint32_t cp) {
         TTF_Font* f = Font(chain[k].file, px, 0, chain[k].index);
         return f && TTF_GlyphIsProvided32(f, cp) != 0;
@@ -312,14 +315,7 @@ std::string FontCache::ResolveFont(const std::string& font) {
 
 TTF_Font* FontCache::Font(const std::string& path, int px, int outlinePx, long index) {
     std::string key = path + "|" + std::to_string(index) + "|" + std::to_string(px) + "|" + std::to_string(outlinePx);
-    auto it = fonts_.find(key);
-    if (it != fonts_.end()) return it->second;
-    // Open fonts are cheap but not free; a burst of odd sizes starts the set over.
-    if (fonts_.size() >= 96) {
-        for (auto& [k, f] : fonts_)
-            if (f) TTF_CloseFont(f);
-        fonts_.clear();
-    }
+    if (TTF_Font** open = faces_.Find(key)) return *open;
     TTF_Font* f = nullptr;
     if (!badFonts_.count(path)) {
         auto d = fontData_.find(path);
@@ -341,7 +337,7 @@ TTF_Font* FontCache::Font(const std::string& path, int px, int outlinePx, long i
     }
     if (!f && path != DefaultFontPath()) return Font(DefaultFontPath(), px, outlinePx);
     if (f && outlinePx > 0) TTF_SetFontOutline(f, outlinePx);
-    fonts_[key] = f;
+    faces_.Insert(key, f, kFaceBytes + static_cast<size_t>(px) * px * kGlyphsCounted);
     return f;
 }
 

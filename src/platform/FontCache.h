@@ -63,7 +63,10 @@ public:
     // breaks and other control characters do not count.
     int MissingGlyphs(const std::string& text, const std::string& font);
     void SetAssetRoot(std::string root) { root_ = std::move(root); }
-    void BeginFrame() { labels_.BeginFrame(); }
+    void BeginFrame() {
+        labels_.BeginFrame();
+        faces_.BeginFrame();
+    }
     size_t labelCount() const { return labels_.size(); }
     // Pixel bytes of the labels kept (and a little for each label's own record).
     size_t bytes() const { return labels_.bytes(); }
@@ -72,7 +75,16 @@ public:
     // The labels kept between frames: every text on screen at once takes 2 to 4 MB (a menu, the
     // HUD with its leaderboard, the cells' names at their sizes); the rest is room for the texts
     // of the screens just left, so going back and forth does not render them again.
-    static constexpr size_t kBudgetBytes = 12u << 20;
+    static constexpr size_t kBudgetBytes = 8u << 20;
+    // Open fonts, one per file, size and outline. Each keeps the glyphs it drew (up to 256, as
+    // coverage bytes), so it is counted as kFaceBytes for the face's tables and kGlyphsCounted
+    // glyphs of px x px: a nickname's letters at the largest world size come to 10 MB, a menu
+    // size to a few hundred KB. Fonts not used for a while are closed and opened again when needed.
+    static constexpr size_t kFaceBudgetBytes = 32u << 20;
+    static constexpr size_t kFaceBytes = 64u << 10;
+    static constexpr size_t kGlyphsCounted = 40;
+    size_t faceCount() const { return faces_.size(); }
+    size_t faceBytes() const { return faces_.bytes(); }
 
     static constexpr int kMaxPixels = 512;
     static constexpr size_t kMaxTextBytes = 2048;
@@ -105,7 +117,7 @@ private:
     SDL_Renderer* renderer_;
     std::string root_;
     std::unordered_map<std::string, std::string> fontData_;  // file bytes the fonts read from
-    std::unordered_map<std::string, TTF_Font*> fonts_;
+    LruCache<std::string, TTF_Font*> faces_;
     std::unordered_set<std::string> badFonts_;                // files that cannot be loaded
     std::unordered_map<std::string, std::string> resolved_;  // font value -> file drawn with
     LruCache<uint64_t, Entry> labels_;

@@ -130,6 +130,27 @@ TEST_F(FontCacheFixture, LabelCacheIsBoundedByBytesAndRendersAnEvictedLabelAgain
     EXPECT_EQ(fonts.renderCount(), drawn);
 }
 
+TEST_F(FontCacheFixture, OpenFontsAreBoundedByBytesAndAClosedOneDrawsTheSameAgain) {
+    FontCache fonts(sdl);
+    const FontCache::Label small = fonts.Get("Gleam", "", 24, 2);
+    ASSERT_NE(small.fill, nullptr);
+    const int w = small.w, h = small.h;
+    // A label growing through every world size, one size a frame: fonts of sizes left behind close.
+    for (int px = 24; px <= FontCache::kMaxPixels; px += 8) {
+        fonts.BeginFrame();
+        ASSERT_NE(fonts.Get("Gleam", "", px, px / 12).fill, nullptr) << px;
+        EXPECT_LE(fonts.faceBytes(), FontCache::kFaceBudgetBytes) << px;
+    }
+    EXPECT_LT(fonts.faceCount(), 20u);
+    // The 24 px font was closed long ago; a new text at that size opens it again and matches.
+    fonts.BeginFrame();
+    const FontCache::Label& again = fonts.Get("Gleam!", "", 24, 2);
+    ASSERT_NE(again.fill, nullptr);
+    EXPECT_GT(again.w, w);
+    EXPECT_EQ(again.h, h);
+    EXPECT_EQ(fonts.Get("Gleam", "", 24, 2).w, w);
+}
+
 TEST_F(FontCacheFixture, FamiliesAreFoundByNameAndAMissingOneFallsBackWithOneLogLine) {
     // The default font, and the file each kind of font value names (setup installs these fonts).
     EXPECT_EQ(std::filesystem::path(FontCache::DefaultFontPath()).filename(), "NotoSans-Bold.ttf");
