@@ -76,12 +76,14 @@ public:
     // HUD with its leaderboard, the cells' names at their sizes); the rest is room for the texts
     // of the screens just left, so going back and forth does not render them again.
     static constexpr size_t kBudgetBytes = 8u << 20;
-    // Open fonts, one per file, size and outline. Each keeps the glyphs it drew (up to 256, as
-    // coverage bytes), so it is counted as kFaceBytes for the face's tables and kGlyphsCounted
-    // glyphs of px x px: a nickname's letters at the largest world size come to 10 MB, a menu
-    // size to a few hundred KB. Fonts not used for a while are closed and opened again when needed.
-    static constexpr size_t kFaceBudgetBytes = 32u << 20;
-    static constexpr size_t kFaceBytes = 64u << 10;
+    // Open fonts, one per file, size and outline. Each holds its face's tables and the glyphs it
+    // drew (up to 256, as coverage bytes), so it is counted as kFaceBytes (what the heap grows by
+    // for each font a game opens) and kGlyphsCounted glyphs of px x px: a menu size comes to
+    // about 300 KB, a nickname's letters at the largest world size to 10 MB. Fonts not used for a
+    // while are closed and opened again when a new text needs them. The budget has room for one
+    // font at the largest size with its outline.
+    static constexpr size_t kFaceBudgetBytes = 24u << 20;
+    static constexpr size_t kFaceBytes = 256u << 10;
     static constexpr size_t kGlyphsCounted = 40;
     size_t faceCount() const { return faces_.size(); }
     size_t faceBytes() const { return faces_.bytes(); }
