@@ -85,6 +85,13 @@ public:
     }
 
     size_t bytes() const { return bytes_; }
+    // Bytes of the entries the current frame has used so far: what the budget must hold for
+    // frames like it to find everything cached.
+    size_t BytesInUse() const {
+        size_t n = 0;
+        for (auto it = order_.begin(); it != order_.end() && it->frame == frame_; ++it) n += it->bytes;
+        return n;
+    }
     size_t budget() const { return budget_; }
     size_t size() const { return index_.size(); }
     // How many entries were dropped to keep within budget (not counting Erase and Clear).

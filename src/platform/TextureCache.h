@@ -50,6 +50,7 @@ public:
     void BeginFrame() { rasters_.BeginFrame(); }
     void SetBudget(size_t bytes) { rasters_.SetBudget(bytes); }
     size_t bytes() const { return rasters_.bytes(); }
+    size_t bytesInUse() const { return rasters_.BytesInUse(); }
     int textureCount() const { return static_cast<int>(rasters_.size()); }
     // The textures kept between frames: a window's backgrounds (about 12 MB each at full HD),
     // the arena wall at its largest raster (16 MB) and every sprite of a match at the sizes it is

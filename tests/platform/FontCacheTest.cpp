@@ -2,6 +2,7 @@
 #include "platform/FontCache.h"
 #include "platform/Log.h"
 #include <SDL.h>
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -139,7 +140,9 @@ TEST_F(FontCacheFixture, OpenFontsAreBoundedByBytesAndAClosedOneDrawsTheSameAgai
     for (int px = 24; px <= FontCache::kMaxPixels; px += 8) {
         fonts.BeginFrame();
         ASSERT_NE(fonts.Get("Gleam", "", px, px / 12).fill, nullptr) << px;
-        EXPECT_LE(fonts.faceBytes(), FontCache::kFaceBudgetBytes) << px;
+        // Within budget, or only the fill and outline fonts this frame opened.
+        const size_t frameFonts = 2 * (FontCache::kFaceBytes + static_cast<size_t>(px) * px * FontCache::kGlyphsCounted);
+        EXPECT_LE(fonts.faceBytes(), std::max(FontCache::kFaceBudgetBytes, frameFonts)) << px;
     }
     EXPECT_LT(fonts.faceCount(), 20u);
     // The 24 px font was closed long ago; a new text at that size opens it again and matches.

@@ -64,10 +64,15 @@ TEST(LruCache, TheCurrentFramesEntriesStayEvenOverBudget) {
     EXPECT_TRUE(r.dropped.empty());
     EXPECT_EQ(r.cache.bytes(), 400u);
     for (int* p : held) EXPECT_EQ(*p, 7);
+    EXPECT_EQ(r.cache.BytesInUse(), 400u);
     // The next frame uses only d: the first insert takes the cache back under its budget.
     r.Frame({"d", "e"}, 100);
     EXPECT_EQ(r.dropped, (std::vector<std::string>{"a", "b", "c"}));
     EXPECT_EQ(r.cache.bytes(), 200u);
+    r.cache.BeginFrame();
+    EXPECT_EQ(r.cache.BytesInUse(), 0u);
+    r.cache.Find("e");
+    EXPECT_EQ(r.cache.BytesInUse(), 100u);
 }
 
 TEST(LruCache, AnEntryLargerThanTheBudgetLivesWhileUsedAndGoesAfter) {
