@@ -73,9 +73,10 @@ public:
     size_t bytesInUse() const { return labels_.BytesInUse(); }
     int64_t renderCount() const { return renderCount_; }
     void SetBudget(size_t bytes) { labels_.SetBudget(bytes); }
-    // The labels kept between frames: every text on screen at once takes 2 to 4 MB (a menu, the
-    // HUD with its leaderboard, the cells' names at their sizes); the rest is room for the texts
-    // of the screens just left, so going back and forth does not render them again.
+    // The labels kept between frames. The texts of one frame take under half a MB (a menu, or
+    // the HUD with its leaderboard and the cells' names at their sizes); the rest is room for the
+    // texts of the screens just left and of the scores and sizes just passed, so going back and
+    // forth does not render them again.
     static constexpr size_t kBudgetBytes = 6u << 20;
     // Open fonts, one per file, size and outline. Each holds its face's tables and the glyphs it
     // drew (up to 256, as coverage bytes), so it is counted as kFaceBytes (what the heap grows by

@@ -52,9 +52,11 @@ public:
     size_t bytes() const { return rasters_.bytes(); }
     size_t bytesInUse() const { return rasters_.BytesInUse(); }
     int textureCount() const { return static_cast<int>(rasters_.size()); }
-    // The textures kept between frames: a window's backgrounds (about 12 MB each at full HD),
-    // the arena wall at its largest raster (16 MB) and every sprite of a match at the sizes it is
-    // seen at fit with room to spare; sizes and menus not seen for a while are drawn again.
+    // The textures kept between frames. One frame draws 18 to 30 MB of them in a 1280 x 720
+    // window (the menu's background and veil are about 12 MB each, the arena wall at its largest
+    // raster 16 MB; in a larger window each of them is at most kMaxPixels a side, 16 MB); the
+    // rest is room for the sprites of the screens and sizes just left, so going back and forth
+    // does not rasterise them again.
     static constexpr size_t kBudgetBytes = 48u << 20;
     // Number of rasterisations done so far (tests check that buckets stop re-rasterising).
     int64_t rasterCount() const { return rasterCount_; }
