@@ -6,9 +6,10 @@
 #   tools/rss_watch.sh [--every S] [--for S] [--from S] PID
 #   tools/rss_watch.sh [--every S] [--for S] [--from S] -- COMMAND [ARGS...]
 #
-# With a command, it is started here and stopped (SIGTERM) when the watch ends. The watch ends
-# after --for seconds (default: until the process exits). A summary line closes the table:
-# the growth from the --from sample to the last one, and the largest RSS seen.
+# With a command, it is started here (reading this standard input, for --console) and stopped
+# (SIGTERM) when the watch ends. The watch ends after --for seconds (default: until the process
+# exits). A summary line closes the table: the growth from the --from sample to the last one,
+# and the largest RSS seen.
 set -euo pipefail
 
 every=10 duration=0 from=60 pid="" started=""
@@ -17,15 +18,20 @@ while [[ $# -gt 0 ]]; do
         --every) every="$2"; shift 2 ;;
         --for) duration="$2"; shift 2 ;;
         --from) from="$2"; shift 2 ;;
-        -h|--help) sed -n '2,11p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
-        --) shift; "$@" & pid=$!; started=1; break ;;
+        -h|--help) sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+        --) shift; "$@" <&0 & pid=$!; started=1; break ;;  # keeps standard input (--console)
         *) pid="$1"; shift ;;
     esac
 done
 [[ -n "$pid" ]] || { echo "usage: $0 [--every S] [--for S] [--from S] PID | -- COMMAND..." >&2; exit 2; }
 [[ -r /proc/$pid/status ]] || { echo "no process $pid" >&2; exit 1; }
 
-stop() { [[ -n "$started" ]] && kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null || true; }
+stop() {
+    if [[ -n "$started" ]]; then
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    fi
+}
 trap stop EXIT
 trap "exit 143" INT TERM
 

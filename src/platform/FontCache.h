@@ -77,14 +77,14 @@ public:
     // the HUD with its leaderboard and the cells' names at their sizes); the rest is room for the
     // texts of the screens just left and of the scores and sizes just passed, so going back and
     // forth does not render them again.
-    static constexpr size_t kBudgetBytes = 6u << 20;
+    static constexpr size_t kBudgetBytes = 3u << 20;
     // Open fonts, one per file, size and outline. Each holds its face's tables and the glyphs it
     // drew (up to 256, as coverage bytes), so it is counted as kFaceBytes (what the heap grows by
     // for each font a game opens) and kGlyphsCounted glyphs of px x px: a menu size comes to
     // about 300 KB, a nickname's letters at the largest world size to 10 MB. Fonts not used for a
     // while are closed and opened again when a new text needs them (a frame keeps the ones it
     // opened, even past the budget).
-    static constexpr size_t kFaceBudgetBytes = 12u << 20;
+    static constexpr size_t kFaceBudgetBytes = 6u << 20;
     static constexpr size_t kFaceBytes = 256u << 10;
     static constexpr size_t kGlyphsCounted = 40;
     size_t faceCount() const { return faces_.size(); }
