@@ -35,7 +35,7 @@ stop() {
 trap stop EXIT
 trap "exit 143" INT TERM
 
-field() { awk -v k="$1:" '$1 == k { print $2 }' "/proc/$pid/status" 2>/dev/null; }  # kB
+field() { awk -v k="$1:" '$1 == k { print $2 }' "/proc/$pid/status" 2>/dev/null || true; }  # kB, "" once it is gone
 mb() { awk -v kb="$1" 'BEGIN { printf "%.1f", kb / 1024 }'; }
 
 start=$(date +%s)
