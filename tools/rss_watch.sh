@@ -9,7 +9,8 @@
 # With a command, it is started here (reading this standard input, for --console) and stopped
 # (SIGTERM) when the watch ends. The watch ends after --for seconds (default: until the process
 # exits). A summary line closes the table: the growth from the --from sample to the last one,
-# and the largest RSS seen.
+# the largest RSS seen, and, since one sample can fall on a passing peak or dip, the growth from
+# the mean of the first five samples after the warm-up to the mean of the last five.
 set -euo pipefail
 
 every=10 duration=0 from=60 pid="" started=""
@@ -18,7 +19,7 @@ while [[ $# -gt 0 ]]; do
         --every) every="$2"; shift 2 ;;
         --for) duration="$2"; shift 2 ;;
         --from) from="$2"; shift 2 ;;
-        -h|--help) sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+        -h|--help) sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
         --) shift; "$@" <&0 & pid=$!; started=1; break ;;  # keeps standard input (--console)
         *) pid="$1"; shift ;;
     esac
@@ -39,7 +40,7 @@ field() { awk -v k="$1:" '$1 == k { print $2 }' "/proc/$pid/status" 2>/dev/null 
 mb() { awk -v kb="$1" 'BEGIN { printf "%.1f", kb / 1024 }'; }
 
 start=$(date +%s)
-base="" last="" peak=0
+base="" last="" peak=0 kept=()
 printf '%8s %10s %10s %12s\n' seconds rss_MB hwm_MB since_from
 while [[ -r /proc/$pid/status ]]; do
     now=$(( $(date +%s) - start ))
@@ -47,6 +48,7 @@ while [[ -r /proc/$pid/status ]]; do
     [[ -n "$rss" ]] || break
     (( rss > peak )) && peak=$rss
     if [[ -z "$base" && $now -ge $from ]]; then base=$rss; fi
+    [[ -n "$base" ]] && kept+=("$rss")
     delta="-"
     [[ -n "$base" ]] && delta=$(mb $(( rss - base )))
     printf '%8d %10s %10s %12s\n' "$now" "$(mb "$rss")" "$(mb "$hwm")" "$delta"
@@ -56,6 +58,10 @@ while [[ -r /proc/$pid/status ]]; do
 done
 if [[ -n "$base" && -n "$last" ]]; then
     echo "growth after ${from}s: $(mb $(( last - base ))) MB (from $(mb "$base") to $(mb "$last") MB), peak $(mb "$peak") MB"
+    n=${#kept[@]} k=$(( ${#kept[@]} < 5 ? ${#kept[@]} : 5 ))
+    first=0 end=0
+    for (( i = 0; i < k; ++i )); do first=$(( first + kept[i] )); end=$(( end + kept[n - 1 - i] )); done
+    echo "mean of the first $k samples after ${from}s $(mb $(( first / k ))) MB, of the last $k $(mb $(( end / k ))) MB: growth $(mb $(( (end - first) / k ))) MB"
 else
     echo "ended before ${from}s; peak $(mb "$peak") MB"
 fi
