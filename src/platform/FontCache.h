@@ -73,7 +73,7 @@ public:
     size_t bytesInUse() const { return labels_.BytesInUse(); }
     int64_t renderCount() const { return renderCount_; }
     void SetBudget(size_t bytes) { labels_.SetBudget(bytes); }
-    // The labels kept between frames. The texts of one frame take under half a MB (a menu, or
+    // The labels kept between frames. The texts of one frame take at most about 0.6 MB (a menu, or
     // the HUD with its leaderboard and the cells' names at their sizes); the rest is room for the
     // texts of the screens just left and of the scores and sizes just passed, so going back and
     // forth does not render them again.
