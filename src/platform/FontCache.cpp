@@ -187,16 +187,21 @@ SDL_Surface* RenderLayer(TTF_Font* f, const std::string& text, bool wrapped, int
 }
 }  // namespace
 
-FontCache::FontCache(SDL_Renderer* renderer) : renderer_(renderer), root_(TextureCache::DefaultAssetRoot()) {
+FontCache::FontCache(SDL_Renderer* renderer)
+    : renderer_(renderer),
+      root_(TextureCache::DefaultAssetRoot()),
+      faces_(kFaceBudgetBytes,
+             [](const std::string&, TTF_Font*& f) {
+                 if (f) TTF_CloseFont(f);
+             }),
+      labels_(kBudgetBytes, [](const uint64_t&, Entry& e) { Destroy(e); }) {
     ttfReady_ = TTF_Init() == 0;
     if (!ttfReady_) Log::Error(std::string("text rendering unavailable: ") + TTF_GetError());
-    labels_.reserve(maxLabels_ * 2);
 }
 
 FontCache::~FontCache() {
-    for (auto& [k, e] : labels_) Destroy(e);
-    for (auto& [k, f] : fonts_)
-        if (f) TTF_CloseFont(f);
+    labels_.Clear();
+    faces_.Clear();
     if (ttfReady_) TTF_Quit();
 }
 
@@ -235,7 +240,7 @@ std::vector<FontCache::Face> FontCache::Chain(const std::string& font) {
 std::vector<FontCache::Run> FontCache::Runs(const std::string& text, const std::vector<Face>& chain, int px) {
     std::vector<Run> runs;
     // Later fonts of the chain are opened only when a character needs them. A font is asked for
-    // each time rather than kept: opening one may start the font set over and close the others.
+    // each time rather than kept: the set of open fonts closes the least recently used ones.
     auto has = [&](size_t k, uint32_t cp) {
         TTF_Font* f = Font(chain[k].file, px, 0, chain[k].index);
         return f && TTF_GlyphIsProvided32(f, cp) != 0;
@@ -310,14 +315,7 @@ std::string FontCache::ResolveFont(const std::string& font) {
 
 TTF_Font* FontCache::Font(const std::string& path, int px, int outlinePx, long index) {
     std::string key = path + "|" + std::to_string(index) + "|" + std::to_string(px) + "|" + std::to_string(outlinePx);
-    auto it = fonts_.find(key);
-    if (it != fonts_.end()) return it->second;
-    // Open fonts are cheap but not free; a burst of odd sizes starts the set over.
-    if (fonts_.size() >= 96) {
-        for (auto& [k, f] : fonts_)
-            if (f) TTF_CloseFont(f);
-        fonts_.clear();
-    }
+    if (TTF_Font** open = faces_.Find(key)) return *open;
     TTF_Font* f = nullptr;
     if (!badFonts_.count(path)) {
         auto d = fontData_.find(path);
@@ -339,7 +337,7 @@ TTF_Font* FontCache::Font(const std::string& path, int px, int outlinePx, long i
     }
     if (!f && path != DefaultFontPath()) return Font(DefaultFontPath(), px, outlinePx);
     if (f && outlinePx > 0) TTF_SetFontOutline(f, outlinePx);
-    fonts_[key] = f;
+    faces_.Insert(key, f, kFaceBytes + static_cast<size_t>(px) * px * kGlyphsCounted);
     return f;
 }
 
@@ -515,14 +513,11 @@ void FontCache::RenderRuns(Entry& e, const std::vector<Face>& chain) {
     Upload(e, fill, outline);
 }
 
-void FontCache::EvictOne() {
-    auto victim = labels_.end();
-    for (auto it = labels_.begin(); it != labels_.end(); ++it)
-        if (it->second.lastUsed < frame_ && (victim == labels_.end() || it->second.lastUsed < victim->second.lastUsed))
-            victim = it;
-    if (victim == labels_.end()) return;  // everything is on screen now; let the cache run over
-    Destroy(victim->second);
-    labels_.erase(victim);
+size_t FontCache::Cost(const Entry& e) {
+    const Label& l = e.label;
+    size_t px = static_cast<size_t>(l.w) * l.h;
+    if (l.outline) px += static_cast<size_t>(l.w + 2 * l.outlinePx) * (l.h + 2 * l.outlinePx);
+    return px * 4 + sizeof(Entry) + e.text.size();
 }
 
 const FontCache::Label& FontCache::Get(const std::string& textIn, const std::string& font, int px, int outlinePx,
@@ -532,27 +527,24 @@ const FontCache::Label& FontCache::Get(const std::string& textIn, const std::str
     outlinePx = std::clamp(outlinePx, 0, px);
     wrapPx = std::max(wrapPx, 0);
     const int al = static_cast<int>(align);
-    uint64_t h = KeyHash(textIn, font, px, outlinePx, wrapPx, al);
-    auto it = labels_.find(h);
-    if (it != labels_.end()) {
-        Entry& e = it->second;
-        if (e.px == px && e.outlinePx == outlinePx && e.wrapPx == wrapPx && e.align == al && e.font == font &&
-            e.text.size() == std::min(textIn.size(), kMaxTextBytes) && textIn.compare(0, e.text.size(), e.text) == 0) {
-            e.lastUsed = frame_;
-            return e.label;
-        }
-        Destroy(e);  // a hash collision: the newer text takes the slot
-        labels_.erase(it);
+    const uint64_t h = KeyHash(textIn, font, px, outlinePx, wrapPx, al);
+    bool onScreen = false;
+    if (const Entry* e = labels_.Find(h, &onScreen)) {
+        if (e->px == px && e->outlinePx == outlinePx && e->wrapPx == wrapPx && e->align == al && e->font == font &&
+            e->text.size() == std::min(textIn.size(), kMaxTextBytes) && textIn.compare(0, e->text.size(), e->text) == 0)
+            return e->label;
+        // A hash collision: the newer text takes the slot, but not from a label this frame drew
+        // (its textures may be in the draw list); until the next frame it is drawn as nothing.
+        if (onScreen) return empty_;
     }
-    if (labels_.size() >= maxLabels_) EvictOne();
-    Entry& e = labels_[h];
+    Entry e;
     e.text = Clip(textIn, kMaxTextBytes);
     e.font = font;
     e.px = px;
     e.outlinePx = outlinePx;
     e.wrapPx = wrapPx;
     e.align = al;
-    e.lastUsed = frame_;
     Render(e);
-    return e.label;
+    const size_t cost = Cost(e);
+    return labels_.Insert(h, std::move(e), cost).label;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/LruCache.h"
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -13,7 +14,8 @@ typedef struct _TTF_Font TTF_Font;
 
 // Fonts by (file, pixel size) and rendered labels by (text, font, size, outline, wrap width).
 // Labels are white so one texture serves every colour: the drawing tints the fill and the
-// outline layer separately. The label cache is bounded; the least recently used go first.
+// outline layer separately. The label cache is bounded by bytes; the least recently used go
+// first, never one the current frame drew (see LruCache).
 // A font is named by family and style ("Comfortaa:bold") and found through fontconfig, so any
 // distribution's layout and fonts the player installed work; a value with a '/' is a font file.
 // A family that is not installed, or a file that cannot be loaded, falls back to the default
@@ -37,8 +39,8 @@ public:
     };
     // A UTF-8 text at a pixel size. font: a fontconfig name "Family[:style]" or a font file path
     // ("" = the default font; a relative path is looked up below the asset root too). wrapPx > 0
-    // breaks lines wider than that; lines are aligned by `align`. The pointer stays valid until
-    // the next Get.
+    // breaks lines wider than that; lines are aligned by `align`. The label and its textures stay
+    // valid until the next BeginFrame: ask again each frame rather than keep them.
     const Label& Get(const std::string& text, const std::string& font, int px, int outlinePx = 0,
                      int wrapPx = 0, Align align = Align::Center);
 
@@ -61,10 +63,32 @@ public:
     // breaks and other control characters do not count.
     int MissingGlyphs(const std::string& text, const std::string& font);
     void SetAssetRoot(std::string root) { root_ = std::move(root); }
-    void BeginFrame() { ++frame_; }
+    void BeginFrame() {
+        labels_.BeginFrame();
+        faces_.BeginFrame();
+    }
     size_t labelCount() const { return labels_.size(); }
+    // Pixel bytes of the labels kept (and a little for each label's own record).
+    size_t bytes() const { return labels_.bytes(); }
+    size_t bytesInUse() const { return labels_.BytesInUse(); }
     int64_t renderCount() const { return renderCount_; }
-    void SetMaxLabels(size_t n) { maxLabels_ = n; }
+    void SetBudget(size_t bytes) { labels_.SetBudget(bytes); }
+    // The labels kept between frames. The texts of one frame take at most about 0.6 MB (a menu, or
+    // the HUD with its leaderboard and the cells' names at their sizes); the rest is room for the
+    // texts of the screens just left and of the scores and sizes just passed, so going back and
+    // forth does not render them again.
+    static constexpr size_t kBudgetBytes = 3u << 20;
+    // Open fonts, one per file, size and outline. Each holds its face's tables and the glyphs it
+    // drew (up to 256, as coverage bytes), so it is counted as kFaceBytes (what the heap grows by
+    // for each font a game opens) and kGlyphsCounted glyphs of px x px: a menu size comes to
+    // about 300 KB, a nickname's letters at the largest world size to 10 MB. Fonts not used for a
+    // while are closed and opened again when a new text needs them (a frame keeps the ones it
+    // opened, even past the budget).
+    static constexpr size_t kFaceBudgetBytes = 6u << 20;
+    static constexpr size_t kFaceBytes = 256u << 10;
+    static constexpr size_t kGlyphsCounted = 40;
+    size_t faceCount() const { return faces_.size(); }
+    size_t faceBytes() const { return faces_.bytes(); }
 
     static constexpr int kMaxPixels = 512;
     static constexpr size_t kMaxTextBytes = 2048;
@@ -76,7 +100,6 @@ private:
         std::string text, font;
         int px = 0, outlinePx = 0, wrapPx = 0, align = 0;
         Label label;
-        uint64_t lastUsed = 0;
     };
     // A run of characters drawn by one font of the chain (its index in the chain).
     struct Run {
@@ -91,19 +114,18 @@ private:
     void Render(Entry& e);
     void RenderRuns(Entry& e, const std::vector<Face>& chain);
     void Upload(Entry& e, SDL_Surface* fill, SDL_Surface* outline);
-    void Destroy(Entry& e);
-    void EvictOne();
+    static void Destroy(Entry& e);
+    // What a label costs the cache: its layers' pixels and its record.
+    static size_t Cost(const Entry& e);
 
     SDL_Renderer* renderer_;
     std::string root_;
     std::unordered_map<std::string, std::string> fontData_;  // file bytes the fonts read from
-    std::unordered_map<std::string, TTF_Font*> fonts_;
+    LruCache<std::string, TTF_Font*> faces_;
     std::unordered_set<std::string> badFonts_;                // files that cannot be loaded
     std::unordered_map<std::string, std::string> resolved_;  // font value -> file drawn with
-    std::unordered_map<uint64_t, Entry> labels_;
+    LruCache<uint64_t, Entry> labels_;
     Label empty_;
-    uint64_t frame_ = 1;
-    size_t maxLabels_ = 512;
     int64_t renderCount_ = 0;
     bool ttfReady_ = false;
 };

@@ -3,6 +3,7 @@
 #include "platform/Files.h"
 #include "platform/FontCache.h"
 #include "platform/GeometryBatch.h"
+#include "platform/HeapTrim.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
 #include "platform/PngImage.h"
@@ -22,6 +23,8 @@
 
 Renderer::Renderer(SDL_Window* window, SDL_Renderer* renderer, SDL_Surface* surface)
     : window_(window), sdl_(renderer), surface_(surface) {
+    // Textures come and go as the caches turn over: their memory goes back when they do.
+    HeapTrim::KeepLargeBlocksMapped();
     SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
     textures_ = std::make_unique<TextureCache>(sdl_);
     fonts_ = std::make_unique<FontCache>(sdl_);
@@ -230,6 +233,7 @@ void Renderer::Draw(Scene& scene, Camera* cam, Canvas* ui) {
     const int w = width(), h = height();
     textures_->BeginFrame();
     fonts_->BeginFrame();
+    ui_->BeginFrame();
     batch_->ResetStats();
     SDL_Color bg = cam ? GeometryBatch::ToSdl(cam->backgroundColor) : SDL_Color{0, 0, 0, 255};
     SDL_SetRenderDrawColor(sdl_, bg.r, bg.g, bg.b, 255);
@@ -254,6 +258,14 @@ void Renderer::Draw(Scene& scene, Camera* cam, Canvas* ui) {
     }
     batch_->Flush();
     lastDrawCalls_ = batch_->drawCalls();
+    // What the caches dropped and the rasterising freed goes back to the system now and then.
+    if (window_) {
+        const uint64_t now = SDL_GetTicks64();
+        if (now - lastTrimMs_ >= HeapTrim::kEveryMs) {
+            lastTrimMs_ = now;
+            HeapTrim::ReturnFreePages();
+        }
+    }
 }
 
 bool Renderer::ReadPixels(std::vector<uint32_t>& out) {

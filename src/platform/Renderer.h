@@ -105,5 +105,6 @@ private:
     uint32_t subsystems_ = 0;  // SDL subsystems this renderer started and must stop
     int lastDrawCalls_ = 0;
     int lastDrawnSprites_ = 0;
+    uint64_t lastTrimMs_ = 0;  // when free heap pages were last given back
     Placement normal_;  // the last size and position seen while neither full screen, minimised nor maximised
 };

@@ -99,15 +99,15 @@ const std::vector<int>& Buckets() {
 }  // namespace
 
 TextureCache::TextureCache(SDL_Renderer* renderer, std::string assetRoot)
-    : renderer_(renderer), root_(std::move(assetRoot)) {
+    : renderer_(renderer),
+      root_(std::move(assetRoot)),
+      rasters_(kBudgetBytes, [](const RasterKey&, Raster& r) {
+          if (r.texture) SDL_DestroyTexture(r.texture);
+      }) {
     assets_.reserve(256);
 }
 
-TextureCache::~TextureCache() {
-    for (auto& [name, a] : assets_)
-        for (auto& r : a.rasters)
-            if (r.texture) SDL_DestroyTexture(r.texture);
-}
+TextureCache::~TextureCache() { rasters_.Clear(); }
 
 std::string TextureCache::DefaultAssetRoot() {
     // An installed game keeps its assets beside the program; a build tree uses the sources.
@@ -119,12 +119,6 @@ int TextureCache::BucketFor(float pixels) {
     if (!(pixels > b.front())) return b.front();  // also catches NaN
     auto it = std::lower_bound(b.begin(), b.end(), static_cast<int>(std::ceil(std::min(pixels, 1e6f))));
     return it == b.end() ? b.back() : *it;
-}
-
-int TextureCache::textureCount() const {
-    int n = 0;
-    for (auto& [name, a] : assets_) n += static_cast<int>(a.rasters.size());
-    return n;
 }
 
 std::string TextureCache::Resolve(const std::string& name) const {
@@ -219,21 +213,12 @@ TextureCache::Sprite TextureCache::Get(const std::string& name, float pixels) {
     Asset& a = Load(name);
     if (a.missing) return {};
     // A bitmap has one size; scaling it is the drawing's business.
-    int bucket = a.svg ? BucketFor(pixels) : 0;
-    for (auto& r : a.rasters)
-        if (r.bucket == bucket) {
-            r.lastUsed = frame_;
-            return {r.texture, r.w, r.h};
-        }
+    const RasterKey key{&a, a.svg ? BucketFor(pixels) : 0};
+    if (const Raster* r = rasters_.Find(key)) return {r->texture, r->w, r->h};
     Raster r;
-    r.bucket = bucket;
-    r.texture = Rasterise(a, name, bucket, r.w, r.h);
+    r.texture = Rasterise(a, name, key.bucket, r.w, r.h);
     if (!r.texture) return {};
-    r.bytes = static_cast<size_t>(r.w) * r.h * 4;
-    r.lastUsed = frame_;
-    a.rasters.push_back(r);
-    bytes_ += r.bytes;
-    if (bytes_ > budget_) Evict();
+    rasters_.Insert(key, r, static_cast<size_t>(r.w) * r.h * 4);
     return {r.texture, r.w, r.h};
 }
 
@@ -271,23 +256,4 @@ float TextureCache::AlphaAt(const std::string& name, float u, float v) {
     int x = std::min(static_cast<int>(u * a.alphaSize), a.alphaSize - 1);
     int y = std::min(static_cast<int>(v * a.alphaSize), a.alphaSize - 1);
     return a.alpha[y * a.alphaSize + x] / 255.f;
-}
-
-void TextureCache::Evict() {
-    // Least recently used first; what this frame uses stays.
-    struct Victim { uint64_t lastUsed; Asset* asset; int bucket; };
-    std::vector<Victim> v;
-    for (auto& [name, a] : assets_)
-        for (auto& r : a.rasters)
-            if (r.lastUsed < frame_) v.push_back({r.lastUsed, &a, r.bucket});
-    std::sort(v.begin(), v.end(), [](const Victim& x, const Victim& y) { return x.lastUsed < y.lastUsed; });
-    for (auto& victim : v) {
-        if (bytes_ <= budget_) break;
-        auto& rs = victim.asset->rasters;
-        auto it = std::find_if(rs.begin(), rs.end(), [&](const Raster& r) { return r.bucket == victim.bucket; });
-        if (it == rs.end()) continue;
-        SDL_DestroyTexture(it->texture);
-        bytes_ -= it->bytes;
-        rs.erase(it);
-    }
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/LruCache.h"
 #include "platform/SvgDocument.h"
 #include <cstddef>
 #include <cstdint>
@@ -13,9 +14,9 @@ struct SDL_Surface;
 
 // Sprites by name, rasterised at the size they are drawn. SVG art is rasterised again only when
 // the drawn size crosses a size bucket, so a growing cell does not re-rasterise every frame;
-// textures not used for a while are dropped once the cache passes its byte budget (Object Pool
-// of textures, least recently used first). A missing or undecodable asset is logged once and
-// draws nothing.
+// textures not used for a while are dropped once the cache passes its byte budget (least recently
+// used first, never one the current frame drew: see LruCache). A missing or undecodable asset is
+// logged once and draws nothing.
 //
 // A name without extension is looked up as <root>/svg/<name>.svg, then <root>/svg/<name>.png;
 // a name with an .svg or .png extension is a file path (relative ones below the root), and so is
@@ -35,7 +36,8 @@ public:
         int w = 0, h = 0;  // texture size in pixels
     };
     // The sprite drawn about `pixels` wide on its larger side; texture is null when the asset is
-    // missing or cannot be decoded.
+    // missing or cannot be decoded. The texture is good until the next BeginFrame: ask again each
+    // frame rather than keep it.
     Sprite Get(const std::string& name, float pixels);
     // A plain white disc (for round UI images without a sprite).
     Sprite Circle(float pixels);
@@ -45,10 +47,17 @@ public:
     bool Exists(const std::string& name);
 
     // Starts a frame: textures used from now on count as used in this frame.
-    void BeginFrame() { ++frame_; }
-    void SetBudget(size_t bytes) { budget_ = bytes; }
-    size_t bytes() const { return bytes_; }
-    int textureCount() const;
+    void BeginFrame() { rasters_.BeginFrame(); }
+    void SetBudget(size_t bytes) { rasters_.SetBudget(bytes); }
+    size_t bytes() const { return rasters_.bytes(); }
+    size_t bytesInUse() const { return rasters_.BytesInUse(); }
+    int textureCount() const { return static_cast<int>(rasters_.size()); }
+    // The textures kept between frames. One frame draws 18 to 30 MB of them in a 1280 x 720
+    // window (the menu's background and veil are about 12 MB each, the arena wall at its largest
+    // raster 16 MB; in a larger window each of them is at most kMaxPixels a side, 16 MB); the
+    // rest is room for the sprites of the screens and sizes just left, so going back and forth
+    // does not rasterise them again.
+    static constexpr size_t kBudgetBytes = 48u << 20;
     // Number of rasterisations done so far (tests check that buckets stop re-rasterising).
     int64_t rasterCount() const { return rasterCount_; }
     const std::string& assetRoot() const { return root_; }
@@ -67,11 +76,20 @@ public:
 
 private:
     struct Raster {
-        int bucket = 0;
         SDL_Texture* texture = nullptr;
         int w = 0, h = 0;
-        size_t bytes = 0;
-        uint64_t lastUsed = 0;
+    };
+    struct Asset;
+    // One raster: an asset at one size bucket (0 for a bitmap, drawn at its own size).
+    struct RasterKey {
+        const Asset* asset;
+        int bucket;
+        bool operator==(const RasterKey& o) const { return asset == o.asset && bucket == o.bucket; }
+    };
+    struct RasterHash {
+        size_t operator()(const RasterKey& k) const {
+            return std::hash<const void*>()(k.asset) ^ (static_cast<size_t>(k.bucket) * 0x9E3779B97F4A7C15ull);
+        }
     };
     struct Asset {
         bool loaded = false;
@@ -79,7 +97,6 @@ private:
         bool svg = false;
         std::string data;            // file bytes of a PNG, decoded on demand
         std::unique_ptr<SvgDocument> svgDoc;  // an SVG, parsed once and drawn at each bucket
-        std::vector<Raster> rasters; // SVG: one per bucket; PNG: one at its own size
         std::vector<uint8_t> alpha;  // coverage map for masks
         int alphaSize = 0;
     };
@@ -89,13 +106,11 @@ private:
     // The asset's picture: an SVG rasterised to fit `pixels`, a PNG at its own size; null, with
     // the reason, when it cannot be decoded.
     static SDL_Surface* Decode(const Asset& a, int pixels, std::string& problem);
-    void Evict();
 
     SDL_Renderer* renderer_;
     std::string root_;
+    // Parsed assets stay (their number is the game's art); their rasters come and go.
     std::unordered_map<std::string, Asset> assets_;
-    uint64_t frame_ = 1;
-    size_t bytes_ = 0;
-    size_t budget_ = 128u << 20;
+    LruCache<RasterKey, Raster, RasterHash> rasters_;
     int64_t rasterCount_ = 0;
 };

@@ -28,13 +28,17 @@ Vector2 SquareEdge(float a, float dirX) {
 }  // namespace
 
 UiPainter::UiPainter(TextureCache& textures, FontCache& fonts, GeometryBatch& batch)
-    : textures_(textures), fonts_(fonts), batch_(batch) {}
+    : textures_(textures),
+      fonts_(fonts),
+      batch_(batch),
+      targets_(kTargetBudgetBytes, [](const uint64_t&, SDL_Texture*& t) { SDL_DestroyTexture(t); }) {}
 
 UiPainter::~UiPainter() {
-    for (auto& [id, tex] : targets_)
-        if (tex) SDL_DestroyTexture(tex);
+    targets_.Clear();
     if (sceneTarget_) SDL_DestroyTexture(sceneTarget_);
 }
+
+void UiPainter::BeginFrame() { targets_.BeginFrame(); }
 
 void UiPainter::Draw(Canvas& canvas) {
     canvas_ = &canvas;
@@ -196,11 +200,15 @@ void UiPainter::DrawText(Text& txt, const PxRect& r) {
 SDL_Texture* UiPainter::TargetFor(RenderTexture& rt) {
     SDL_Renderer* r = batch_.renderer();
     if (!r) return nullptr;
-    SDL_Texture*& tex = targets_[rt.id()];
-    if (!tex) {
+    SDL_Texture* tex = nullptr;
+    if (SDL_Texture** kept = targets_.Find(rt.id())) {
+        tex = *kept;
+    } else {
+        // New, or dropped while it was not shown: its picture is drawn afresh.
         tex = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_TARGET, rt.width(), rt.height());
         if (!tex) return nullptr;
         SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+        targets_.Insert(rt.id(), tex, static_cast<size_t>(rt.width()) * rt.height() * 4);
         rt.Discard();
     }
     if (!rt.discarded()) return tex;

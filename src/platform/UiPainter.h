@@ -1,8 +1,8 @@
 #pragma once
 #include "platform/Color.h"
+#include "platform/LruCache.h"
 #include "platform/Vector2.h"
 #include <cstdint>
-#include <unordered_map>
 
 struct SDL_Texture;
 class RenderTexture;
@@ -30,7 +30,13 @@ public:
     UiPainter& operator=(const UiPainter&) = delete;
     // Scene views are drawn by this world painter; without one they draw nothing.
     void SetWorldPainter(WorldPainter* world) { world_ = world; }
+    // Starts a frame: the render targets and clip textures drawn from now on are this frame's.
+    void BeginFrame();
     void Draw(Canvas& canvas);
+    // The textures of render textures (the mini-map: 256 KB) that stay between frames; one that
+    // goes is drawn again when next shown.
+    static constexpr size_t kTargetBudgetBytes = 4u << 20;
+    size_t targetBytes() const { return targets_.bytes(); }
     int drawnWidgets() const { return drawn_; }
 
 private:
@@ -50,8 +56,8 @@ private:
     Canvas* canvas_ = nullptr;
     float scale_ = 1.f;
     int drawn_ = 0;
-    // Target textures of the render textures drawn so far, by their id.
-    std::unordered_map<uint64_t, SDL_Texture*> targets_;
+    // Target textures of the render textures drawn lately, by their id.
+    LruCache<uint64_t, SDL_Texture*> targets_;
     WorldPainter* world_ = nullptr;
     // The picture of the scene view drawn last: one target, made again only when the size changes,
     // since scene views are drawn one after another and each is copied out before the next.

@@ -2,10 +2,12 @@
 #include "platform/FontCache.h"
 #include "platform/Log.h"
 #include <SDL.h>
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 struct FontCacheFixture : ::testing::Test {
@@ -97,14 +99,59 @@ TEST_F(FontCacheFixture, BadFontsFallBackAndBadInputDrawsNothing) {
     }
 }
 
-TEST_F(FontCacheFixture, LabelCacheIsBounded) {
+TEST_F(FontCacheFixture, LabelCacheIsBoundedByBytesAndRendersAnEvictedLabelAgain) {
     FontCache fonts(sdl);
-    fonts.SetMaxLabels(8);
-    for (int i = 0; i < 40; ++i) {
+    const size_t budget = 64u << 10;
+    fonts.SetBudget(budget);
+    const FontCache::Label first = fonts.Get("Score 0", "", 20);
+    ASSERT_NE(first.fill, nullptr);
+    // What one label costs: its pixels and a small record.
+    EXPECT_GE(fonts.bytes(), static_cast<size_t>(first.w) * first.h * 4);
+    for (int i = 1; i < 40; ++i) {
         fonts.BeginFrame();
         EXPECT_NE(fonts.Get("Score " + std::to_string(i), "", 20).fill, nullptr);
+        EXPECT_LE(fonts.bytes(), budget);
     }
-    EXPECT_LE(fonts.labelCount(), 8u);
+    EXPECT_LT(fonts.labelCount(), 40u);
+    // The first score went long ago; asked again, it is rendered afresh, the same size.
+    const int64_t renders = fonts.renderCount();
+    fonts.BeginFrame();
+    const FontCache::Label& again = fonts.Get("Score 0", "", 20);
+    ASSERT_NE(again.fill, nullptr);
+    EXPECT_EQ(fonts.renderCount(), renders + 1);
+    EXPECT_EQ(again.w, first.w);
+    EXPECT_EQ(again.h, first.h);
+    // Labels of the frame under way stay, even past the budget: their textures may be drawn yet.
+    fonts.BeginFrame();
+    std::vector<SDL_Texture*> frame;
+    for (int i = 100; i < 140; ++i) frame.push_back(fonts.Get("Score " + std::to_string(i), "", 20).fill);
+    EXPECT_GT(fonts.bytes(), budget);
+    const int64_t drawn = fonts.renderCount();
+    for (int i = 100; i < 140; ++i) EXPECT_EQ(fonts.Get("Score " + std::to_string(i), "", 20).fill, frame[i - 100]);
+    EXPECT_EQ(fonts.renderCount(), drawn);
+}
+
+TEST_F(FontCacheFixture, OpenFontsAreBoundedByBytesAndAClosedOneDrawsTheSameAgain) {
+    FontCache fonts(sdl);
+    const FontCache::Label small = fonts.Get("Gleam", "", 24, 2);
+    ASSERT_NE(small.fill, nullptr);
+    const int w = small.w, h = small.h;
+    // A label growing through every world size, one size a frame: fonts of sizes left behind close.
+    for (int px = 24; px <= FontCache::kMaxPixels; px += 8) {
+        fonts.BeginFrame();
+        ASSERT_NE(fonts.Get("Gleam", "", px, px / 12).fill, nullptr) << px;
+        // Within budget, or only the fill and outline fonts this frame opened.
+        const size_t frameFonts = 2 * (FontCache::kFaceBytes + static_cast<size_t>(px) * px * FontCache::kGlyphsCounted);
+        EXPECT_LE(fonts.faceBytes(), std::max(FontCache::kFaceBudgetBytes, frameFonts)) << px;
+    }
+    EXPECT_LT(fonts.faceCount(), 20u);
+    // The 24 px font was closed long ago; a new text at that size opens it again and matches.
+    fonts.BeginFrame();
+    const FontCache::Label& again = fonts.Get("Gleam!", "", 24, 2);
+    ASSERT_NE(again.fill, nullptr);
+    EXPECT_GT(again.w, w);
+    EXPECT_EQ(again.h, h);
+    EXPECT_EQ(fonts.Get("Gleam", "", 24, 2).w, w);
 }
 
 TEST_F(FontCacheFixture, FamiliesAreFoundByNameAndAMissingOneFallsBackWithOneLogLine) {

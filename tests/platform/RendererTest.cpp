@@ -11,10 +11,13 @@
 #include "platform/TextMesh.h"
 #include "platform/TextureCache.h"
 #include "platform/TrailRenderer.h"
+#include "platform/RenderTexture.h"
+#include "platform/UiPainter.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RawImage.h"
 #include "platform/ui/Text.h"
 #include <SDL.h>
 #include <SDL_image.h>
@@ -718,4 +721,37 @@ TEST_F(RenderFixture, ATurnedImageTurnsCounterClockwiseWithItsPartialFill) {
     EXPECT_GT(At(cx - d, cy - d).r, 200);
     EXPECT_TRUE(IsBackground(cx + d, cy - d));
     EXPECT_TRUE(IsBackground(cx - d, cy + d));
+}
+
+TEST_F(UiFixture, ARenderTextureDroppedFromTheCacheIsDrawnAgainWhenShown) {
+    // The mini-map: a red picture over the middle of the screen.
+    RenderTexture map(256, 256);
+    map.onRedraw = [](RenderTexture& rt) { rt.Add(0.f, 0.f, 1.f, 1.f, {1.f, 0.f, 0.f, 1.f}); };
+    auto* shown = canvas.AddChild<RawImage>("map");
+    shown->sizeDelta = {800.f, 800.f};
+    shown->texture = &map;
+    DrawUi();
+    EXPECT_EQ(map.redraws(), 1);
+    EXPECT_GT(AtBig(192, 108).r, 200);
+    DrawUi();
+    EXPECT_EQ(map.redraws(), 1);  // kept: not drawn again
+    // Other pictures, one a frame, while the map is hidden: more than the targets' budget.
+    shown->SetActive(false);
+    const int others = static_cast<int>(UiPainter::kTargetBudgetBytes / (512 * 512 * 4)) + 2;
+    std::vector<std::unique_ptr<RenderTexture>> pictures;
+    for (int i = 0; i < others; ++i) {
+        pictures.push_back(std::make_unique<RenderTexture>(512, 512));
+        pictures.back()->onRedraw = [](RenderTexture& rt) { rt.Add(0.f, 0.f, 1.f, 1.f, {0.f, 0.f, 1.f, 1.f}); };
+        auto* other = canvas.AddChild<RawImage>("other" + std::to_string(i));
+        other->sizeDelta = {100.f, 100.f};
+        other->texture = pictures.back().get();
+        DrawUi();
+        other->SetActive(false);
+    }
+    // Shown again, the map's dropped texture is made anew and its picture redrawn, still red.
+    shown->SetActive(true);
+    DrawUi();
+    EXPECT_EQ(map.redraws(), 2);
+    EXPECT_GT(AtBig(192, 108).r, 200);
+    EXPECT_LT(AtBig(192, 108).b, 60);
 }

@@ -5,6 +5,7 @@
 #include <SDL_image.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -124,6 +125,49 @@ TEST_F(TextureCacheFixture, PngFilesAndPathsLoad) {
         EXPECT_EQ(t.h, 6);
         EXPECT_FLOAT_EQ(cache.AlphaAt(name, 0.5f, 0.5f), 1.f);
     }
+}
+
+TEST_F(TextureCacheFixture, AGrowingSizeMapsToFewBucketsEachALittleLarger) {
+    // A cell growing pixel by pixel from the smallest to the largest raster size.
+    std::vector<int> buckets;
+    for (float px = 1.f; px <= TextureCache::kMaxPixels; px += 1.f) {
+        const int b = TextureCache::BucketFor(px);
+        EXPECT_GE(static_cast<float>(b), std::min(px, static_cast<float>(TextureCache::kMaxPixels))) << px;
+        if (px >= TextureCache::kMinPixels) {
+            EXPECT_LE(b, px * 1.2f + 1.f) << px;  // never much larger than drawn
+        }
+        if (buckets.empty() || buckets.back() != b) buckets.push_back(b);
+    }
+    // Four a doubling: 8 doublings from kMinPixels to kMaxPixels.
+    EXPECT_LE(buckets.size(), 34u);
+    EXPECT_TRUE(std::is_sorted(buckets.begin(), buckets.end()));
+    EXPECT_EQ(TextureCache::BucketFor(1e9f), TextureCache::kMaxPixels);
+}
+
+TEST_F(TextureCacheFixture, ASpriteDroppedFromTheCacheIsRasterisedAgainAtItsSize) {
+    TextureCache cache(sdl);
+    cache.SetBudget(1u << 20);
+    const TextureCache::Sprite first = cache.Get("food", 300.f);
+    ASSERT_NE(first.texture, nullptr);
+    EXPECT_EQ(cache.bytes(), static_cast<size_t>(first.w) * first.h * 4);
+    // Other sprites, one a frame, push it out.
+    for (const char* other : {"cell_circle", "bomb", "portal", "button_bg"}) {
+        cache.BeginFrame();
+        ASSERT_NE(cache.Get(other, 300.f).texture, nullptr) << other;
+        EXPECT_LE(cache.bytes(), 1u << 20);
+    }
+    const int64_t rasters = cache.rasterCount();
+    cache.BeginFrame();
+    const TextureCache::Sprite again = cache.Get("food", 300.f);
+    ASSERT_NE(again.texture, nullptr);
+    EXPECT_EQ(cache.rasterCount(), rasters + 1);
+    EXPECT_EQ(again.w, first.w);
+    EXPECT_EQ(again.h, first.h);
+    int w = 0, h = 0;
+    ASSERT_EQ(SDL_QueryTexture(again.texture, nullptr, nullptr, &w, &h), 0);  // a live texture
+    EXPECT_EQ(w, again.w);
+    EXPECT_EQ(h, again.h);
+    EXPECT_EQ(cache.Get("food", 300.f).texture, again.texture);  // and kept while in use
 }
 
 TEST_F(TextureCacheFixture, OldTexturesGoWhenOverBudgetButTheFramesOwnStay) {
