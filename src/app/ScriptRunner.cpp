@@ -303,7 +303,8 @@ json ScriptRunner::Dump() const {
     d["cells"] = report["cells"];
     d["sounds"] = report["sounds"];
     json widgets = json::array();
-    WidgetFinder::ForEachVisible(*world_.canvas, [&widgets](Widget& w, const std::string& path) {
+    const float scale = world_.canvas->scale();
+    WidgetFinder::ForEachVisible(*world_.canvas, [&widgets, scale](Widget& w, const std::string& path) {
         const Widget::Rect r = w.canvasRect();
         const std::string* text = WidgetFinder::TextOf(w);
         json entry = {{"path", path},
@@ -314,7 +315,11 @@ json ScriptRunner::Dump() const {
         // Whether presses stop at it: a backdrop that covers the screen under a panel does.
         entry["raycast"] = w.raycastTarget;
         // A label's size on screen as last drawn (0 before any picture): what a player reads.
-        if (const auto* t = dynamic_cast<const ::Text*>(&w)) entry["fontPx"] = t->drawnPx;
+        if (const auto* t = dynamic_cast<const ::Text*>(&w)) {
+            entry["fontPx"] = t->drawnPx;
+            // The size it is drawn at when it fits its box, so a check sees how far it shrank.
+            entry["fullPx"] = std::lround(static_cast<float>(t->fontSize) * scale * std::fabs(w.lossyScale().y));
+        }
         widgets.push_back(std::move(entry));
     });
     d["widgets"] = std::move(widgets);

@@ -29,6 +29,7 @@ constexpr Showcase kShowcase[] = {
 constexpr float kCenterY = -20.f;
 constexpr Vector2 kTile{500.f, -200.f};          // beside Play, mirrored left and right
 constexpr float kPortraitCenterY = 60.f;
+constexpr float kTitleY = 330.f, kPortraitTitleY = 470.f;  // the title; its shadow sits 14 below
 constexpr Vector2 kPortraitTile{170.f, -450.f};  // under Play, side by side
 // The wheel's button stays at the right edge while the window is wide enough that it clears the
 // mode buttons; otherwise it stands under the coin balance.
@@ -52,8 +53,8 @@ void MainPanel::Build(MenuUIManager& menu, Widget& parent, const Look& look) {
     }
 
     // The title stands on its own shadow.
-    headerShadow_ = MenuWidgets::Label(parent, "headerShadow", {1300.f, 240.f}, {0.f, 316.f}, look.headerFontSize, look.textOutlineColor);
-    headerText_ = MenuWidgets::Label(parent, "headerText", {1300.f, 240.f}, {0.f, 330.f}, look.headerFontSize, {1, 1, 1, 1});
+    headerShadow_ = MenuWidgets::Label(parent, "headerShadow", {1300.f, 240.f}, {0.f, kTitleY - 14.f}, look.headerFontSize, look.textOutlineColor);
+    headerText_ = MenuWidgets::Label(parent, "headerText", {1300.f, 240.f}, {0.f, kTitleY}, look.headerFontSize, {1, 1, 1, 1});
     for (Text* t : {headerShadow_, headerText_}) {
         t->text = "Gleam.io";
         t->font = look.headerFont;
@@ -213,6 +214,9 @@ void MainPanel::LayOut() {
     const bool portrait = room.y > room.x;
     const Vector2 tile = portrait ? kPortraitTile : kTile;
     if (Widget* c = center()) c->anchoredPosition = {0.f, portrait ? kPortraitCenterY : kCenterY};
+    const float title = portrait ? kPortraitTitleY : kTitleY;
+    headerText_->anchoredPosition = {0.f, title};
+    headerShadow_->anchoredPosition = {0.f, title - 14.f};
     if (skinsTile_) skinsTile_->anchoredPosition = {-tile.x, tile.y};
     if (fontsTile_) fontsTile_->anchoredPosition = {tile.x, tile.y};
     if (wheel_) {

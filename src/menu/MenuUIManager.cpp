@@ -1,4 +1,5 @@
 #include "menu/MenuUIManager.h"
+#include "platform/ui/Canvas.h"
 #include "match/MatchListener.h"
 #include "match/GameManager.h"
 #include "menu/LevelBar.h"
@@ -238,6 +239,10 @@ void MenuUIManager::Update() {
     }
     if (IsMenuShown()) {
         main_.LayOut();
+        const Canvas* canvas = root_ ? root_->canvas() : nullptr;
+        const bool portrait = canvas && canvas->size().y > canvas->size().x;
+        skins_.LayOut(portrait);
+        fonts_.LayOut(portrait);
         main_.Animate(scene().time.realtimeSinceStartup());
     }
     if (IsMenuShown()) spinWheel_.Animate(scene().time.realtimeSinceStartup());
