@@ -243,6 +243,7 @@ void MenuUIManager::Update() {
         const bool portrait = canvas && canvas->size().y > canvas->size().x;
         skins_.LayOut(portrait);
         fonts_.LayOut(portrait);
+        dailyBonus_.LayOut(portrait);
         main_.Animate(scene().time.realtimeSinceStartup());
     }
     if (IsMenuShown()) spinWheel_.Animate(scene().time.realtimeSinceStartup());

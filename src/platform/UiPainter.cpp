@@ -180,7 +180,7 @@ void UiPainter::DrawText(Text& txt, const PxRect& r) {
             drawnPx = smaller;
         }
         // Too long even at its smallest: two lines rather than a smaller one.
-        if (fit->fill && fit->w > r.w) fit = &fonts_.Get(txt.text, txt.font, drawnPx, outline, static_cast<int>(r.w), align);
+        if (fit->fill && fit->w > r.w && drawnPx <= minPx) fit = &fonts_.Get(txt.text, txt.font, drawnPx, outline, static_cast<int>(r.w), align);
     }
     const FontCache::Label& label = *fit;
     if (!label.fill) return;

@@ -17,8 +17,8 @@ using json = nlohmann::json;
 // Every screen at the window shapes players use, from a small 4:3 window to an ultra-wide one and
 // a portrait one: one run a shape visits the day's bonus, the menu, each menu panel, the
 // tutorial, the match and its panels, and dumps each (tests/scripts/layout_sweep.txt). On every
-// dump no two widgets a finger can press overlap, none leaves the window, and no label is drawn
-// under 12 pixels or shrunk under three quarters of its size.
+// dump no two widgets a finger can press overlap, none of them nor any panel leaves the window,
+// and no label is drawn under 12 pixels or shrunk under three quarters of its size.
 class WindowShapesScriptTest : public ScriptRunFixture {
 protected:
     LoopbackHttpsServer server;
@@ -114,6 +114,12 @@ protected:
                 const double oy = std::min(ra.y + ra.h, rb.y + rb.h) - std::max(ra.y, rb.y);
                 if (ox > 1 && oy > 1) faults.push_back("overlap: " + pa + " and " + pb);
             }
+        }
+        // A panel's body (it takes presses so none reaches the menu under it) stays inside too.
+        for (const json& w : widgets) {
+            const Box r = RectOf(w);
+            if (w["raycast"].get<bool>() && !Inside(window, r) && !Inside(r, {window.x - 1, window.y - 1, window.w + 2, window.h + 2}))
+                faults.push_back("panel leaves the window: " + w["path"].get<std::string>());
         }
         for (const json& w : widgets) {
             if (!w.contains("fontPx") || !w["text"].is_string() || w["text"].get<std::string>().empty()) continue;
