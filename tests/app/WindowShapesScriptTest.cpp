@@ -15,10 +15,10 @@ namespace fs = std::filesystem;
 using json = nlohmann::json;
 
 // Every screen at the window shapes players use, from a small 4:3 window to an ultra-wide one and
-// a portrait one: one run a shape visits the day's bonus, the menu, each menu panel, the
-// tutorial, the match and its panels, and dumps each (tests/scripts/layout_sweep.txt). On every
-// dump no two widgets a finger can press overlap, none of them nor any panel leaves the window,
-// and no label is drawn under 12 pixels or shrunk under three quarters of its size.
+// a portrait one: one run a shape visits the day's bonus, the consent card, the menu, each menu
+// panel, the tutorial, the match and its panels, and dumps each (tests/scripts/layout_sweep.txt).
+// On every dump no two widgets a finger can press overlap, none of them nor any panel leaves the
+// window, and no label is drawn under 12 pixels or shrunk under three quarters of its size.
 class WindowShapesScriptTest : public ScriptRunFixture {
 protected:
     LoopbackHttpsServer server;
@@ -27,6 +27,8 @@ protected:
     void SetUp() override {
         ScriptRunFixture::SetUp();
         std::signal(SIGPIPE, SIG_IGN);
+        // The consent check asks, as in the EEA, so the consent card shows.
+        server.Route("/getconfig/pubvendors", {200, R"({"is_request_in_eea_or_unknown":true})"});
         // The maker's games list with two games, so the free-coin panel has cards.
         json items = json::array();
         for (int i = 0; i < 2; ++i)
@@ -146,7 +148,7 @@ TEST_F(WindowShapesScriptTest, EveryScreenFitsEveryWindowShapeWithLegibleText) {
     const Shape shapes[] = {{800, 600, "English"},  {1024, 768, "English"}, {1280, 720, "English"},
                             {1920, 1080, "English"}, {2560, 1080, "English"}, {600, 900, "English"},
                             {800, 600, "Russian"},   {600, 900, "Spanish"},  {600, 900, "Japanese"}};
-    const char* screens[] = {"daily", "menu", "settings", "skins", "fonts", "spin", "notice", "freecoins",
+    const char* screens[] = {"daily", "consent", "menu", "settings", "skins", "fonts", "spin", "notice", "freecoins",
                              "leaderboard", "tutorial", "match", "exit", "end", "levelup"};
     for (const Shape& s : shapes) {
         const std::string folder = std::to_string(s.w) + "x" + std::to_string(s.h) + "-" + s.language;
