@@ -152,6 +152,8 @@ GameWorld::GameWorld(const std::string& dataDir, uint64_t seed, const std::funct
     fm.ghostBonusRange = cfg.farm.ghostBonusRange;
 
     canvas = std::make_unique<Canvas>();
+    canvas->minTextPixels = cfg.hud.minTextPixels;
+    canvas->smallestFontSize = cfg.hud.smallestFontSize;
     events = std::make_unique<EventSystem>(*canvas);
     hudRoot = canvas->AddChild<Widget>("InGameInterface");
     hudRoot->anchorMin = {0.f, 0.f};

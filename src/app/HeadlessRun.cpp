@@ -35,16 +35,21 @@ int HeadlessRun::Prepare() {
     return -1;
 }
 
-bool HeadlessRun::Screenshot(GameWorld& w, std::unique_ptr<Renderer>& renderer, int width, int height,
-                             const std::string& png, std::string* problem) {
+bool HeadlessRun::Draw(GameWorld& w, std::unique_ptr<Renderer>& renderer, int width, int height) {
     if (!renderer) renderer = Renderer::CreateOffscreen(width, height);
-    if (!renderer) {
-        if (problem) *problem = "no renderer can be made";
-        return false;
-    }
+    if (!renderer) return false;
     bool dark = PlayerPrefs::GetInt("DarkMode") == 1;
     renderer->SetWorldGrid(w.config.gridSpacing, dark ? w.config.gridColorDark : w.config.gridColorLight);
     renderer->Draw(*w.scene, w.camera, w.canvas.get());
+    return true;
+}
+
+bool HeadlessRun::Screenshot(GameWorld& w, std::unique_ptr<Renderer>& renderer, int width, int height,
+                             const std::string& png, std::string* problem) {
+    if (!Draw(w, renderer, width, height)) {
+        if (problem) *problem = "no renderer can be made";
+        return false;
+    }
     std::string why;
     if (renderer->SaveScreenshot(png, &why)) return true;
     if (problem) *problem = why;
@@ -59,6 +64,8 @@ int HeadlessRun::Run(GameWorld& w, const std::function<void()>& applyKeys) {
     w.canvas->SetScreenSize(o_.width, o_.height);
     auto frame = [&] {
         applyKeys();
+        // Panels built or filled since the last frame fit the window as a drawn frame fits them.
+        w.canvas->FitPanels();
         w.Frame(dt);
         Input::EndFrame();
         ++frames_;
@@ -74,6 +81,7 @@ int HeadlessRun::Run(GameWorld& w, const std::function<void()>& applyKeys) {
         ScriptRunner::Hooks hooks;
         hooks.out = &std::cout;
         hooks.screenshot = [&](const std::string& png) { return Screenshot(w, renderer_, o_.width, o_.height, png); };
+        hooks.draw = [&] { Draw(w, renderer_, o_.width, o_.height); };
         ScriptRunner runner(w, hooks, dt);
         for (ScriptCommand& c : script_) runner.Add(std::move(c));
         script_.clear();

@@ -30,6 +30,8 @@ public:
     // with the reason in `problem` when given, when the picture could not be written whole.
     static bool Screenshot(GameWorld& world, std::unique_ptr<Renderer>& renderer, int width, int height,
                            const std::string& png, std::string* problem = nullptr);
+    // Draws the same picture without saving it; false when no renderer can be made.
+    static bool Draw(GameWorld& world, std::unique_ptr<Renderer>& renderer, int width, int height);
 
 private:
     const RunOptions& o_;

@@ -116,6 +116,8 @@ const std::vector<SceneValue>& SceneConfig::Describe() {
         {"hud/scoreFontSize", SCENE_MEMBER(hud.scoreFontSize), 64, {{8, 300}}, "the local cell's score, canvas units"},
         {"hud/barFontSize", SCENE_MEMBER(hud.barFontSize), 30, {{8, 200}}, "scoreboard lines, canvas units"},
         {"hud/bannerFontSize", SCENE_MEMBER(hud.bannerFontSize), 40, {{8, 200}}, "notices, canvas units"},
+        {"hud/minTextPixels", SCENE_MEMBER(hud.minTextPixels), 12, {{6, 40}}, "the smallest text on screen, pixels"},
+        {"hud/smallestFontSize", SCENE_MEMBER(hud.smallestFontSize), 24, {{8, 100}}, "the interface's smallest text after shrinking to fit, canvas units"},
         {"hud/scoreBoardRedColor", SCENE_MEMBER(hud.scoreBoardRedColor), {0.9, 0.25, 0.28, 0.85}, {}, "red team and tag bars, the shrinking-zone notice"},
         {"hud/scoreBoardBlueColor", SCENE_MEMBER(hud.scoreBoardBlueColor), {0.18, 0.47, 0.92, 0.85}, {}, "blue team and tag bars"},
         {"hud/scoreBoardGreenColor", SCENE_MEMBER(hud.scoreBoardGreenColor), {0.2, 0.7, 0.34, 0.85}, {}, "green tag bar"},

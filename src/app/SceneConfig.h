@@ -60,6 +60,7 @@ struct SceneConfig {
     struct Hud {
         std::string scoreBoardTextFormat;
         int32_t scoreBarCount, scoreFontSize, barFontSize, bannerFontSize;
+        float minTextPixels, smallestFontSize;
         Color scoreBoardRedColor, scoreBoardBlueColor, scoreBoardGreenColor, scoreBoardPurpleColor;
         Color lightModePanelColor, darkModePanelColor, lightModeBattleRoyalePanelColor;
         Color localTextColor, botTextColor;

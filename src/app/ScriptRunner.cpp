@@ -13,6 +13,7 @@
 #include "platform/WallClock.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/Widget.h"
 #include "platform/ui/WidgetFinder.h"
 #include <cmath>
@@ -239,6 +240,7 @@ bool ScriptRunner::Execute(const ScriptCommand& c) {
             return Expect(c, std::string("state ") + StateName(c.state), StateName(s));
         }
         case K::Dump: {
+            if (hooks_.draw) hooks_.draw();
             const json d = Dump();
             if (c.name == "-") {
                 // One line a dump, so a program reading the output takes one answer a line.
@@ -301,16 +303,27 @@ json ScriptRunner::Dump() const {
     d["cells"] = report["cells"];
     d["sounds"] = report["sounds"];
     json widgets = json::array();
-    WidgetFinder::ForEachVisible(*world_.canvas, [&widgets](Widget& w, const std::string& path) {
+    const float scale = world_.canvas->scale();
+    WidgetFinder::ForEachVisible(*world_.canvas, [&widgets, scale](Widget& w, const std::string& path) {
         const Widget::Rect r = w.canvasRect();
         const std::string* text = WidgetFinder::TextOf(w);
-        widgets.push_back({{"path", path},
-                           {"name", w.name},
-                           {"text", text ? json(*text) : json(nullptr)},
-                           {"rect", {{"x", r.x}, {"y", r.y}, {"w", r.w}, {"h", r.h}}},
-                           {"interactable", WidgetFinder::Interactable(w)}});
+        json entry = {{"path", path},
+                      {"name", w.name},
+                      {"text", text ? json(*text) : json(nullptr)},
+                      {"rect", {{"x", r.x}, {"y", r.y}, {"w", r.w}, {"h", r.h}}},
+                      {"interactable", WidgetFinder::Interactable(w)}};
+        // Whether presses stop at it: a backdrop that covers the screen under a panel does.
+        entry["raycast"] = w.raycastTarget;
+        // A label's size on screen as last drawn (0 before any picture): what a player reads.
+        if (const auto* t = dynamic_cast<const ::Text*>(&w)) {
+            entry["fontPx"] = t->drawnPx;
+            // The size it is drawn at when it fits its box, so a check sees how far it shrank.
+            entry["fullPx"] = std::lround(static_cast<float>(t->fontSize) * scale * std::fabs(w.lossyScale().y));
+        }
+        widgets.push_back(std::move(entry));
     });
     d["widgets"] = std::move(widgets);
+    d["screen"] = {{"w", world_.canvas->screenWidth()}, {"h", world_.canvas->screenHeight()}, {"scale", world_.canvas->scale()}};
     json prefs = json::object();
     for (const PlayerPrefs::Entry& e : PlayerPrefs::All()) prefs[e.key] = e.isInt ? json(e.intValue) : json(e.text);
     d["prefs"] = std::move(prefs);

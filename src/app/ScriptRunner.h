@@ -21,6 +21,9 @@ public:
         // Hands the window an event of the window system (0 minimised, 1 restored, 2 focus lost,
         // 3 focus back); empty without a window.
         std::function<void(int event)> window;
+        // Draws the current frame without saving it, so a dump lists the sizes its labels are
+        // drawn at; empty where every frame is drawn anyway (a window).
+        std::function<void()> draw;
     };
     // frameSeconds: the length of every frame on a manual clock; 0 when frames vary (a window).
     ScriptRunner(GameWorld& world, Hooks hooks, double frameSeconds);

@@ -12,6 +12,9 @@
 namespace {
 constexpr float kPanelW = 1500.f, kPanelH = 860.f;
 constexpr float kContentW = 1380.f, kContentH = 620.f;
+// A portrait window: the panel as wide as a row of four cards with a margin, the line above them
+// within it.
+constexpr float kNarrowPanelW = 1180.f, kNarrowLineW = 1100.f, kLineW = 1200.f;
 }  // namespace
 
 void DailyBonusPanel::Build(MenuUIManager& menu, Widget& parent, const Look& look) {
@@ -24,12 +27,19 @@ void DailyBonusPanel::Build(MenuUIManager& menu, Widget& parent, const Look& loo
     title->outlineColor = {0.45f, 0.22f, 0.f, 0.6f};
     title->outlineWidth = 4.f;
     phrases_.Add(title, "DAILY BONUS");
-    Text* line = MenuWidgets::Label(*dailyBonusPanel_, "subtitle", {1200.f, 56.f}, {0.f, 280.f}, 36, {});
+    Text* line = MenuWidgets::Label(*dailyBonusPanel_, "subtitle", {kLineW, 56.f}, {0.f, 280.f}, 36, {});
+    subtitle_ = line;
     phrases_.Add(line, "Come back every day for bigger rewards!");
     panelTexts_.push_back(line);
     dailyBonusContent_ = dailyBonusPanel_->AddChild<Widget>("dailyBonusContent");
     MenuWidgets::Place(*dailyBonusContent_, {0.5f, 0.5f}, {kContentW, kContentH}, {0.f, -60.f});
     dailyBonusPanel_->SetActive(false);
+}
+
+void DailyBonusPanel::LayOut(bool narrow) {
+    if (!dailyBonusPanel_) return;
+    dailyBonusPanel_->sizeDelta.x = narrow ? kNarrowPanelW : kPanelW;
+    subtitle_->sizeDelta.x = narrow ? kNarrowLineW : kLineW;
 }
 
 void DailyBonusPanel::InitDailyBonusPanel(MenuUIManager& menu, const std::vector<int32_t>& prices) {

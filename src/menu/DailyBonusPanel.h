@@ -42,10 +42,14 @@ public:
 
     static constexpr const char* kNever = "0001-01-01T00:00:00";  // "never collected"
 
+    // Narrows the panel for a portrait window, or widens it back.
+    void LayOut(bool narrow);
+
 private:
     void Redraw(const std::string& dayFormat);
     Image* dailyBonusPanel_ = nullptr;
     Widget* dailyBonusContent_ = nullptr;
+    Text* subtitle_ = nullptr;
     Look look_;
     std::vector<std::unique_ptr<DailyBonusItem>> spawnedDailyBonusItems_;
     std::vector<Text*> panelTexts_;

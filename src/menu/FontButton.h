@@ -23,6 +23,8 @@ public:
     const std::string& font() const;
     void RefreshTexts() { phrases_.Refresh(); }
 
+    Button* button() const { return button_; }
+
 private:
     Button* button_ = nullptr;
     Text* fontsButtonText_ = nullptr;

@@ -25,19 +25,22 @@ void FontsPanel::Build(MenuUIManager& menu, Widget& parent, const Look& look) {
                                           });
     MenuWidgets::Picture(*exitButton_, "icon", "icon_close", {50.f, 50.f}, {0.f, 3.f});
     // Between the title and the close button.
-    coins_.Build(p, "coinBalance", {500.f, 355.f}, look.coinPillColor, look.coinTextColor);
-    FreeCoinButton::Build(menu, p, {-640.f, 355.f}, look.freeCoinButtonColor, {1, 1, 1, 1}, phrases_);
+    Image* coinPill = coins_.Build(p, "coinBalance", {500.f, 355.f}, look.coinPillColor, look.coinTextColor);
+    Button* freeCoins = FreeCoinButton::Build(menu, p, {-640.f, 355.f}, look.freeCoinButtonColor, {1, 1, 1, 1}, phrases_);
     fontsPanelContent_ = p.AddChild<Widget>("fontsPanelContent");
     MenuWidgets::Place(*fontsPanelContent_, {0.5f, 0.5f}, {1400.f, 460.f}, {0.f, -10.f});
+    Button* arrows[2] = {nullptr, nullptr};
     for (int dir : {-1, 1}) {
         Button* arrow = MenuWidgets::MakeButton(p, "FontsPanelArrowButton/" + std::to_string(dir), "menu_round",
                                                 look.arrowColor, {100.f, 100.f}, {dir * 745.f, -10.f}, 0, {},
                                                 [&menu, dir] { menu.ClickFontsPanelArrow(dir); });
         MenuWidgets::Picture(*arrow, "icon", dir < 0 ? "icon_arrow_left" : "icon_arrow_right", {52.f, 52.f},
                              {dir * 2.f, 3.f});
+        arrows[dir < 0 ? 0 : 1] = arrow;
     }
     pageText_ = MenuWidgets::Label(p, "pageText", {300.f, 60.f}, {0.f, -350.f}, 40, {});
     panelTexts_.push_back(pageText_);
+    frame_.Set(fontsPanel_, exitButton_, coinPill, freeCoins, arrows[0], arrows[1], pageText_);
     fontsPanel_->SetActive(false);
 }
 

@@ -3,6 +3,7 @@
 #include "menu/PhraseLabels.h"
 #include "menu/ShopCard.h"
 #include "menu/CoinBalance.h"
+#include "menu/ShopPanelFrame.h"
 #include "platform/Color.h"
 #include <string>
 #include <vector>
@@ -50,7 +51,11 @@ public:
 
     int fontPanelShowingCurrentIndex = 0;
 
+    // Narrows the panel for a portrait window, or widens it back.
+    void LayOut(bool narrow) { frame_.LayOut(narrow); }
+
 private:
+    ShopPanelFrame frame_;
     Image* fontsPanel_ = nullptr;
     Button* exitButton_ = nullptr;
     Widget* fontsPanelContent_ = nullptr;

@@ -3,10 +3,12 @@
 #include "menu/MenuUIManager.h"
 #include "menu/MenuWidgets.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -22,6 +24,18 @@ constexpr Showcase kShowcase[] = {
     {-290.f, 470.f, 90.f, "Skin3"},          {445.f, 420.f, 120.f, "Skin7"},          {-250.f, -470.f, 70.f, "Skin0"},
     {270.f, -475.f, 85.f, "SkinGlasses1"},
 };
+// Where the controls stand, by the window's shape (canvas units). The central block is lifted a
+// little so the tiles beside Play clear the corner buttons below them.
+constexpr float kCenterY = -20.f;
+constexpr Vector2 kTile{500.f, -200.f};          // beside Play, mirrored left and right
+constexpr float kPortraitCenterY = 60.f;
+constexpr float kTitleY = 330.f, kPortraitTitleY = 470.f;  // the title; its shadow sits 14 below
+constexpr Vector2 kPortraitTile{170.f, -450.f};  // under Play, side by side
+// The wheel's button stays at the right edge while the window is wide enough that it clears the
+// mode buttons; otherwise it stands under the coin balance.
+constexpr float kWideCanvas = 1800.f;
+constexpr Vector2 kWheelAtEdge{-150.f, 40.f};    // anchored to the right edge's middle
+constexpr Vector2 kWheelUnderCoins{-150.f, -300.f};  // anchored to the top right corner
 constexpr const char* kModePhrases[MainPanel::kModes] = {"FFA", "TEAMS", "TAG", "BATTLE ROYALE"};
 }  // namespace
 
@@ -39,8 +53,8 @@ void MainPanel::Build(MenuUIManager& menu, Widget& parent, const Look& look) {
     }
 
     // The title stands on its own shadow.
-    headerShadow_ = MenuWidgets::Label(parent, "headerShadow", {1300.f, 240.f}, {0.f, 316.f}, look.headerFontSize, look.textOutlineColor);
-    headerText_ = MenuWidgets::Label(parent, "headerText", {1300.f, 240.f}, {0.f, 330.f}, look.headerFontSize, {1, 1, 1, 1});
+    headerShadow_ = MenuWidgets::Label(parent, "headerShadow", {1300.f, 240.f}, {0.f, kTitleY - 14.f}, look.headerFontSize, look.textOutlineColor);
+    headerText_ = MenuWidgets::Label(parent, "headerText", {1300.f, 240.f}, {0.f, kTitleY}, look.headerFontSize, {1, 1, 1, 1});
     for (Text* t : {headerShadow_, headerText_}) {
         t->text = "Gleam.io";
         t->font = look.headerFont;
@@ -72,7 +86,7 @@ void MainPanel::Build(MenuUIManager& menu, Widget& parent, const Look& look) {
 
     // The central controls.
     auto* center = parent.AddChild<Widget>("centerGameObjects/0");
-    MenuWidgets::Place(*center, {0.5f, 0.5f}, {1300.f, 760.f}, {0.f, -60.f});
+    MenuWidgets::Place(*center, {0.5f, 0.5f}, {1300.f, 760.f}, {0.f, kCenterY});
     centerGameObjects_.push_back(center);
     nickNameInput_ = center->AddChild<InputField>("nickNameInput");
     MenuWidgets::Place(*nickNameInput_, {0.5f, 0.5f}, {700.f, 104.f}, {0.f, 190.f});
@@ -181,6 +195,35 @@ void MainPanel::SetTextStyle(Color color, float outline) {
 void MainPanel::SetBackground(const std::string& sprite, Color veil) {
     if (menuBackground_) menuBackground_->sprite = sprite;
     if (veil_) veil_->color = veil;
+}
+
+void MainPanel::SetSideTiles(Widget* skins, Widget* fonts, Widget* wheel) {
+    skinsTile_ = skins;
+    fontsTile_ = fonts;
+    wheel_ = wheel;
+}
+
+void MainPanel::LayOut() {
+    Canvas* canvas = menuBackground_ ? menuBackground_->canvas() : nullptr;
+    if (!canvas) return;
+    const Vector2 room = canvas->size();
+    // Square, so its grid stays square, and never smaller than the window.
+    const float side = std::max({room.x, room.y, 2560.f});
+    menuBackground_->sizeDelta = {side, side};
+    veil_->sizeDelta = {room.x + 480.f, room.y + 620.f};
+    const bool portrait = room.y > room.x;
+    const Vector2 tile = portrait ? kPortraitTile : kTile;
+    if (Widget* c = center()) c->anchoredPosition = {0.f, portrait ? kPortraitCenterY : kCenterY};
+    const float title = portrait ? kPortraitTitleY : kTitleY;
+    headerText_->anchoredPosition = {0.f, title};
+    headerShadow_->anchoredPosition = {0.f, title - 14.f};
+    if (skinsTile_) skinsTile_->anchoredPosition = {-tile.x, tile.y};
+    if (fontsTile_) fontsTile_->anchoredPosition = {tile.x, tile.y};
+    if (wheel_) {
+        const bool atEdge = !portrait && room.x >= kWideCanvas;
+        wheel_->anchorMin = wheel_->anchorMax = atEdge ? Vector2{1.f, 0.5f} : Vector2{1.f, 1.f};
+        wheel_->anchoredPosition = atEdge ? kWheelAtEdge : kWheelUnderCoins;
+    }
 }
 
 void MainPanel::Animate(double seconds) {

@@ -59,11 +59,20 @@ public:
     Widget* center() const { return centerGameObjects_.empty() ? nullptr : centerGameObjects_.front(); }
     // The button that opens the free-coin panel (unusable while its list downloads).
     Button* freeCoinPanelButton() const { return freeCoinPanelButton_; }
+    // The shop's two tiles beside Play and the wheel's button, placed with the rest by LayOut.
+    void SetSideTiles(Widget* skins, Widget* fonts, Widget* wheel);
+    // Places the controls for the window's shape: a wide window keeps the wheel at the right
+    // edge, a narrower one moves it under the coins, a portrait one puts the tiles under Play;
+    // the floor always covers the whole window.
+    void LayOut();
     // Lets the cells drift: seconds since the start.
     void Animate(double seconds);
     static constexpr int kModes = 4;
 
 private:
+    Widget* skinsTile_ = nullptr;
+    Widget* fontsTile_ = nullptr;
+    Widget* wheel_ = nullptr;
     Image* menuBackground_ = nullptr;
     Image* veil_ = nullptr;
     Text* headerShadow_ = nullptr;

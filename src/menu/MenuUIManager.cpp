@@ -1,4 +1,5 @@
 #include "menu/MenuUIManager.h"
+#include "platform/ui/Canvas.h"
 #include "match/MatchListener.h"
 #include "match/GameManager.h"
 #include "menu/LevelBar.h"
@@ -49,7 +50,8 @@ void MenuUIManager::Build(Widget& root, const Look& look) {
     // Drawing order: the screen, what shows while it works, the backdrop, the panels, the blocker.
     main_.Build(*this, root, look.main);
     loading_.Build(*this, root, look.loading);
-    main_.AddCenterObject(spinWheel_.BuildMenuButton(*this, root, look.spinWheel));
+    Widget* wheel = spinWheel_.BuildMenuButton(*this, root, look.spinWheel);
+    main_.AddCenterObject(wheel);
     slide_.BuildBackdrop(root, look.blackPanelColor);
     settings_.Build(*this, root, look.settings);
     skins_.Build(*this, root, look.skins);
@@ -58,6 +60,7 @@ void MenuUIManager::Build(Widget& root, const Look& look) {
         // Beside Play: the skin in use, and the font in use.
         preview_.Build(*this, *center, {-500.f, -200.f}, look.skinPreview);
         fontButton_.Build(*this, *center, {500.f, -200.f}, look.fontButton);
+        main_.SetSideTiles(preview_.button(), fontButton_.button(), wheel);
     }
     rateUs_.Build(*this, root, look.rateUs);
     leaderboard_.Build(*this, root, look.leaderboard);
@@ -75,6 +78,11 @@ void MenuUIManager::Build(Widget& root, const Look& look) {
     loading_.BuildNotice(*this, root, look.loading);
     // The consent card covers everything, the panels too.
     gdpr_.Build(*this, root, look.gdpr);
+    // A small or portrait window shrinks the panels to its room rather than cutting them.
+    for (Widget* p : {settings_.panel(), skins_.panel(), fonts_.panel(), rateUs_.panel(), leaderboard_.panel(),
+                      tutorial_.panel(), freeCoin_.panel(), dailyBonus_.panel(), spinWheel_.panel(), earn_.panel(),
+                      levelUp_.panel()})
+        if (p) p->fitToParent = true;
     slide_.BuildBlocker(root);
     main_.ShowCenter(false);
     textRevision_ = Localization::Revision();
@@ -229,7 +237,15 @@ void MenuUIManager::Update() {
         if (GameManager::instance) GameManager::instance->CheckLanguage();
         else CheckLanguage();
     }
-    if (IsMenuShown()) main_.Animate(scene().time.realtimeSinceStartup());
+    if (IsMenuShown()) {
+        main_.LayOut();
+        const Canvas* canvas = root_ ? root_->canvas() : nullptr;
+        const bool portrait = canvas && canvas->size().y > canvas->size().x;
+        skins_.LayOut(portrait);
+        fonts_.LayOut(portrait);
+        dailyBonus_.LayOut(portrait);
+        main_.Animate(scene().time.realtimeSinceStartup());
+    }
     if (IsMenuShown()) spinWheel_.Animate(scene().time.realtimeSinceStartup());
     // The tutorial's clip runs in real time, like a video would.
     if (IsMenuShown()) tutorial_.Advance(scene().time.unscaledDeltaTime());

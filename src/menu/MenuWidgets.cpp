@@ -16,7 +16,7 @@ Text* MenuWidgets::Label(Widget& parent, const std::string& name, Vector2 size, 
     t->fontSize = fontSize;
     t->color = color;
     t->bestFit = true;
-    t->minFontSize = std::max(12, fontSize / 2);
+    t->minFontSize = (fontSize * 3 + 3) / 4;
     return t;
 }
 
@@ -50,7 +50,7 @@ Button* MenuWidgets::MakeButton(Widget& parent, const std::string& name, const s
         t->outlineColor = {0.f, 0.f, 0.f, 0.22f};
         t->outlineWidth = 2.f;
         t->bestFit = true;
-        t->minFontSize = std::max(12, fontSize / 2);
+        t->minFontSize = (fontSize * 3 + 3) / 4;
     }
     return b;
 }

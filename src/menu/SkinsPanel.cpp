@@ -31,8 +31,8 @@ void SkinsPanel::Build(MenuUIManager& menu, Widget& parent, const Look& look) {
                                           });
     MenuWidgets::Picture(*exitButton_, "icon", "icon_close", {50.f, 50.f}, {0.f, 3.f});
     // Between the title and the close button.
-    coins_.Build(p, "coinBalance", {500.f, 405.f}, look.coinPillColor, look.coinTextColor);
-    FreeCoinButton::Build(menu, p, {-640.f, 405.f}, look.freeCoinButtonColor, {1, 1, 1, 1}, phrases_);
+    Image* coinPill = coins_.Build(p, "coinBalance", {500.f, 405.f}, look.coinPillColor, look.coinTextColor);
+    Button* freeCoins = FreeCoinButton::Build(menu, p, {-640.f, 405.f}, look.freeCoinButtonColor, {1, 1, 1, 1}, phrases_);
     for (int i = 0; i < kKinds; ++i) {
         const float x = (static_cast<float>(i) - 2.f) * 280.f;
         Button* tab = MenuWidgets::MakeButton(p, "SkinPanelTypeButton/" + std::to_string(i), "menu/button.svg", {1, 1, 1, 1},
@@ -48,15 +48,18 @@ void SkinsPanel::Build(MenuUIManager& menu, Widget& parent, const Look& look) {
         MenuWidgets::Place(*kind, {0.5f, 0.5f}, {1400.f, 460.f}, {0.f, 0.f});
         skinPanelTypeContents_[static_cast<size_t>(i)] = kind;
     }
+    Button* arrows[2] = {nullptr, nullptr};
     for (int dir : {-1, 1}) {
         Button* arrow = MenuWidgets::MakeButton(p, "SkinsPanelArrowButton/" + std::to_string(dir), "menu_round",
                                                 look.arrowColor, {100.f, 100.f}, {dir * 745.f, -40.f}, 0, {},
                                                 [&menu, dir] { menu.ClickSkinsPanelArrow(dir); });
         MenuWidgets::Picture(*arrow, "icon", dir < 0 ? "icon_arrow_left" : "icon_arrow_right", {52.f, 52.f},
                              {dir * 2.f, 3.f});
+        arrows[dir < 0 ? 0 : 1] = arrow;
     }
     pageText_ = MenuWidgets::Label(p, "pageText", {300.f, 60.f}, {0.f, -395.f}, 40, {});
     panelTexts_.push_back(pageText_);
+    frame_.Set(skinsPanel_, exitButton_, coinPill, freeCoins, arrows[0], arrows[1], pageText_);
     skinsPanel_->SetActive(false);
 }
 

@@ -4,6 +4,7 @@
 #include "menu/ShopCard.h"
 #include "menu/SkinItemData.h"
 #include "menu/CoinBalance.h"
+#include "menu/ShopPanelFrame.h"
 #include "platform/Color.h"
 #include <array>
 #include <string>
@@ -62,7 +63,11 @@ public:
     SkinType currentSkinTypePanel = SkinType::Classic;
     int skinPanelShowingCurrentIndex = 0;
 
+    // Narrows the panel for a portrait window, or widens it back.
+    void LayOut(bool narrow) { frame_.LayOut(narrow); }
+
 private:
+    ShopPanelFrame frame_;
     void PlaceCards(SkinType kind);
     Image* skinsPanel_ = nullptr;
     Button* exitButton_ = nullptr;

@@ -160,10 +160,12 @@ void UiPainter::DrawImage(Image& img, const PxRect& r) {
 
 void UiPainter::DrawText(Text& txt, const PxRect& r) {
     if (txt.text.empty() || txt.color.a <= 0.f) return;
-    int px = static_cast<int>(std::lround(txt.fontSize * scale_));
+    // A panel scaled to fit a small window draws its texts at its scale too.
+    const float k = scale_ * std::fabs(txt.lossyScale().y);
+    int px = static_cast<int>(std::lround(txt.fontSize * k));
     if (px < 2) return;
     int outline = (txt.outlineWidth > 0.f && txt.outlineColor.a > 0.f)
-                      ? std::max(1, static_cast<int>(std::lround(txt.outlineWidth * scale_)))
+                      ? std::max(1, static_cast<int>(std::lround(txt.outlineWidth * k)))
                       : 0;
     auto align = txt.alignment == Text::Align::Left    ? FontCache::Align::Left
                  : txt.alignment == Text::Align::Right ? FontCache::Align::Right
@@ -171,13 +173,22 @@ void UiPainter::DrawText(Text& txt, const PxRect& r) {
     // Lines longer than the rectangle wrap, as in the panels' paragraphs.
     int wrap = r.w >= 1.f && !txt.bestFit ? static_cast<int>(r.w) : 0;
     const FontCache::Label* fit = &fonts_.Get(txt.text, txt.font, px, outline, wrap, align);
+    int drawnPx = px;
     if (txt.bestFit && fit->fill && fit->w > r.w && r.w >= 1.f) {
-        const int minPx = std::max(2, static_cast<int>(std::lround(txt.minFontSize * scale_)));
+        // Never under three quarters of its size, nor under the legible size.
+        const int minPx = std::max({2, static_cast<int>(std::lround(txt.smallestSize() * k)),
+                                    static_cast<int>(std::ceil(canvas_->minTextPixels))});
         const int smaller = std::max(minPx, static_cast<int>(px * r.w / fit->w));
-        if (smaller < px) fit = &fonts_.Get(txt.text, txt.font, smaller, outline, 0, align);
+        if (smaller < px) {
+            fit = &fonts_.Get(txt.text, txt.font, smaller, outline, 0, align);
+            drawnPx = smaller;
+        }
+        // Too long even at its smallest: two lines rather than a smaller one.
+        if (fit->fill && fit->w > r.w && drawnPx <= minPx) fit = &fonts_.Get(txt.text, txt.font, drawnPx, outline, static_cast<int>(r.w), align);
     }
     const FontCache::Label& label = *fit;
     if (!label.fill) return;
+    txt.drawnPx = drawnPx;
     float x = align == FontCache::Align::Left    ? r.x
               : align == FontCache::Align::Right ? r.x + r.w - label.w
                                                  : r.x + (r.w - label.w) * 0.5f;

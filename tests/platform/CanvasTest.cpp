@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/Widget.h"
 
 namespace {
@@ -59,6 +60,36 @@ TEST(Canvas, KeepsTheReferenceHeightOrPortraitWidthAndTakesTheWindowsShape) {
         const Vector2 px = canvas.CanvasToScreen({r.x + r.w, r.y});
         EXPECT_NEAR(px.x, c.w - 40.f * c.scale, 0.05f);
         EXPECT_NEAR(px.y, c.h - 40.f * c.scale, 0.05f);
+    }
+}
+
+TEST(Canvas, KeepsALegibleScaleAndFitsPanelsWithoutShrinkingTheirTextBelowIt) {
+    // The interface's smallest text is 24 units and must reach 12 px: a scale of 0.5 at least. A
+    // panel 1600 units wide, with a close button standing 50 out of its right edge, fits the
+    // window's width less 24 on each side, unless that would draw its own text under 12 px.
+    struct Case { int w, h, font; float scale, panelScale; } cases[] = {
+        {1920, 1080, 24, 1.f, 1.f},                        // room for all of it
+        {800, 600, 40, 600.f / 1080.f, 1392.f / 1650.f},   // 1440 across: fitted
+        {800, 600, 24, 600.f / 1080.f, 0.9f},              // fitting would draw 11 px: 12 / (24 s)
+        {600, 900, 40, 0.5f, 1152.f / 1650.f},             // portrait keeps 0.5, not 0.3125
+        {600, 900, 24, 0.5f, 1.f},                         // its text at 12 px already
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " font " << c.font);
+        Canvas canvas;
+        canvas.minTextPixels = 12.f;
+        canvas.smallestFontSize = 24.f;
+        auto* root = Child(canvas, {0.f, 0.f}, {1.f, 1.f}, {0.5f, 0.5f}, {}, {});
+        auto* panel = Child<Image>(*root, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {1600.f, 700.f});
+        panel->fitToParent = true;
+        auto* close = Child<Image>(*panel, {1.f, 1.f}, {1.f, 1.f}, {0.5f, 0.5f}, {}, {100.f, 100.f});
+        close->raycastTarget = true;
+        auto* label = Child<Text>(*panel, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {400.f, 60.f});
+        label->fontSize = c.font;
+        canvas.SetScreenSize(c.w, c.h);
+        EXPECT_FLOAT_EQ(canvas.scale(), c.scale);
+        EXPECT_NEAR(panel->localScale.x, c.panelScale, 1e-3f);
+        EXPECT_GE(static_cast<float>(label->fontSize) * panel->lossyScale().y * canvas.scale(), 12.f - 1e-3f);
     }
 }
 

@@ -530,6 +530,49 @@ TEST_F(UiFixture, TextsRenderUtf8AlignedInTheirRectangle) {
     EXPECT_GT(LitIn(0, 80, 384, 136), 200);
 }
 
+TEST_F(UiFixture, LabelsShrinkToFitToThreeQuartersAndTheLegibleSizeThenWrapAndFollowTheirPanelsScale) {
+    canvas.minTextPixels = 12.f;
+    auto* panel = canvas.AddChild<Widget>("panel");
+    panel->sizeDelta = {1900.f, 1000.f};
+    auto* t = panel->AddChild<Text>("label");
+    t->fontSize = 200;  // 40 px at the canvas's 0.2
+    t->color = {1.f, 1.f, 1.f, 1.f};
+    t->bestFit = true;
+    t->minFontSize = 12;  // lower than three quarters: the three quarters hold
+    t->text = "GRATIS GRATIS";
+    // The rows the text lights, top to bottom.
+    auto rows = [&] {
+        int top = -1, bottom = -1;
+        for (int y = 0; y < 216; ++y)
+            for (int x = 0; x < 384; ++x)
+                if (Lit(x, y)) {
+                    if (top < 0) top = y;
+                    bottom = y;
+                    break;
+                }
+        return bottom - top;
+    };
+    struct Case { float width, scale; int font, minPx, maxPx; bool twoLines; } cases[] = {
+        {1800.f, 1.f, 200, 40, 40, false},  // fits as it is
+        {1200.f, 1.f, 200, 30, 39, false},  // a little too long: shrinks, down to 30 at most
+        {400.f, 1.f, 200, 30, 30, true},    // far too long: 30 px, on two lines
+        {1200.f, 0.5f, 200, 15, 20, false}, // a panel at half its size draws its text at half
+        {200.f, 1.f, 60, 12, 12, true},     // 12 px, never the 9 of three quarters
+    };
+    int oneLine = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " at " << c.scale);
+        t->sizeDelta = {c.width, 400.f};
+        t->fontSize = c.font;
+        panel->localScale = {c.scale, c.scale};
+        DrawUi();
+        EXPECT_GE(t->drawnPx, c.minPx);
+        EXPECT_LE(t->drawnPx, c.maxPx);
+        if (c.width == 1800.f) oneLine = rows();
+        if (c.twoLines) EXPECT_GT(rows(), oneLine * t->drawnPx / 40 * 3 / 2);
+    }
+}
+
 TEST(RendererWindow, PumpTurnsEventsIntoInput) {
     // The dummy video driver gives a real window and event queue without a display.
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");

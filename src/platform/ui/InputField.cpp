@@ -324,7 +324,7 @@ void InputField::Prepare(const Measure& measure, double seconds) {
     const std::u32string shown = before + comp + value_.substr(static_cast<size_t>(caret_));
     const int full = measure(Encode(shown), text_->font, px);
     if (text_->bestFit && full > inner * scale && inner > 0.f) {
-        const int minPx = std::max(2, static_cast<int>(std::lround(static_cast<float>(text_->minFontSize) * scale)));
+        const int minPx = std::max(2, static_cast<int>(std::lround(static_cast<float>(text_->smallestSize()) * scale)));
         px = std::min(px, std::max(minPx, static_cast<int>(static_cast<float>(px) * inner * scale / static_cast<float>(full))));
     }
     // Where the drawn line starts, as the painter aligns it in its rectangle (whole pixels).

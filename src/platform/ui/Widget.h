@@ -24,6 +24,11 @@ public:
     Vector2 sizeDelta{100.f, 100.f};
     Vector2 localScale{1.f, 1.f};
     bool raycastTarget = false;
+    // A panel larger than a small or portrait window shrinks to fit it: the canvas sets its
+    // scale to fit its parent, with `fitMargin` canvas units free on each side, never above 1 and
+    // never so far that its smallest text drops under the canvas's legible size.
+    bool fitToParent = false;
+    float fitMargin = 24.f;
 
     bool activeSelf() const { return active_; }
     bool activeInHierarchy() const;
