@@ -257,7 +257,8 @@ int GameApp::Run(const RunOptions& o) {
                     static constexpr Renderer::WindowEvent events[] = {Renderer::WindowEvent::Minimized,
                         Renderer::WindowEvent::Restored, Renderer::WindowEvent::FocusLost, Renderer::WindowEvent::FocusGained};
                     pause.OnWindowEvent(events[e]);
-                }};
+                },
+                {}};  // a window draws every frame itself
             script = std::make_unique<ScriptRunner>(w, hooks, 0.0);
             console = std::make_unique<ScriptConsole>();
         }

@@ -569,7 +569,9 @@ TEST_F(UiFixture, LabelsShrinkToFitToThreeQuartersAndTheLegibleSizeThenWrapAndFo
         EXPECT_GE(t->drawnPx, c.minPx);
         EXPECT_LE(t->drawnPx, c.maxPx);
         if (c.width == 1800.f) oneLine = rows();
-        if (c.twoLines) EXPECT_GT(rows(), oneLine * t->drawnPx / 40 * 3 / 2);
+        if (c.twoLines) {
+            EXPECT_GT(rows(), oneLine * t->drawnPx / 40 * 3 / 2);
+        }
     }
 }
 
