@@ -188,9 +188,14 @@ GameWorld::GameWorld(const std::string& dataDir, uint64_t seed, const std::funct
     look.arena = {static_cast<float>(cfg.areaRangeX[0]), static_cast<float>(cfg.areaRangeX[1]),
                   static_cast<float>(cfg.areaRangeY[0]), static_cast<float>(cfg.areaRangeY[1])};
     const auto& h = cfg.hud;
-    look.statistic = {h.panelCardColor, h.panelTextColor, h.panelLabelColor, h.panelAccentColor,
-                      h.xpBarBackColor, h.xpBarFillColor, h.menuButtonColor, h.continueButtonColor};
-    look.exit = {h.panelCardColor, h.panelTextColor, h.leaveButtonColor, h.menuButtonColor, cfg.controls.buttonSize * 0.48f};
+    // The end and pause cards are the menu's cards, in its colours by day and at night.
+    const SceneConfig::Menu& m = cfg.menu;
+    look.statistic = {m.lightModePanelColor, m.darkModePanelColor, m.lightModePanelTextColor, m.darkModePanelTextColor,
+                      h.panelRibbonColor, h.panelAccentColor, m.pillColor, m.xpFillColor, h.levelBadgeColor,
+                      h.menuButtonColor, h.continueButtonColor, m.buttonTextColor};
+    look.exit = {m.lightModePanelColor, m.darkModePanelColor, m.lightModePanelTextColor, m.darkModePanelTextColor,
+                 h.panelRibbonColor, h.leaveButtonColor, h.menuButtonColor, m.buttonTextColor,
+                 cfg.controls.buttonSize * 0.48f};
     look.breakTime = {h.panelCardColor, h.panelTextColor, h.panelAccentColor, h.continueButtonColor};
     look.dim = h.dimColor;
     inGameUI->Build(*hudRoot, look, gm.safeZone);

@@ -136,6 +136,8 @@ const std::vector<SceneValue>& SceneConfig::Describe() {
         {"hud/continueButtonColor", SCENE_MEMBER(hud.continueButtonColor), {0.2, 0.72, 0.38, 1}, {}, "buttons that go on playing"},
         {"hud/leaveButtonColor", SCENE_MEMBER(hud.leaveButtonColor), {0.88, 0.28, 0.3, 1}, {}, "the button that leaves a match"},
         {"hud/dimColor", SCENE_MEMBER(hud.dimColor), {0, 0, 0, 0.45}, {}, "over the arena behind an open panel"},
+        {"hud/panelRibbonColor", SCENE_MEMBER(hud.panelRibbonColor), {0.16, 0.36, 0.78, 1}, {}, "the title ribbon of the end and pause cards"},
+        {"hud/levelBadgeColor", SCENE_MEMBER(hud.levelBadgeColor), {1, 0.72, 0.1, 1}, {}, "the level badge of the end card"},
 
         {"menu/gameModeButtonActivatedColor", SCENE_MEMBER(menu.gameModeButtonActivatedColor), {1, 0.62, 0.1, 1}, {}, "the chosen game mode's button"},
         {"menu/gameModeButtonDeactivatedColor", SCENE_MEMBER(menu.gameModeButtonDeactivatedColor), {0.33, 0.42, 0.62, 1}, {}, "the other game mode buttons"},

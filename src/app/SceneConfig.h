@@ -65,6 +65,7 @@ struct SceneConfig {
         Color localTextColor, botTextColor;
         Color panelCardColor, panelTextColor, panelLabelColor, panelAccentColor, xpBarBackColor, xpBarFillColor,
             menuButtonColor, continueButtonColor, leaveButtonColor, dimColor;
+        Color panelRibbonColor, levelBadgeColor;
     } hud{};
     struct Menu {
         Color gameModeButtonActivatedColor, gameModeButtonDeactivatedColor, activatedButtonColor, deactivatedButtonColor;

@@ -5,7 +5,7 @@
 class Text;
 class Widget;
 
-// The local cell's mass, large at the top-left corner.
+// The local cell's mass, large at the top-left corner, under a small caption.
 class ScorePanel {
 public:
     struct Look {
@@ -15,8 +15,11 @@ public:
     };
     void Build(Widget& parent, const Look& look);
     void Show(int32_t mass);
+    // The caption in the current language.
+    void Relabel();
     const Text* scoreText() const { return scoreText_; }
 
 private:
     Text* scoreText_ = nullptr;
+    Text* caption_ = nullptr;  // says the number is the mass now, apart from the end card's best mass
 };

@@ -60,6 +60,7 @@ void MainPanel::Build(MenuUIManager& menu, Widget& parent, const Look& look) {
     xpSlider_->anchorMax = {1.f, 1.f};
     xpSlider_->sizeDelta = {-76.f, -18.f};
     xpSlider_->anchoredPosition = {26.f, 0.f};
+    xpSlider_->ClipFillTo("menu/bar.svg");
     xpSlider_->color = {0.f, 0.f, 0.f, 0.25f};
     xpSlider_->fillRect()->color = look.xpFillColor;
     levelXPText_ = MenuWidgets::Label(*barBack, "levelXPText", {330.f, 44.f}, {26.f, 0.f}, 28, look.buttonTextColor);
