@@ -1,4 +1,5 @@
 #include "app/GameWorld.h"
+#include "platform/SpriteRenderer.h"
 #include "app/StoreNotice.h"
 #include "platform/HttpClient.h"
 #include "app/CellFactory.h"
@@ -84,6 +85,10 @@ GameWorld::GameWorld(const std::string& dataDir, uint64_t seed, const std::funct
     gm.battleRoyaleObjects = battleRoyale;
     gm.lightModeCameraColor = cfg.lightModeCameraColor;
     gm.darkModeCameraColor = cfg.darkModeCameraColor;
+    gm.lightModeWallColor = cfg.wallColor;
+    gm.darkModeWallColor = cfg.wallColorDark;
+    for (Transform* side : walls->transform.children())
+        if (auto* sr = side->gameObject->GetComponent<SpriteRenderer>()) gm.wallSprites.push_back(sr);
     gm.showSpinWheelMaxCount = cfg.showSpinWheelMaxCount;
     gm.ffaModeLeaderboardIDAndroid = cfg.ffaLeaderboard;
     gm.teamModeLeaderboardIDAndroid = cfg.teamsLeaderboard;
@@ -234,6 +239,7 @@ GameWorld::GameWorld(const std::string& dataDir, uint64_t seed, const std::funct
     menuLook.main.sideButtonColor = mc.sideButtonColor;
     menuLook.main.buttonTextColor = mc.buttonTextColor;
     menuLook.main.pillColor = mc.pillColor;
+    menuLook.main.darkPillColor = mc.darkModePillColor;
     menuLook.main.xpFillColor = mc.xpFillColor;
     menuLook.main.fieldColor = mc.fieldColor;
     menuLook.main.fieldTextColor = mc.fieldTextColor;
