@@ -134,7 +134,7 @@ const std::vector<SceneValue>& SceneConfig::Describe() {
         {"hud/xpBarBackColor", SCENE_MEMBER(hud.xpBarBackColor), {0.25, 0.28, 0.37, 1}, {}, "the empty part of the XP bar"},
         {"hud/xpBarFillColor", SCENE_MEMBER(hud.xpBarFillColor), {0.35, 0.85, 0.45, 1}, {}, "the filled part of the XP bar"},
         {"hud/menuButtonColor", SCENE_MEMBER(hud.menuButtonColor), {0.24, 0.5, 0.95, 1}, {}, "buttons that go back or say no"},
-        {"hud/continueButtonColor", SCENE_MEMBER(hud.continueButtonColor), {0.2, 0.72, 0.38, 1}, {}, "buttons that go on playing"},
+        {"hud/continueButtonColor", SCENE_MEMBER(hud.continueButtonColor), {0.13, 0.6, 0.3, 1}, {}, "buttons that go on playing"},
         {"hud/leaveButtonColor", SCENE_MEMBER(hud.leaveButtonColor), {0.88, 0.28, 0.3, 1}, {}, "the button that leaves a match"},
         {"hud/dimColor", SCENE_MEMBER(hud.dimColor), {0, 0, 0, 0.45}, {}, "over the arena behind an open panel"},
         {"hud/panelRibbonColor", SCENE_MEMBER(hud.panelRibbonColor), {0.16, 0.36, 0.78, 1}, {}, "the title ribbon of the end and pause cards"},

@@ -11,7 +11,7 @@ public:
     struct Look {
         int32_t fontSize = 64;
         Color textColor{1, 1, 1, 1};
-        Color outlineColor{0, 0, 0, 0.5f};
+        Color outlineColor{0, 0, 0, 0.75f};  // dark enough that white reads on the white floor
     };
     void Build(Widget& parent, const Look& look);
     void Show(int32_t mass);

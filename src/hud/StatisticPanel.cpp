@@ -45,7 +45,11 @@ Text* Row(Widget& layout, const std::string& name, std::vector<Text*>& cardTexts
 Button* CardButton(Widget& parent, const std::string& name, Color color, Color textColor,
                    std::vector<std::pair<Text*, std::string>>& labels, const char* phrase) {
     Button* b = MenuWidgets::MakeButton(parent, name, "menu/button.svg", color, kButton, {0.f, 0.f}, 40, textColor, {});
-    labels.push_back({MenuWidgets::LabelOf(*b), phrase});
+    Text* label = MenuWidgets::LabelOf(*b);
+    // A firm rim keeps the white label readable on the lighter button colours.
+    label->outlineColor = {0.f, 0.f, 0.f, 0.5f};
+    label->outlineWidth = 3.f;
+    labels.push_back({label, phrase});
     return b;
 }
 }
@@ -77,7 +81,7 @@ void StatisticPanel::Build(InGameUIManager& ui, Widget& parent, const Look& look
     // A new record has a row of its own, above the score it beats.
     playerStatisticPanelNewRecordText_ =
         MenuWidgets::Label(*layout, "playerStatisticPanelNewRecordText", {kWidth - 160.f, 56.f}, {0.f, 0.f}, 42, look.accentColor);
-    playerStatisticPanelNewRecordText_->outlineColor = {0.f, 0.f, 0.f, 0.45f};
+    playerStatisticPanelNewRecordText_->outlineColor = {0.35f, 0.18f, 0.f, 0.9f};  // gold in a brown rim, on a white or a slate card
     playerStatisticPanelNewRecordText_->outlineWidth = 3.f;
     labels_.push_back({playerStatisticPanelNewRecordText_, "New Record!"});
     // The score is the life's best mass, not the mass it ended with: the row says so.
