@@ -266,6 +266,7 @@ GameWorld::GameWorld(const std::string& dataDir, uint64_t seed, const std::funct
     menuLook.spinWheel.textOutlineColor = mc.textOutlineColor;
     menuLook.earn.okButtonColor = mc.playButtonColor;
     menuLook.earn.buttonTextColor = mc.buttonTextColor;
+    menuLook.earn.veilColor = mc.blackPanelColor;
     menuLook.levelUp.okButtonColor = mc.playButtonColor;
     menuLook.levelUp.buttonTextColor = mc.buttonTextColor;
     if (!cfg.palette.empty()) menuLook.levelUp.item.defaultSkinColor = cfg.palette.front();
