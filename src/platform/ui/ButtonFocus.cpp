@@ -82,8 +82,8 @@ const char* ButtonFocus::RingSprite(const Button& b) {
     const Widget::Rect r = b.canvasRect();
     const float aspect = r.h > 0.f ? r.w / r.h : 1.f;
     const bool round = b.circle || b.sprite.find("round") != std::string::npos;
-    if (round && aspect > 0.8f && aspect < 1.25f) return "focus_circle";
-    return aspect < 1.6f ? "focus_tile" : "focus_pill";
+    if (round && aspect > 0.8f && aspect < 1.25f) return "menu/focus_circle.svg";
+    return aspect < 1.6f ? "menu/focus_tile.svg" : "menu/focus_pill.svg";
 }
 
 void ButtonFocus::Refresh() {
