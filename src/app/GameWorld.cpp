@@ -1,4 +1,5 @@
 #include "app/GameWorld.h"
+#include "platform/SpriteRenderer.h"
 #include "app/StoreNotice.h"
 #include "platform/HttpClient.h"
 #include "app/CellFactory.h"
@@ -84,6 +85,10 @@ GameWorld::GameWorld(const std::string& dataDir, uint64_t seed, const std::funct
     gm.battleRoyaleObjects = battleRoyale;
     gm.lightModeCameraColor = cfg.lightModeCameraColor;
     gm.darkModeCameraColor = cfg.darkModeCameraColor;
+    gm.lightModeWallColor = cfg.wallColor;
+    gm.darkModeWallColor = cfg.wallColorDark;
+    for (Transform* side : walls->transform.children())
+        if (auto* sr = side->gameObject->GetComponent<SpriteRenderer>()) gm.wallSprites.push_back(sr);
     gm.showSpinWheelMaxCount = cfg.showSpinWheelMaxCount;
     gm.ffaModeLeaderboardIDAndroid = cfg.ffaLeaderboard;
     gm.teamModeLeaderboardIDAndroid = cfg.teamsLeaderboard;
@@ -190,9 +195,14 @@ GameWorld::GameWorld(const std::string& dataDir, uint64_t seed, const std::funct
     look.arena = {static_cast<float>(cfg.areaRangeX[0]), static_cast<float>(cfg.areaRangeX[1]),
                   static_cast<float>(cfg.areaRangeY[0]), static_cast<float>(cfg.areaRangeY[1])};
     const auto& h = cfg.hud;
-    look.statistic = {h.panelCardColor, h.panelTextColor, h.panelLabelColor, h.panelAccentColor,
-                      h.xpBarBackColor, h.xpBarFillColor, h.menuButtonColor, h.continueButtonColor};
-    look.exit = {h.panelCardColor, h.panelTextColor, h.leaveButtonColor, h.menuButtonColor, cfg.controls.buttonSize * 0.48f};
+    // The end and pause cards are the menu's cards, in its colours by day and at night.
+    const SceneConfig::Menu& m = cfg.menu;
+    look.statistic = {m.lightModePanelColor, m.darkModePanelColor, m.lightModePanelTextColor, m.darkModePanelTextColor,
+                      h.panelRibbonColor, h.panelAccentColor, m.pillColor, m.xpFillColor, h.levelBadgeColor,
+                      h.menuButtonColor, h.continueButtonColor, m.buttonTextColor};
+    look.exit = {m.lightModePanelColor, m.darkModePanelColor, m.lightModePanelTextColor, m.darkModePanelTextColor,
+                 h.panelRibbonColor, h.leaveButtonColor, h.menuButtonColor, m.buttonTextColor,
+                 cfg.controls.buttonSize * 0.48f};
     look.breakTime = {h.panelCardColor, h.panelTextColor, h.panelAccentColor, h.continueButtonColor};
     look.dim = h.dimColor;
     inGameUI->Build(*hudRoot, look, gm.safeZone);
@@ -231,6 +241,7 @@ GameWorld::GameWorld(const std::string& dataDir, uint64_t seed, const std::funct
     menuLook.main.sideButtonColor = mc.sideButtonColor;
     menuLook.main.buttonTextColor = mc.buttonTextColor;
     menuLook.main.pillColor = mc.pillColor;
+    menuLook.main.darkPillColor = mc.darkModePillColor;
     menuLook.main.xpFillColor = mc.xpFillColor;
     menuLook.main.fieldColor = mc.fieldColor;
     menuLook.main.fieldTextColor = mc.fieldTextColor;
@@ -257,6 +268,7 @@ GameWorld::GameWorld(const std::string& dataDir, uint64_t seed, const std::funct
     menuLook.spinWheel.textOutlineColor = mc.textOutlineColor;
     menuLook.earn.okButtonColor = mc.playButtonColor;
     menuLook.earn.buttonTextColor = mc.buttonTextColor;
+    menuLook.earn.veilColor = mc.blackPanelColor;
     menuLook.levelUp.okButtonColor = mc.playButtonColor;
     menuLook.levelUp.buttonTextColor = mc.buttonTextColor;
     if (!cfg.palette.empty()) menuLook.levelUp.item.defaultSkinColor = cfg.palette.front();

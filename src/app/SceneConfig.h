@@ -20,7 +20,7 @@ struct SceneConfig {
     std::map<std::string, int> layers;  // read by name from physics/layers, not declared one by one
     std::array<int32_t, 2> areaRangeX{}, areaRangeY{};
     float wallThickness{};
-    Color wallColor;
+    Color wallColor, wallColorDark;
     float gridSpacing{};
     Color gridColorLight, gridColorDark;
     float followSpeed{}, cameraStartSize{}, cameraBaseSize{}, cameraMassDivisor{};
@@ -66,6 +66,7 @@ struct SceneConfig {
         Color localTextColor, botTextColor;
         Color panelCardColor, panelTextColor, panelLabelColor, panelAccentColor, xpBarBackColor, xpBarFillColor,
             menuButtonColor, continueButtonColor, leaveButtonColor, dimColor;
+        Color panelRibbonColor, levelBadgeColor;
     } hud{};
     struct Menu {
         Color gameModeButtonActivatedColor, gameModeButtonDeactivatedColor, activatedButtonColor, deactivatedButtonColor;
@@ -75,7 +76,7 @@ struct SceneConfig {
         std::string headerFont, flagSpritePrefix;
         int32_t headerFontSize, nicknameCharacterLimit;
         Color playButtonColor, sideButtonColor, startBiggerColor, closeButtonColor, buttonTextColor, pillColor,
-            xpFillColor, fieldColor, fieldTextColor, blackPanelColor;
+            xpFillColor, fieldColor, fieldTextColor, blackPanelColor, darkModePillColor;
         Color lightModePanelColor, darkModePanelColor, lightModePanelTextColor, darkModePanelTextColor;
         Color lightModeVeilColor, darkModeVeilColor;
         Color videoAdsAvailableColor, videoAdsNotAvailableColor, freeCoinButtonColor;

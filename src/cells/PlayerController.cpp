@@ -218,7 +218,11 @@ void PlayerController::Initialize() {
     // 12.
     if (deathParticle)
         for (ParticleSystem* ps : deathParticle->effects) ps->startColor = currentColor;
-    if (nickNameText) nickNameText->color = currentColor;
+    if (nickNameText) {
+        nickNameText->color = currentColor;
+        // A dark skin's name gets a light rim, so it reads on the night floor as on the day one.
+        nickNameText->outlineColor = currentColor.RelativeLuminance() < 0.2f ? Color{1.f, 1.f, 1.f, 0.85f} : Color{0.f, 0.f, 0.f, 0.6f};
+    }
     if (thisTrailRenderer) {
         thisTrailRenderer->startColor = currentColor;
         thisTrailRenderer->endColor = currentColor;

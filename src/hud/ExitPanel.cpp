@@ -1,9 +1,10 @@
-#include "hud/HudText.h"
 #include "hud/ExitPanel.h"
 #include "hud/InGameUIManager.h"
 #include "hud/PanelSlider.h"
+#include "menu/MenuWidgets.h"
 #include "platform/Localization.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 
 void ExitPanel::Build(InGameUIManager& ui, Widget& hudLayer, Widget& panelLayer, const Look& look) {
@@ -19,33 +20,30 @@ void ExitPanel::Build(InGameUIManager& ui, Widget& hudLayer, Widget& panelLayer,
     icon->raycastTarget = false;
     pauseButton_->onClick = [&ui] { ui.ClickPauseButton(); };
 
-    exitPanel_ = panelLayer.AddChild<Image>("exitPanel");
-    exitPanel_->sizeDelta = {760.f, 380.f};
-    exitPanel_->color = look.cardColor;
-    auto* question = exitPanel_->AddChild<Text>("exitPanelText");
-    question->anchorMin = question->anchorMax = {0.5f, 1.f};
-    question->pivot = {0.5f, 1.f};
-    question->anchoredPosition = {0.f, -50.f};
-    question->sizeDelta = {680.f, 140.f};
-    question->fontSize = 52;
-    question->color = look.textColor;
-    question->outlineColor = {0.f, 0.f, 0.f, 0.35f};
-    question->outlineWidth = 2.f;
-    labels_.push_back({question, "Leave the match?"});
+    look_ = look;
+    exitPanel_ = MenuWidgets::Picture(panelLayer, "exitPanel", "menu/panel.svg", {820.f, 420.f}, {0.f, 0.f}, look.lightCardColor);
+    exitPanel_->raycastTarget = true;
+    Image* ribbon = MenuWidgets::Picture(*exitPanel_, "ribbon", "menu/ribbon.svg", {640.f, 126.f}, {0.f, 0.f}, look.ribbonColor);
+    ribbon->anchorMin = ribbon->anchorMax = {0.5f, 1.f};
+    ribbon->anchoredPosition = {0.f, 8.f};
+    Text* title = MenuWidgets::Label(*ribbon, "exitPanelTitle", {480.f, 76.f}, {0.f, 9.f}, 54, look.buttonTextColor);
+    title->outlineColor = {0.f, 0.f, 0.f, 0.35f};
+    title->outlineWidth = 3.f;
+    labels_.push_back({title, "Pause"});
+    question_ = MenuWidgets::Label(*exitPanel_, "exitPanelText", {700.f, 110.f}, {0.f, 40.f}, 52, look.lightTextColor);
+    labels_.push_back({question_, "Leave the match?"});
+    // Two answers of one size in the menu's button style; "No" first, where the eye lands.
     struct Answer { bool yes; const char* phrase; Color color; float x; } answers[] = {
-        {false, "No", look.noColor, -170.f}, {true, "Yes", look.yesColor, 170.f}};
+        {false, "No", look.noColor, -175.f}, {true, "Yes", look.yesColor, 175.f}};
     for (const Answer& a : answers) {
-        auto* b = exitPanel_->AddChild<Button>(std::string("ExitPanelAnswerButton/") + (a.yes ? "1" : "0"));
-        b->anchorMin = b->anchorMax = {0.5f, 0.f};
-        b->pivot = {0.5f, 0.f};
-        b->anchoredPosition = {a.x, 50.f};
-        b->sizeDelta = {300.f, 100.f};
-        b->color = a.color;
-        Text* t = HudText::Filling(*b, "Text", 46, {1, 1, 1, 1}, 10.f);
-        t->bestFit = true;
-        labels_.push_back({t, a.phrase});
         const bool yes = a.yes;
-        b->onClick = [&ui, yes] { ui.ClickExitPanelAnswer(yes); };
+        Button* b = MenuWidgets::MakeButton(*exitPanel_, std::string("ExitPanelAnswerButton/") + (a.yes ? "1" : "0"),
+                                            "menu/button.svg", a.color, {310.f, 112.f}, {a.x, -120.f}, 48,
+                                            look.buttonTextColor, [&ui, yes] { ui.ClickExitPanelAnswer(yes); });
+        Text* label = MenuWidgets::LabelOf(*b);
+        label->outlineColor = {0.f, 0.f, 0.f, 0.5f};  // a firm rim: the white label reads on red and blue alike
+        label->outlineWidth = 3.f;
+        labels_.push_back({label, a.phrase});
     }
     Relabel();
     PanelSlider::Park(*exitPanel_);
@@ -66,4 +64,10 @@ void ExitPanel::SetPauseColor(Color c) {
 
 void ExitPanel::Relabel() {
     for (auto& [text, phrase] : labels_) text->text = Localization::Get(phrase);
+}
+
+void ExitPanel::SetDark(bool dark) {
+    if (!exitPanel_) return;
+    exitPanel_->color = dark ? look_.darkCardColor : look_.lightCardColor;
+    question_->color = dark ? look_.darkTextColor : look_.lightTextColor;
 }

@@ -14,8 +14,10 @@ class Widget;
 // goes on behind the panel.
 class ExitPanel {
 public:
+    // The card is the menu's, like the end-of-match card's.
     struct Look {
-        Color cardColor{}, textColor{}, yesColor{}, noColor{};
+        Color lightCardColor{}, darkCardColor{}, lightTextColor{}, darkTextColor{}, ribbonColor{}, yesColor{}, noColor{};
+        Color buttonTextColor{1, 1, 1, 1};
         float pauseButtonSize = 110.f;
     };
     void Build(InGameUIManager& ui, Widget& hudLayer, Widget& panelLayer, const Look& look);
@@ -25,9 +27,13 @@ public:
     Button* pauseButton() const { return pauseButton_; }
     void SetPauseColor(Color c);
     void Relabel();
+    // The card and its question in the display mode's colours.
+    void SetDark(bool dark);
 
 private:
     Button* pauseButton_ = nullptr;
     Image* exitPanel_ = nullptr;
+    Text* question_ = nullptr;
+    Look look_{};
     std::vector<std::pair<Text*, std::string>> labels_;
 };

@@ -173,6 +173,8 @@ void InGameUIManager::CheckDarkMode(bool dark) {
     controls_.ApplyColors(bg, img);
     closingArenaPanel_.SetColor(scoreBoardDefaultColor);
     exitPanel_.SetPauseColor(scoreBoardDefaultColor);
+    exitPanel_.SetDark(dark);
+    statisticPanel_.SetDark(dark);
     breakPanel_.SetColor(scoreBoardDefaultColor);
     GameManager* gm = GameManager::instance;
     battleRoyaleMap_.SetColors(dark ? darkModePanelColor : lightModeBattleRoyalePanelColor,
@@ -298,6 +300,7 @@ void InGameUIManager::RefreshTexts() {
     statisticPanel_.Relabel();
     exitPanel_.Relabel();
     breakPanel_.Relabel();
+    scorePanel_.Relabel();
     // What a running match shows from the formats: the tag bars, the battle-royale texts, a notice.
     GameManager* gm = GameManager::instance;
     if (!gm || gm->currentGameState != GameState::Game) return;

@@ -26,7 +26,15 @@ void ScoreBoard::Build(Widget& parent, const Look& look) {
         text->alignment = Text::Align::Left;
         text->bestFit = true;
         text->text.reserve(64);  // room for a rank, a long nickname and a mass: refreshes only copy
-        bars_.push_back({bg, text});
+        auto* marker = bg->AddChild<Image>("localMarker");
+        marker->anchorMin = {0.f, 0.f};
+        marker->anchorMax = {0.f, 1.f};
+        marker->pivot = {1.f, 0.5f};
+        marker->sizeDelta = {10.f, 0.f};
+        marker->color = {1.f, 1.f, 1.f, 1.f};
+        marker->raycastTarget = false;
+        marker->SetActive(false);
+        bars_.push_back({bg, text, marker});
     }
     ranked_.reserve(64);
     line_.reserve(64);
@@ -40,6 +48,7 @@ void ScoreBoard::Init(GameMode mode, int32_t tagModeColorCount, Color defaultCol
     if (mode == GameMode::BattleRoyale) return;
     for (int i = 0; i < barCount(); ++i) {
         bool shown = mode != GameMode::Tag || i < tagModeColorCount;
+        Mark(bars_[i], false);
         bars_[i].background->SetActive(shown);
         if (shown) bars_[i].background->color = defaultColor;
     }
@@ -58,13 +67,20 @@ const std::vector<PlayerController*>& ScoreBoard::Rank(const std::vector<PlayerC
     return ranked_;
 }
 
-void ScoreBoard::Write(int bar, int rank, const PlayerController& cell, Color textColor, bool teams) {
+void ScoreBoard::Mark(Bar& b, bool local) {
+    b.marker->SetActive(local);
+    b.text->outlineColor = {0.f, 0.f, 0.f, local ? 0.9f : 0.5f};
+    b.text->outlineWidth = local ? 3.f : 2.f;
+}
+
+void ScoreBoard::Write(int bar, int rank, const PlayerController& cell, bool local, bool teams) {
     Bar& b = bars_[bar];
     // Into a reused line, then copied into the text's own buffer (no allocation once both have grown).
     Localization::FormatTo(line_, look_.scoreBoardTextFormat,
                            {std::to_string(rank), cell.name, std::to_string(cell.currentMass)});
     b.text->text = line_;
-    b.text->color = textColor;
+    b.text->color = local ? look_.localTextColor : look_.botTextColor;
+    Mark(b, local);
     if (teams) b.background->color = ColorOf(cell.currentTeamModeColor);
 }
 
@@ -75,17 +91,17 @@ void ScoreBoard::ShowRanking(const std::vector<PlayerController*>& ranked, const
         const PlayerController* cell = ranked[k - 1];
         const bool isLocal = cell == local;
         localOnBoard = localOnBoard || isLocal;
-        Write(k - 1, k, *cell, isLocal ? look_.localTextColor : look_.botTextColor, teams);
+        Write(k - 1, k, *cell, isLocal, teams);
     }
     if (n < 1) return;
     if (localOnBoard) {
         // The last bar goes on with the sixth cell, under its fixed number.
-        if (ranked.size() >= 6) Write(n - 1, 6, *ranked[5], look_.botTextColor, teams);
+        if (ranked.size() >= 6) Write(n - 1, 6, *ranked[5], false, teams);
         return;
     }
     auto it = std::find(ranked.begin(), ranked.end(), local);
     if (it == ranked.end()) return;
-    Write(n - 1, static_cast<int>(it - ranked.begin()) + 1, **it, look_.localTextColor, teams);
+    Write(n - 1, static_cast<int>(it - ranked.begin()) + 1, **it, true, teams);
 }
 
 void ScoreBoard::ShowTagCount(int index, TagModeColor color, int count, const std::string& format) {
@@ -95,6 +111,7 @@ void ScoreBoard::ShowTagCount(int index, TagModeColor color, int count, const st
     b.background->color = ColorOf(color);
     b.text->text = Localization::Format(format, {Localization::Get(phrases[static_cast<int>(color)]), std::to_string(count)});
     b.text->color = look_.botTextColor;
+    Mark(b, false);
 }
 
 Color ScoreBoard::ColorOf(TagModeColor c) const {

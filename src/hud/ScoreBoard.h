@@ -50,8 +50,11 @@ public:
     bool shown() const;
 
 private:
-    struct Bar { Image* background; Text* text; };
-    void Write(int bar, int rank, const PlayerController& cell, Color textColor, bool teams);
+    struct Bar { Image* background; Text* text; Image* marker; };
+    void Write(int bar, int rank, const PlayerController& cell, bool local, bool teams);
+    // The player's own line: a white tab at the bar's edge and a heavy dark outline, which read on
+    // the slate bar and on every team colour alike.
+    void Mark(Bar& b, bool local);
     Look look_;
     Widget* root_ = nullptr;
     std::vector<Bar> bars_;

@@ -19,9 +19,11 @@ class Widget;
 // after a rewarded video or for 1000 coins.
 class StatisticPanel {
 public:
+    // The card is the menu's: white by day, slate at night, with a ribbon title, the level badge
+    // and the menu's buttons.
     struct Look {
-        Color cardColor{}, textColor{}, labelColor{}, accentColor{}, barBackColor{}, barFillColor{};
-        Color buttonColor{}, continueColor{};
+        Color lightCardColor{}, darkCardColor{}, lightTextColor{}, darkTextColor{}, ribbonColor{}, accentColor{};
+        Color barBackColor{}, barFillColor{}, badgeColor{}, buttonColor{}, continueColor{}, buttonTextColor{1, 1, 1, 1};
     };
     void Build(InGameUIManager& ui, Widget& parent, const Look& look);
     Widget& panel() const { return *playerStatisticPanel_; }
@@ -43,11 +45,24 @@ public:
     void Hide();
     // Writes the labels and button texts in the current language.
     void Relabel();
+    // The card and its texts in the display mode's colours.
+    void SetDark(bool dark);
 
     // hh:mm:ss of the whole seconds alive.
     static std::string TimeText(float timeAlive);
 
 private:
+    // The bar's numbers: the XP reached against the threshold of the next level.
+    void ShowXP();
+    void ArrangeButtons();
+
+    Image* card_ = nullptr;
+    float buttonsY_ = 0.f;            // the bottom of the row of buttons, from the card's top
+
+    Look look_{};
+    std::vector<Text*> cardTexts_;    // drawn on the card: they follow the display mode
+    Text* playerStatisticPanelXPText_ = nullptr;
+    float xpSliver_ = 0.f;            // what the bar's value carries over the saved XP
     Widget* playerStatisticPanel_ = nullptr;
     VerticalLayout* playerStatisticPanelBackgroundLayout_ = nullptr;
     Text* playerStatisticPanelScoreText_ = nullptr;

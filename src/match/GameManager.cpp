@@ -109,6 +109,7 @@ void GameManager::CheckDarkMode() {
     if (MenuUIManager::instance) MenuUIManager::instance->CheckDarkMode(dark);
     if (InGameUIManager::instance) InGameUIManager::instance->CheckDarkMode(dark);
     if (mainCamera) mainCamera->backgroundColor = dark ? darkModeCameraColor : lightModeCameraColor;
+    for (SpriteRenderer* wall : wallSprites) wall->color = dark ? darkModeWallColor : lightModeWallColor;
 }
 
 void GameManager::CheckLanguage() {

@@ -48,6 +48,10 @@ public:
     GameObject* battleRoyaleObjects = nullptr;
     Color lightModeCameraColor{0.93f, 0.95f, 0.98f, 1.f};
     Color darkModeCameraColor{0.09f, 0.1f, 0.14f, 1.f};
+    // The ground outside the arena, by display mode: solid on the white floor, a quiet slab at night.
+    std::vector<class SpriteRenderer*> wallSprites;
+    Color lightModeWallColor{0.55f, 0.6f, 0.7f, 1.f};
+    Color darkModeWallColor{0.2f, 0.22f, 0.29f, 1.f};
     bool isStartedBattleRoyale = false;
     int32_t alivePlayersCount = 0;
     float lastPauseTime = 0.f;

@@ -26,6 +26,8 @@ void DailyBonusItem::Build(Widget& parent, Vector2 size, Vector2 position, const
                                              {w * 0.84f, h * 0.22f}, {0.f, -h * 0.35f}, static_cast<int>(h * 0.09f),
                                              look.buttonTextColor, [this] { ClickCollectButton(); });
     collectButton_->SetActive(false);
+    collectedMark_ = MenuWidgets::Picture(*card_, "collectedMark", "menu_check", {h * 0.3f, h * 0.3f}, {0.f, -h * 0.33f});
+    collectedMark_->SetActive(false);
 }
 
 void DailyBonusItem::Initialize(const std::string& dayFormat) {
@@ -34,6 +36,7 @@ void DailyBonusItem::Initialize(const std::string& dayFormat) {
     coinText_->text = std::to_string(price);
     if (Text* label = MenuWidgets::LabelOf(*collectButton_)) label->text = Localization::Get("COLLECT");
     collectButton_->SetActive(active);
+    collectedMark_->SetActive(collected && !active);
     card_->color = cardColor_;
     card_->color.a = active ? 1.f : 0.3f;
     // White on the bright card, a dark gold that still reads on the faded ones.
@@ -47,6 +50,9 @@ bool DailyBonusItem::ClickCollectButton() {
     // Once per opening: the card stops being the active one as soon as it has paid.
     if (!active || !onCollect_) return false;
     active = false;
+    collected = true;
+    collectButton_->SetActive(false);
+    collectedMark_->SetActive(true);
     onCollect_();
     return true;
 }

@@ -24,6 +24,7 @@ public:
     int32_t index = 0;  // the day, from 1
     int32_t price = 0;  // coins
     bool active = false;
+    bool collected = false;  // a day of this run already paid: its card carries a tick
 
     // A card named "Day" + index, `size` across, centred at `position`; `onCollect` runs on a
     // collect tap of the active card.
@@ -41,6 +42,7 @@ private:
     Button* collectButton_ = nullptr;
     Text* dayHeaderText_ = nullptr;
     Text* coinText_ = nullptr;
+    Image* collectedMark_ = nullptr;
     Color cardColor_{}, textColor_{}, fadedTextColor_{};
     std::function<void()> onCollect_;
 };

@@ -87,7 +87,10 @@ bool DailyBonusPanel::CheckDailyBonus(const std::string& dayFormat) {
     if (day == 0) return false;
     // Two days or more away (either way): the run starts again.
     if (day == 1) PlayerPrefs::SetInt("CurrentDayValue", 1);
-    for (auto& item : spawnedDailyBonusItems_) item->active = item->index == day;
+    for (auto& item : spawnedDailyBonusItems_) {
+        item->active = item->index == day;
+        item->collected = item->index < day;
+    }
     Redraw(dayFormat);
     return true;
 }

@@ -7,9 +7,13 @@
 #include "platform/ui/Text.h"
 
 void EarnCoinPanel::Build(MenuUIManager& menu, Widget& parent, const Look& look) {
-    earnPanel_ = MenuWidgets::Picture(parent, "earnPanel", "menu/panel.svg", {820.f, 640.f}, {0.f, -1080.f});
+    // The panel holds a veil over whatever it opened from, then its card and the prize.
+    earnPanel_ = MenuWidgets::Picture(parent, "earnPanel", "", {820.f, 640.f}, {0.f, -1080.f}, {0.f, 0.f, 0.f, 0.f});
     earnPanel_->raycastTarget = true;
     Widget& p = *earnPanel_;
+    Image* veil = MenuWidgets::Picture(p, "earnPanelVeil", "", {6000.f, 6000.f}, {0.f, 0.f}, look.veilColor);
+    veil->raycastTarget = true;
+    card_ = MenuWidgets::Picture(p, "earnPanelCard", "menu/panel.svg", {820.f, 640.f}, {0.f, 0.f});
     Text* title = MenuWidgets::Label(p, "title", {700.f, 90.f}, {0.f, 222.f}, 58, {});
     phrases_.Add(title, "CONGRATULATIONS!");
     panelTexts_.push_back(title);
@@ -17,7 +21,10 @@ void EarnCoinPanel::Build(MenuUIManager& menu, Widget& parent, const Look& look)
     glow->circle = true;
     earnPanelCoinImage_ = MenuWidgets::Picture(p, "earnPanelCoinImage", "icon_coin", {180.f, 180.f}, {0.f, 50.f});
     earnPanelXPImage_ = MenuWidgets::Picture(p, "earnPanelXPImage", "icon_xp", {180.f, 180.f}, {0.f, 50.f});
-    earnCoinText_ = MenuWidgets::Label(p, "earnCoinText", {700.f, 90.f}, {0.f, -120.f}, 66, {});
+    earnCoinText_ = MenuWidgets::Label(p, "earnCoinText", {460.f, 90.f}, {100.f, -120.f}, 66, {});
+    unitIcons_[0] = MenuWidgets::Picture(p, "earnCoinUnit", "icon_coin", {80.f, 80.f}, {-170.f, -120.f});
+    unitIcons_[1] = MenuWidgets::Picture(p, "earnXPUnit", "icon_xp", {80.f, 80.f}, {-170.f, -120.f});
+    for (Image* i : unitIcons_) i->preserveAspect = true;
     panelTexts_.push_back(earnCoinText_);
     Button* ok = MenuWidgets::MakeButton(p, "ExitButton", "menu/button.svg", look.okButtonColor, {340.f, 120.f},
                                          {0.f, -240.f}, 50, look.buttonTextColor, [&menu] {
@@ -32,6 +39,9 @@ void EarnCoinPanel::Show(int earnType, int32_t value, const std::string& format)
     value_ = value;
     earnPanelCoinImage_->SetActive(earnType == 0);
     earnPanelXPImage_->SetActive(earnType == 1);
+    unitIcons_[0]->SetActive(earnType == 0);
+    unitIcons_[1]->SetActive(earnType == 1);
+    earnCoinText_->anchoredPosition.x = earnType <= 1 ? 100.f : 0.f;
     earnCoinText_->text = Localization::Format(format, {std::to_string(value)});
 }
 
@@ -40,7 +50,7 @@ Widget* EarnCoinPanel::panel() const { return earnPanel_; }
 bool EarnCoinPanel::shown() const { return earnPanel_ && earnPanel_->activeSelf(); }
 
 void EarnCoinPanel::SetColors(Color panel, Color text) {
-    if (earnPanel_) earnPanel_->color = panel;
+    if (card_) card_->color = panel;
     for (Text* t : panelTexts_) t->color = text;
 }
 

@@ -18,6 +18,7 @@ public:
         Color okButtonColor{0.2f, 0.78f, 0.35f, 1.f};
         Color buttonTextColor{1, 1, 1, 1};
         Color glowColor{1.f, 0.85f, 0.3f, 0.35f};
+        Color veilColor{0.02f, 0.03f, 0.08f, 0.62f};  // dims the wheel or the panel the prize came from
     };
     void Build(MenuUIManager& menu, Widget& parent, const Look& look);
     // 0 coins, 1 XP, 2 a purchase; `format` is the translated "Earn {0}".
@@ -32,6 +33,8 @@ private:
     Text* earnCoinText_ = nullptr;
     Image* earnPanelCoinImage_ = nullptr;
     Image* earnPanelXPImage_ = nullptr;
+    Image* card_ = nullptr;
+    Image* unitIcons_[2] = {nullptr, nullptr};  // the prize's unit beside its number: coin, XP
     int32_t value_ = 0;
     std::vector<Text*> panelTexts_;
     PhraseLabels phrases_;

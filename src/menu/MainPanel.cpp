@@ -69,11 +69,15 @@ void MainPanel::Build(MenuUIManager& menu, Widget& parent, const Look& look) {
     auto* level = parent.AddChild<Widget>("levelPanel");
     MenuWidgets::Place(*level, {0.f, 1.f}, {560.f, 120.f}, {320.f, -80.f});
     auto* barBack = MenuWidgets::Picture(*level, "xpBar", "menu/bar.svg", {420.f, 56.f}, {60.f, 0.f}, look.pillColor);
+    pills_ = {coins, barBack};
+    pillColor_ = look.pillColor;
+    darkPillColor_ = look.darkPillColor;
     xpSlider_ = barBack->AddChild<Slider>("xpSlider");
     xpSlider_->anchorMin = {0.f, 0.f};
     xpSlider_->anchorMax = {1.f, 1.f};
     xpSlider_->sizeDelta = {-76.f, -18.f};
     xpSlider_->anchoredPosition = {26.f, 0.f};
+    xpSlider_->ClipFillTo("menu/bar.svg");
     xpSlider_->color = {0.f, 0.f, 0.f, 0.25f};
     xpSlider_->fillRect()->color = look.xpFillColor;
     levelXPText_ = MenuWidgets::Label(*barBack, "levelXPText", {330.f, 44.f}, {26.f, 0.f}, 28, look.buttonTextColor);
@@ -190,6 +194,10 @@ void MainPanel::SetTextStyle(Color color, float outline) {
         t->outlineWidth = outline;
     }
     if (headerShadow_) headerShadow_->outlineWidth = outline;
+}
+
+void MainPanel::SetDark(bool dark) {
+    for (Image* p : pills_) p->color = dark ? darkPillColor_ : pillColor_;
 }
 
 void MainPanel::SetBackground(const std::string& sprite, Color veil) {

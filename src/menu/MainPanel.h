@@ -30,6 +30,7 @@ public:
         Color freeCoinButtonColor{1.f, 0.7f, 0.15f, 1.f};
         Color buttonTextColor{1, 1, 1, 1};
         Color pillColor{0.1f, 0.12f, 0.22f, 0.55f};
+        Color darkPillColor{0.25f, 0.3f, 0.46f, 0.95f};  // on the dark floor the pills stand lighter
         Color xpFillColor{0.3f, 0.85f, 1.f, 1.f};
         Color fieldColor{1, 1, 1, 1};
         Color fieldTextColor{0.1f, 0.12f, 0.2f, 1.f};
@@ -52,6 +53,8 @@ public:
     void AddCenterObject(Widget* group) { centerGameObjects_.push_back(group); }
     bool centerShown() const;
     // The title's and mode label's colour and outline, and the backdrop, per display mode.
+    // The coin and level pills in the display mode's glass.
+    void SetDark(bool dark);
     void SetTextStyle(Color color, float outline);
     void SetBackground(const std::string& sprite, Color veil);
     void RefreshTexts() { phrases_.Refresh(); }
@@ -92,4 +95,6 @@ private:
     std::vector<Widget*> centerGameObjects_;
     Button* freeCoinPanelButton_ = nullptr;
     PhraseLabels phrases_;
+    std::vector<Image*> pills_;
+    Color pillColor_{}, darkPillColor_{};
 };

@@ -188,6 +188,7 @@ void MenuUIManager::CheckDarkMode(bool dark) {
                           dark ? darkModeLoadingTextOutlineValue : lightModeLoadingTextOutlineValue);
     if (GameManager* gm = GameManager::instance)
         main_.SetBackground(dark ? gm->backgroundDark : gm->backgroundLight, dark ? darkModeVeilColor : lightModeVeilColor);
+    main_.SetDark(dark);
     const Color panel = dark ? darkModePanelColor : lightModePanelColor;
     const Color text = dark ? darkModePanelTextColor : lightModePanelTextColor;
     settings_.SetColors(panel, text);

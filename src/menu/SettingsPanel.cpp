@@ -22,7 +22,7 @@ Text* RowLabel(Widget& panel, const char* name, float y, PhraseLabels& phrases, 
 
 // The rows from top to bottom (anchored y in the panel).
 constexpr float kTitleY = 390.f, kButtonsRowY = 250.f, kDarkModeY = 120.f, kLanguageY = -20.f, kSoundY = -170.f,
-                kMusicY = -270.f, kLinksY = -410.f;
+                kMusicY = -270.f, kLinksY = -384.f;  // the links keep a margin above the card's foot
 
 // A volume from 0 to 100 per cent: heard at once while it moves, saved when the finger lets go.
 Slider* VolumeSlider(Widget& panel, const char* name, float y, Audio::Channel channel, const SettingsPanel::Look& look) {

@@ -128,3 +128,23 @@ TEST_F(MenuScriptTest, AutoplayPlaysMatchAfterMatchThroughTheEndPanelAndTheMenu)
     const bool alive = r["local"]["alive"].get<bool>();
     EXPECT_EQ(r["events"]["matches"].get<int>(), deaths + (alive ? 1 : 0));
 }
+
+TEST_F(MenuScriptTest, TheEndAndPauseCardsAndTheTeamsBoardAreDrawnLightAndDarkInEnglishAndJapaneseAtTwoSizes) {
+    // Kept for a look: <test temp dir>/end-shots/<language>-<width>x<height>-<picture>.png.
+    const fs::path keep = fs::path(::testing::TempDir()) / "end-shots";
+    fs::create_directories(keep);
+    for (const char* language : {"English", "Japanese"}) {
+        for (const auto& [w, h] : {std::pair{1920, 1080}, std::pair{1280, 720}}) {
+            const std::string args = std::string("--language ") + language + " --width " + std::to_string(w) +
+                                     " --height " + std::to_string(h);
+            ASSERT_EQ(Play("end_panel_looks.txt", args), 0) << Output();
+            ASSERT_EQ(Play("teams_scoreboard.txt", args), 0) << Output();
+            for (const char* shot : {"exit-light.png", "end-light.png", "exit-dark.png", "end-dark.png", "teams-scoreboard.png"}) {
+                ExpectPicture(dir / shot);
+                fs::copy_file(dir / shot, keep / (std::string(language) + "-" + std::to_string(w) + "x" + std::to_string(h) +
+                                                  "-" + shot),
+                              fs::copy_options::overwrite_existing);
+            }
+        }
+    }
+}

@@ -6,8 +6,6 @@
 
 namespace {
 constexpr float kMargin = 10.f;    // canvas units between a button and its ring
-constexpr float kThickness = 6.f;  // the ring's line
-const Color kRingColor{1.f, 0.76f, 0.05f, 1.f};  // amber: seen on the light and the dark floor
 
 void Collect(Widget& w, std::vector<Button*>& out) {
     if (!w.activeSelf()) return;
@@ -70,22 +68,22 @@ void ButtonFocus::BuildRing() {
     Canvas& canvas = events_.canvas();
     ring_ = canvas.AddChild<Widget>("focusRing");
     ring_->anchorMin = ring_->anchorMax = ring_->pivot = {0.f, 0.f};
-    struct Bar { const char* name; Vector2 aMin, aMax, pivot, size; } bars[] = {
-        {"Top", {0.f, 1.f}, {1.f, 1.f}, {0.5f, 1.f}, {0.f, kThickness}},
-        {"Bottom", {0.f, 0.f}, {1.f, 0.f}, {0.5f, 0.f}, {0.f, kThickness}},
-        {"Left", {0.f, 0.f}, {0.f, 1.f}, {0.f, 0.5f}, {kThickness, 0.f}},
-        {"Right", {1.f, 0.f}, {1.f, 1.f}, {1.f, 0.5f}, {kThickness, 0.f}},
-    };
-    for (const Bar& b : bars) {
-        auto* img = ring_->AddChild<Image>(b.name);
-        img->anchorMin = b.aMin;
-        img->anchorMax = b.aMax;
-        img->pivot = b.pivot;
-        img->sizeDelta = b.size;
-        img->color = kRingColor;
-        img->raycastTarget = false;
-    }
+    ringImage_ = ring_->AddChild<Image>("Ring");
+    ringImage_->anchorMin = {0.f, 0.f};
+    ringImage_->anchorMax = {1.f, 1.f};
+    ringImage_->sizeDelta = {0.f, 0.f};
+    ringImage_->raycastTarget = false;
     ring_->SetActive(false);
+}
+
+const char* ButtonFocus::RingSprite(const Button& b) {
+    // The ring follows the button's outline: a circle round a round button, rounded corners
+    // round a tile or a wide button.
+    const Widget::Rect r = b.canvasRect();
+    const float aspect = r.h > 0.f ? r.w / r.h : 1.f;
+    const bool round = b.circle || b.sprite.find("round") != std::string::npos;
+    if (round && aspect > 0.8f && aspect < 1.25f) return "menu/focus_circle.svg";
+    return aspect < 1.6f ? "menu/focus_tile.svg" : "menu/focus_pill.svg";
 }
 
 void ButtonFocus::Refresh() {
@@ -98,6 +96,7 @@ void ButtonFocus::Refresh() {
     const Widget::Rect r = focused_->canvasRect();
     ring_->anchoredPosition = {r.x - kMargin, r.y - kMargin};
     ring_->sizeDelta = {r.w + 2.f * kMargin, r.h + 2.f * kMargin};
+    ringImage_->sprite = RingSprite(*focused_);
     ring_->SetActive(true);
     ring_->SetAsLastSibling();  // over every panel that came after it
 }

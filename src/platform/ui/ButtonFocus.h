@@ -33,8 +33,10 @@ public:
 private:
     bool IsCandidate(const Button* b) const;
     void BuildRing();
+    static const char* RingSprite(const Button& b);
 
     EventSystem& events_;
     Button* focused_ = nullptr;  // only ever compared with the live tree before it is used
     Widget* ring_ = nullptr;
+    class Image* ringImage_ = nullptr;  // amber art in the focused button's shape
 };

@@ -30,9 +30,18 @@ void Slider::SetValue(float v) {
 
 float Slider::normalizedValue() const { return max_ == min_ ? 0.f : std::clamp((value_ - min_) / (max_ - min_), 0.f, 1.f); }
 
+void Slider::ClipFillTo(const std::string& trackSprite) {
+    sprite = trackSprite;
+    fill_->sprite = trackSprite;
+    fill_->fillMethod = FillMethod::Horizontal;
+    clipped_ = true;
+    Refresh();
+}
+
 void Slider::Refresh() {
     const float x = normalizedValue();
-    fill_->anchorMax = {x, 1.f};
+    fill_->anchorMax = {clipped_ ? 1.f : x, 1.f};
+    fill_->fillAmount = clipped_ ? x : 1.f;
     if (handle_) handle_->anchorMin = handle_->anchorMax = {x, 0.5f};
 }
 

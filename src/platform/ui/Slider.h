@@ -17,6 +17,9 @@ public:
     // The share of the bar the value fills, 0 to 1.
     float normalizedValue() const;
     Image* fillRect() const { return fill_; }
+    // Draws the fill as the part of a full-length sprite up to the value, so a rounded track's
+    // fill keeps the track's rounded ends instead of a square bar inside them.
+    void ClipFillTo(const std::string& trackSprite);
     // A knob that rides the end of the fill; made on the first call.
     Image* AddHandle(Vector2 size);
     Image* handleRect() const { return handle_; }
@@ -35,4 +38,5 @@ private:
     Image* handle_ = nullptr;
     float min_ = 0.f, max_ = 1.f, value_ = 0.f;
     Image* fill_ = nullptr;
+    bool clipped_ = false;
 };
