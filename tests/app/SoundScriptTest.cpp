@@ -49,7 +49,7 @@ TEST_F(SoundScriptTest, TheVolumesAreSlidersOfTheSettings) {
 TEST_F(SoundScriptTest, AMinimisedWindowPlaysNothing) {
     const std::string cmd = "cd '" + dir.string() + "' && env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=dummy "
                             "SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME='" + (dir / "config").string() + "' timeout 120 " +
-                            GLEAMIO_BINARY + " --console --autoplay --seconds 25 --width 640 --height 360 --data-dir '" +
+                            GLEAMIO_BINARY + " --console --autoplay --seconds 30 --width 640 --height 360 --data-dir '" +
                             (dir / "prefs").string() + "' --report report.json < '" + ScriptPath("sound_minimised.txt") +
                             "' > out.txt 2>&1";
     const int code = std::system(cmd.c_str());
