@@ -8,94 +8,52 @@ class Fanout : public MatchListener {
 public:
     std::vector<MatchListener*> listeners;
 
-    void OnMatchStarted() override {
-        for (MatchListener* l : listeners) l->OnMatchStarted();
+    // Calls the same operation on each listener, in the order they were added.
+    template <class... Params, class... Args>
+    void Each(void (MatchListener::*op)(Params...), Args&&... args) {
+        for (MatchListener* l : listeners) (l->*op)(args...);
     }
-    void OnServerSetUp() override {
-        for (MatchListener* l : listeners) l->OnServerSetUp();
-    }
+
+    void OnMatchStarted() override { Each(&MatchListener::OnMatchStarted); }
+    void OnServerSetUp() override { Each(&MatchListener::OnServerSetUp); }
     void OnKill(const PlayerController& eater, const PlayerController& eaten, int32_t eaterMass, int32_t eatenMass,
                 CharacterType eaterForm, CharacterType eatenForm) override {
-        for (MatchListener* l : listeners) l->OnKill(eater, eaten, eaterMass, eatenMass, eaterForm, eatenForm);
+        Each(&MatchListener::OnKill, eater, eaten, eaterMass, eatenMass, eaterForm, eatenForm);
     }
-    void OnCellDied(const PlayerController& cell) override {
-        for (MatchListener* l : listeners) l->OnCellDied(cell);
-    }
-    void OnBotRespawned(const PlayerController& bot) override {
-        for (MatchListener* l : listeners) l->OnBotRespawned(bot);
-    }
-    void OnBoost(const PlayerController& cell) override {
-        for (MatchListener* l : listeners) l->OnBoost(cell);
-    }
-    void OnBombThrown(const PlayerController& cell) override {
-        for (MatchListener* l : listeners) l->OnBombThrown(cell);
-    }
-    void OnGhostForm(const PlayerController& cell) override {
-        for (MatchListener* l : listeners) l->OnGhostForm(cell);
-    }
+    void OnCellDied(const PlayerController& cell) override { Each(&MatchListener::OnCellDied, cell); }
+    void OnBotRespawned(const PlayerController& bot) override { Each(&MatchListener::OnBotRespawned, bot); }
+    void OnBoost(const PlayerController& cell) override { Each(&MatchListener::OnBoost, cell); }
+    void OnBombThrown(const PlayerController& cell) override { Each(&MatchListener::OnBombThrown, cell); }
+    void OnGhostForm(const PlayerController& cell) override { Each(&MatchListener::OnGhostForm, cell); }
     void OnDrain(const PlayerController& ghost, const PlayerController& circle) override {
-        for (MatchListener* l : listeners) l->OnDrain(ghost, circle);
+        Each(&MatchListener::OnDrain, ghost, circle);
     }
     void OnItemTaken(const PlayerController& cell, Item item) override {
-        for (MatchListener* l : listeners) l->OnItemTaken(cell, item);
+        Each(&MatchListener::OnItemTaken, cell, item);
     }
-    void OnItemRefilled(Item item) override {
-        for (MatchListener* l : listeners) l->OnItemRefilled(item);
-    }
-    void OnBotStateEntered(int state) override {
-        for (MatchListener* l : listeners) l->OnBotStateEntered(state);
-    }
-    void OnKillNotification() override {
-        for (MatchListener* l : listeners) l->OnKillNotification();
-    }
-    void OnSafeAreaStageBegun(int32_t stage) override {
-        for (MatchListener* l : listeners) l->OnSafeAreaStageBegun(stage);
-    }
-    void OnPlayerSkillReported(const char* skill) override {
-        for (MatchListener* l : listeners) l->OnPlayerSkillReported(skill);
-    }
+    void OnItemRefilled(Item item) override { Each(&MatchListener::OnItemRefilled, item); }
+    void OnBotStateEntered(int state) override { Each(&MatchListener::OnBotStateEntered, state); }
+    void OnKillNotification() override { Each(&MatchListener::OnKillNotification); }
+    void OnSafeAreaStageBegun(int32_t stage) override { Each(&MatchListener::OnSafeAreaStageBegun, stage); }
+    void OnPlayerSkillReported(const char* skill) override { Each(&MatchListener::OnPlayerSkillReported, skill); }
     void OnHighScore(const std::string& leaderboard, int32_t score) override {
-        for (MatchListener* l : listeners) l->OnHighScore(leaderboard, score);
+        Each(&MatchListener::OnHighScore, leaderboard, score);
     }
-    void OnBattleRoyaleAlive(int32_t alive) override {
-        for (MatchListener* l : listeners) l->OnBattleRoyaleAlive(alive);
-    }
-    void OnStatisticPanel() override {
-        for (MatchListener* l : listeners) l->OnStatisticPanel();
-    }
-    void OnAdRewarded(int videoAdType) override {
-        for (MatchListener* l : listeners) l->OnAdRewarded(videoAdType);
-    }
-    void OnShield(const PlayerController& cell) override {
-        for (MatchListener* l : listeners) l->OnShield(cell);
-    }
-    void OnGhostBlink(const PlayerController& cell) override {
-        for (MatchListener* l : listeners) l->OnGhostBlink(cell);
-    }
-    void OnBombHitGhost(const PlayerController& ghost) override {
-        for (MatchListener* l : listeners) l->OnBombHitGhost(ghost);
-    }
+    void OnBattleRoyaleAlive(int32_t alive) override { Each(&MatchListener::OnBattleRoyaleAlive, alive); }
+    void OnStatisticPanel() override { Each(&MatchListener::OnStatisticPanel); }
+    void OnAdRewarded(int videoAdType) override { Each(&MatchListener::OnAdRewarded, videoAdType); }
+    void OnShield(const PlayerController& cell) override { Each(&MatchListener::OnShield, cell); }
+    void OnGhostBlink(const PlayerController& cell) override { Each(&MatchListener::OnGhostBlink, cell); }
+    void OnBombHitGhost(const PlayerController& ghost) override { Each(&MatchListener::OnBombHitGhost, ghost); }
     void OnCountdown(Countdown which, int32_t secondsLeft) override {
-        for (MatchListener* l : listeners) l->OnCountdown(which, secondsLeft);
+        Each(&MatchListener::OnCountdown, which, secondsLeft);
     }
-    void OnSafeAreaShrinking(int32_t stage) override {
-        for (MatchListener* l : listeners) l->OnSafeAreaShrinking(stage);
-    }
-    void OnLevelUp(int32_t level) override {
-        for (MatchListener* l : listeners) l->OnLevelUp(level);
-    }
-    void OnCoinsPaid(int32_t coins) override {
-        for (MatchListener* l : listeners) l->OnCoinsPaid(coins);
-    }
-    void OnDailyBonusCollected(int32_t coins) override {
-        for (MatchListener* l : listeners) l->OnDailyBonusCollected(coins);
-    }
-    void OnSpinWheelTick() override {
-        for (MatchListener* l : listeners) l->OnSpinWheelTick();
-    }
-    void OnSpinWheelPrize(bool xp, int32_t amount) override {
-        for (MatchListener* l : listeners) l->OnSpinWheelPrize(xp, amount);
-    }
+    void OnSafeAreaShrinking(int32_t stage) override { Each(&MatchListener::OnSafeAreaShrinking, stage); }
+    void OnLevelUp(int32_t level) override { Each(&MatchListener::OnLevelUp, level); }
+    void OnCoinsPaid(int32_t coins) override { Each(&MatchListener::OnCoinsPaid, coins); }
+    void OnDailyBonusCollected(int32_t coins) override { Each(&MatchListener::OnDailyBonusCollected, coins); }
+    void OnSpinWheelTick() override { Each(&MatchListener::OnSpinWheelTick); }
+    void OnSpinWheelPrize(bool xp, int32_t amount) override { Each(&MatchListener::OnSpinWheelPrize, xp, amount); }
 };
 
 Fanout& All() {

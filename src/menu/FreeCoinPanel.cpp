@@ -211,6 +211,8 @@ void FreeCoinPanel::PumpIcons(MenuUIManager& menu) {
             iconTickets_.erase(std::remove(iconTickets_.begin(), iconTickets_.end(), *ticket), iconTickets_.end());
             IconArrived(menu, pending, r);
             PumpIcons(menu);
+            // The cache is trimmed once the last icon of the list is in, not at every arrival.
+            if (iconTickets_.empty() && iconQueue_.empty()) TrimIconCache(PlayerPrefs::DataFolder(), listedIcons_);
         });
         iconTickets_.push_back(*ticket);
     }
@@ -226,7 +228,6 @@ void FreeCoinPanel::IconArrived(MenuUIManager& menu, const PendingIcon& pending,
     const std::string sprite = LoadNewSprite(pending.path);
     if (sprite.empty()) return;
     AddGameCard(menu, pending.listIndex, pending.game, sprite);
-    TrimIconCache(PlayerPrefs::DataFolder(), listedIcons_);
     CutPages();
     CheckFreeCoinPanel();
 }

@@ -54,19 +54,13 @@ protected:
     }
     // The shipped data with the scene pointed at the server.
     std::string GameData() {
-        std::ifstream in(std::string(GLEAMIO_SOURCE_DIR) + "/data/scene.json");
-        json scene = json::parse(in, nullptr, true, true);
+        json scene = ShippedScene();
         scene["freeCoins"]["gamesListBaseUrl"] = server.BaseUrl() + "/games/";
         scene["freeCoins"]["freeCoinPanelItemCountOnView"] = 3;
         scene["freeCoins"]["videoAdsPrice"] = 100;
         scene["links"]["androidURL"] = "https://store.example/Gleam";
         scene["services"]["consentHost"] = server.BaseUrl();
-        const fs::path data = dir / "data";
-        fs::create_directories(data);
-        for (const auto& e : fs::directory_iterator(std::string(GLEAMIO_SOURCE_DIR) + "/data"))
-            if (e.is_regular_file()) fs::copy_file(e.path(), data / e.path().filename(), fs::copy_options::overwrite_existing);
-        std::ofstream(data / "scene.json") << scene.dump(2);
-        return data.string();
+        return WriteGameData(scene);
     }
     int Play(const std::string& script, const std::string& gameData) {
         const std::string path = ScriptPath(script);

@@ -37,16 +37,10 @@ protected:
                              {"AppleId", ""}, {"Visible", 1}, {"AppleCoin", 1}});
         GamesListDownload numbers(3);
         server.Route("/games/MyGames.json?t" + std::to_string(numbers.NextNumber()), {200, json{{"items", items}}.dump()});
-        std::ifstream in(std::string(GLEAMIO_SOURCE_DIR) + "/data/scene.json");
-        json scene = json::parse(in, nullptr, true, true);
+        json scene = ShippedScene();
         scene["freeCoins"]["gamesListBaseUrl"] = server.BaseUrl() + "/games/";
         scene["services"]["consentHost"] = server.BaseUrl();
-        const fs::path data = dir / "data";
-        fs::create_directories(data);
-        for (const auto& e : fs::directory_iterator(std::string(GLEAMIO_SOURCE_DIR) + "/data"))
-            if (e.is_regular_file()) fs::copy_file(e.path(), data / e.path().filename(), fs::copy_options::overwrite_existing);
-        std::ofstream(data / "scene.json") << scene.dump(2);
-        gameData = data.string();
+        gameData = WriteGameData(scene);
     }
     // Plays the sweep in a window of w x h in its own folder; returns the exit code.
     int Sweep(const std::string& folder, int w, int h, const std::string& language) {

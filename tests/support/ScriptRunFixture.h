@@ -30,6 +30,23 @@ protected:
         std::ifstream in(dir / "out.txt");
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
+    // The shipped scene.json, for a test to change before WriteGameData.
+    static nlohmann::json ShippedScene() {
+        std::ifstream in(std::string(GLEAMIO_SOURCE_DIR) + "/data/scene.json");
+        return nlohmann::json::parse(in, nullptr, true, true);
+    }
+    // A copy of the shipped data folder in the test's folder with `scene` as its scene.json, for
+    // --game-data; returns its path.
+    std::string WriteGameData(const nlohmann::json& scene) const {
+        const std::filesystem::path data = dir / "data";
+        std::filesystem::create_directories(data);
+        for (const auto& e : std::filesystem::directory_iterator(std::string(GLEAMIO_SOURCE_DIR) + "/data"))
+            if (e.is_regular_file())
+                std::filesystem::copy_file(e.path(), data / e.path().filename(),
+                                           std::filesystem::copy_options::overwrite_existing);
+        std::ofstream(data / "scene.json") << scene.dump(2);
+        return data.string();
+    }
     nlohmann::json Load(const std::string& file) const { return nlohmann::json::parse(std::ifstream(dir / file)); }
     // The first widget of a dump that a script would name so: by its name or the end of its path.
     static const nlohmann::json* Widget(const nlohmann::json& dump, const std::string& name) {
