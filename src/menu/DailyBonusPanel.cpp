@@ -2,6 +2,7 @@
 #include "match/MatchListener.h"
 #include "menu/MenuUIManager.h"
 #include "menu/MenuWidgets.h"
+#include "menu/PanelSlide.h"
 #include "platform/PlayerPrefs.h"
 #include "platform/WallClock.h"
 #include "platform/ui/Image.h"
@@ -19,7 +20,7 @@ constexpr float kNarrowPanelW = 1180.f, kNarrowLineW = 1100.f, kLineW = 1200.f;
 
 void DailyBonusPanel::Build(MenuUIManager& menu, Widget& parent, const Look& look) {
     look_ = look;
-    dailyBonusPanel_ = MenuWidgets::Picture(parent, "dailyBonusPanel", "menu/panel.svg", {kPanelW, kPanelH}, {0.f, -1080.f});
+    dailyBonusPanel_ = MenuWidgets::Picture(parent, "dailyBonusPanel", "menu/panel.svg", {kPanelW, kPanelH}, PanelSlide::kHidden);
     dailyBonusPanel_->raycastTarget = true;
     Image* ribbon = MenuWidgets::Picture(*dailyBonusPanel_, "ribbon", "menu/ribbon.svg", {760.f, 150.f}, {0.f, kPanelH / 2.f - 20.f},
                                          look.titleColor);
@@ -109,6 +110,11 @@ void DailyBonusPanel::Redraw(const std::string& dayFormat) {
 Widget* DailyBonusPanel::panel() const { return dailyBonusPanel_; }
 
 bool DailyBonusPanel::shown() const { return dailyBonusPanel_ && dailyBonusPanel_->activeSelf(); }
+
+// The day's card closes only by collecting it.
+bool DailyBonusPanel::Back(MenuUIManager&) { return true; }
+
+void DailyBonusPanel::RefreshTexts(const MenuUIManager& menu) { RefreshTexts(menu.dailyBonusDayTextFormat); }
 
 void DailyBonusPanel::SetColors(Color panel, Color text) {
     if (dailyBonusPanel_) dailyBonusPanel_->color = panel;

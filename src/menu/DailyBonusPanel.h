@@ -1,4 +1,5 @@
 #pragma once
+#include "menu/MenuPanel.h"
 #include "menu/DailyBonusItem.h"
 #include "menu/PhraseLabels.h"
 #include "platform/Color.h"
@@ -15,7 +16,7 @@ class Widget;
 // The daily bonus: a run of day cards, one of which can be collected once a day. Collections one
 // day apart walk along the run (the last card repeats); a longer gap, or a clock set back by a
 // day or more, starts it again at the first card.
-class DailyBonusPanel {
+class DailyBonusPanel : public MenuPanel {
 public:
     struct Look {
         DailyBonusItem::Look card;
@@ -34,11 +35,13 @@ public:
     // collection), else a day from 1. Whole days of `elapsedSeconds` count, truncated toward 0.
     static int32_t DayToOffer(int32_t currentDayValue, int32_t dayCount, int64_t elapsedSeconds);
 
-    Widget* panel() const;
-    bool shown() const;
+    Widget* panel() const override;
+    bool shown() const override;
     const std::vector<std::unique_ptr<DailyBonusItem>>& items() const { return spawnedDailyBonusItems_; }
-    void SetColors(Color panel, Color text);
+    void SetColors(Color panel, Color text) override;
     void RefreshTexts(const std::string& dayFormat);
+    void RefreshTexts(const MenuUIManager& menu) override;
+    bool Back(MenuUIManager& menu) override;
 
     static constexpr const char* kNever = "0001-01-01T00:00:00";  // "never collected"
 

@@ -1,6 +1,7 @@
 #include "menu/EarnCoinPanel.h"
 #include "menu/MenuUIManager.h"
 #include "menu/MenuWidgets.h"
+#include "menu/PanelSlide.h"
 #include "platform/Localization.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -8,7 +9,7 @@
 
 void EarnCoinPanel::Build(MenuUIManager& menu, Widget& parent, const Look& look) {
     // The panel holds a veil over whatever it opened from, then its card and the prize.
-    earnPanel_ = MenuWidgets::Picture(parent, "earnPanel", "", {820.f, 640.f}, {0.f, -1080.f}, {0.f, 0.f, 0.f, 0.f});
+    earnPanel_ = MenuWidgets::Picture(parent, "earnPanel", "", {820.f, 640.f}, PanelSlide::kHidden, {0.f, 0.f, 0.f, 0.f});
     earnPanel_->raycastTarget = true;
     Widget& p = *earnPanel_;
     Image* veil = MenuWidgets::Picture(p, "earnPanelVeil", "", {6000.f, 6000.f}, {0.f, 0.f}, look.veilColor);
@@ -48,6 +49,13 @@ void EarnCoinPanel::Show(int earnType, int32_t value, const std::string& format)
 Widget* EarnCoinPanel::panel() const { return earnPanel_; }
 
 bool EarnCoinPanel::shown() const { return earnPanel_ && earnPanel_->activeSelf(); }
+
+bool EarnCoinPanel::Back(MenuUIManager& menu) {
+    menu.ClickExitButton(static_cast<int>(MenuUIManager::ExitType::EarnCoinPanel));
+    return true;
+}
+
+void EarnCoinPanel::RefreshTexts(const MenuUIManager& menu) { RefreshTexts(menu.earnCoinTextFormat); }
 
 void EarnCoinPanel::SetColors(Color panel, Color text) {
     if (card_) card_->color = panel;

@@ -1,4 +1,5 @@
 #pragma once
+#include "menu/MenuPanel.h"
 #include "menu/PhraseLabels.h"
 #include "platform/Color.h"
 #include <cstdint>
@@ -12,7 +13,7 @@ class Widget;
 
 // The card that tells the player what a prize paid: "Earn 3500" with the coin or the XP icon (a
 // purchase shows neither).
-class EarnCoinPanel {
+class EarnCoinPanel : public MenuPanel {
 public:
     struct Look {
         Color okButtonColor{0.2f, 0.78f, 0.35f, 1.f};
@@ -23,10 +24,12 @@ public:
     void Build(MenuUIManager& menu, Widget& parent, const Look& look);
     // 0 coins, 1 XP, 2 a purchase; `format` is the translated "Earn {0}".
     void Show(int earnType, int32_t value, const std::string& format);
-    Widget* panel() const;
-    bool shown() const;
-    void SetColors(Color panel, Color text);
+    Widget* panel() const override;
+    bool shown() const override;
+    void SetColors(Color panel, Color text) override;
     void RefreshTexts(const std::string& format);
+    void RefreshTexts(const MenuUIManager& menu) override;
+    bool Back(MenuUIManager& menu) override;
 
 private:
     Image* earnPanel_ = nullptr;

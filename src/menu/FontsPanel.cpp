@@ -3,6 +3,7 @@
 #include "menu/ItemInShop.h"
 #include "menu/MenuUIManager.h"
 #include "menu/MenuWidgets.h"
+#include "menu/PanelSlide.h"
 #include "platform/GameObject.h"
 #include "platform/PlayerPrefs.h"
 #include "platform/Scene.h"
@@ -13,7 +14,7 @@
 
 void FontsPanel::Build(MenuUIManager& menu, Widget& parent, const Look& look) {
     look_ = look;
-    fontsPanel_ = MenuWidgets::Picture(parent, "fontsPanel", "menu/panel.svg", {1640.f, 860.f}, {0.f, -1080.f});
+    fontsPanel_ = MenuWidgets::Picture(parent, "fontsPanel", "menu/panel.svg", {1640.f, 860.f}, PanelSlide::kHidden);
     fontsPanel_->raycastTarget = true;
     Widget& p = *fontsPanel_;
     Text* title = MenuWidgets::Label(p, "title", {700.f, 100.f}, {0.f, 355.f}, 64, {});
@@ -116,6 +117,12 @@ void FontsPanel::Arrow(int direction) {
 Widget* FontsPanel::panel() const { return fontsPanel_; }
 
 bool FontsPanel::shown() const { return fontsPanel_ && fontsPanel_->activeSelf(); }
+
+// Not while a purchase error holds the close button.
+bool FontsPanel::Back(MenuUIManager& menu) {
+    if (exitButton_->interactable) menu.ClickExitButton(static_cast<int>(MenuUIManager::ExitType::FontsPanel));
+    return true;
+}
 
 void FontsPanel::SetColors(Color panel, Color text) {
     if (fontsPanel_) fontsPanel_->color = panel;

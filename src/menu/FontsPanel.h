@@ -1,4 +1,5 @@
 #pragma once
+#include "menu/MenuPanel.h"
 #include "menu/FontItemData.h"
 #include "menu/PhraseLabels.h"
 #include "menu/ShopCard.h"
@@ -17,7 +18,7 @@ class Widget;
 
 // The font shop: the nickname fonts as cards, shown a page at a time, with page arrows and a
 // close button. Every card is made once; pages only show and hide them.
-class FontsPanel {
+class FontsPanel : public MenuPanel {
 public:
     struct Look {
         ShopCard::Look card;
@@ -40,13 +41,14 @@ public:
     ItemInShop* Card(const std::string& name) const;
     void Arrow(int direction);
 
-    Widget* panel() const;
+    Widget* panel() const override;
     Button* exitButton() const { return exitButton_; }
-    bool shown() const;
-    void SetColors(Color panel, Color text);
+    bool shown() const override;
+    void SetColors(Color panel, Color text) override;
     // The balance in the header, in sight while the shop covers the menu's.
     CoinBalance& coins() { return coins_; }
-    void RefreshTexts() { phrases_.Refresh(); }
+    void RefreshTexts(const MenuUIManager&) override { phrases_.Refresh(); }
+    bool Back(MenuUIManager& menu) override;
     const std::vector<std::vector<ItemInShop*>>& pages() const { return pages_; }
 
     int fontPanelShowingCurrentIndex = 0;

@@ -3,6 +3,7 @@
 #include "match/SavedKeys.h"
 #include "menu/MenuUIManager.h"
 #include "menu/MenuWidgets.h"
+#include "menu/PanelSlide.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/PlayerPrefs.h"
@@ -26,7 +27,7 @@ void FreeCoinPanel::Build(MenuUIManager& menu, Widget& parent, const Look& look,
     settings_.itemCountOnView = std::max(1, settings_.itemCountOnView);
     download_.Seed(settings_.seed);
     const float width = std::max(1100.f, kCardSpacing * static_cast<float>(settings_.itemCountOnView) + 320.f);
-    freeCoinPanel_ = MenuWidgets::Picture(parent, "freeCoinPanel", "menu/panel.svg", {width, 820.f}, {0.f, -1080.f});
+    freeCoinPanel_ = MenuWidgets::Picture(parent, "freeCoinPanel", "menu/panel.svg", {width, 820.f}, PanelSlide::kHidden);
     freeCoinPanel_->raycastTarget = true;
     Widget& p = *freeCoinPanel_;
     Text* title = MenuWidgets::Label(p, "title", {800.f, 100.f}, {0.f, 320.f}, 64, {});
@@ -55,6 +56,11 @@ void FreeCoinPanel::Build(MenuUIManager& menu, Widget& parent, const Look& look,
 Widget* FreeCoinPanel::panel() const { return freeCoinPanel_; }
 
 bool FreeCoinPanel::shown() const { return freeCoinPanel_ && freeCoinPanel_->activeSelf(); }
+
+bool FreeCoinPanel::Back(MenuUIManager& menu) {
+    menu.ClickExitButton(static_cast<int>(MenuUIManager::ExitType::FreeCoinPanel));
+    return true;
+}
 
 void FreeCoinPanel::SetColors(Color panel, Color text) {
     if (freeCoinPanel_) freeCoinPanel_->color = panel;

@@ -1,4 +1,5 @@
 #pragma once
+#include "menu/MenuPanel.h"
 #include "menu/FreeCoinItem.h"
 #include "menu/MyGamesData.h"
 #include "menu/PhraseLabels.h"
@@ -25,7 +26,7 @@ class Widget;
 // soon as the list is read: the cards whose icons are cached are there at once, and the others
 // join in list order as their icons arrive, a few downloads at a time, each with its own time
 // limit; an icon is made small and written on the download's worker, so no frame waits for it.
-class FreeCoinPanel {
+class FreeCoinPanel : public MenuPanel {
 public:
     struct Look {
         FreeCoinItem::Look card;
@@ -51,10 +52,11 @@ public:
     static constexpr uintmax_t kIconCacheBytes = 24u << 20;
 
     void Build(MenuUIManager& menu, Widget& parent, const Look& look, const Settings& settings);
-    Widget* panel() const;
-    bool shown() const;
-    void SetColors(Color panel, Color text);
-    void RefreshTexts() { phrases_.Refresh(); }
+    Widget* panel() const override;
+    bool shown() const override;
+    void SetColors(Color panel, Color text) override;
+    void RefreshTexts(const MenuUIManager&) override { phrases_.Refresh(); }
+    bool Back(MenuUIManager& menu) override;
     // The buttons that open the panel: unusable while the list downloads and the cards are built.
     void SetFreeCoinButtons(std::vector<Button*> buttons) { freeCoinButtons_ = std::move(buttons); }
 

@@ -48,6 +48,9 @@ void GdprPanel::Show(bool show) {
 
 bool GdprPanel::shown() const { return gdprPanel_ && gdprPanel_->activeSelf(); }
 
+// The consent card has no way out but accepting.
+bool GdprPanel::Back(MenuUIManager&) { return true; }
+
 void GdprPanel::SetColors(Color panel, Color text) {
     if (card_) card_->color = panel;
     for (Text* t : panelTexts_) t->color = text;

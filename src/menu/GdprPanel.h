@@ -1,4 +1,5 @@
 #pragma once
+#include "menu/MenuPanel.h"
 #include "menu/PhraseLabels.h"
 #include "platform/Color.h"
 #include <vector>
@@ -12,7 +13,7 @@ class Widget;
 // The data-consent card of a first start: what the game does with the player's data, the terms
 // and privacy pages, and one way out, accepting. It covers the whole menu with its own veil, so
 // nothing behind it can be pressed until it is accepted.
-class GdprPanel {
+class GdprPanel : public MenuPanel {
 public:
     struct Look {
         Color veilColor{0.f, 0.f, 0.f, 0.6f};
@@ -22,9 +23,12 @@ public:
     };
     void Build(MenuUIManager& menu, Widget& parent, const Look& look);
     void Show(bool show);
-    bool shown() const;
-    void SetColors(Color panel, Color text);
-    void RefreshTexts() { phrases_.Refresh(); }
+    // Shown in place over everything: it does not slide.
+    Widget* panel() const override { return nullptr; }
+    bool shown() const override;
+    void SetColors(Color panel, Color text) override;
+    void RefreshTexts(const MenuUIManager&) override { phrases_.Refresh(); }
+    bool Back(MenuUIManager& menu) override;
 
 private:
     Image* gdprPanel_ = nullptr;

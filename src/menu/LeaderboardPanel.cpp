@@ -1,6 +1,7 @@
 #include "menu/LeaderboardPanel.h"
 #include "menu/MenuUIManager.h"
 #include "menu/MenuWidgets.h"
+#include "menu/PanelSlide.h"
 #include "platform/GameServices.h"
 #include "platform/PlayerPrefs.h"
 #include "platform/ui/Button.h"
@@ -9,7 +10,7 @@
 
 void LeaderboardPanel::Build(MenuUIManager& menu, Widget& parent, const Look& look) {
     look_ = look;
-    leaderBoardPanel_ = MenuWidgets::Picture(parent, "leaderBoardPanel", "menu/panel.svg", {1400.f, 820.f}, {0.f, -1080.f});
+    leaderBoardPanel_ = MenuWidgets::Picture(parent, "leaderBoardPanel", "menu/panel.svg", {1400.f, 820.f}, PanelSlide::kHidden);
     leaderBoardPanel_->raycastTarget = true;
     Widget& p = *leaderBoardPanel_;
     Text* title = MenuWidgets::Label(p, "title", {900.f, 100.f}, {0.f, 330.f}, 62, {});
@@ -80,9 +81,12 @@ Widget* LeaderboardPanel::panel() const { return leaderBoardPanel_; }
 
 bool LeaderboardPanel::shown() const { return leaderBoardPanel_ && leaderBoardPanel_->activeSelf(); }
 
+// The page closes by its own button only: the back key goes on to the panels under it.
+bool LeaderboardPanel::Back(MenuUIManager&) { return false; }
+
 void LeaderboardPanel::SetColors(Color panel, Color text) {
     if (leaderBoardPanel_) leaderBoardPanel_->color = panel;
     for (Text* t : texts_) t->color = text;
 }
 
-void LeaderboardPanel::RefreshTexts() { phrases_.Refresh(); }
+void LeaderboardPanel::RefreshTexts(const MenuUIManager&) { phrases_.Refresh(); }

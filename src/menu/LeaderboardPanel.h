@@ -1,4 +1,5 @@
 #pragma once
+#include "menu/MenuPanel.h"
 #include "menu/PhraseLabels.h"
 #include "platform/Color.h"
 #include <cstdint>
@@ -13,7 +14,7 @@ class Widget;
 
 // The leaderboard page of the game services: the best FFA and Teams scores side by side, each
 // row a place, a profile and a score, the signed-in player's own rows picked out.
-class LeaderboardPanel {
+class LeaderboardPanel : public MenuPanel {
 public:
     struct Look {
         Color closeButtonColor{0.93f, 0.3f, 0.33f, 1.f};
@@ -27,10 +28,11 @@ public:
     // Fills both boards from the platform's scores and slides the page in.
     void Show(MenuUIManager& menu, const GameServices& services, const std::string& ffaBoard,
               const std::string& teamsBoard);
-    Widget* panel() const;
-    bool shown() const;
-    void SetColors(Color panel, Color text);
-    void RefreshTexts();
+    Widget* panel() const override;
+    bool shown() const override;
+    void SetColors(Color panel, Color text) override;
+    void RefreshTexts(const MenuUIManager& menu) override;
+    bool Back(MenuUIManager& menu) override;
 
 private:
     struct Row {

@@ -155,6 +155,12 @@ Widget* LevelUpPanel::panel() const { return levelUpPanel_; }
 
 bool LevelUpPanel::shown() const { return levelUpPanel_ && levelUpPanel_->activeSelf(); }
 
+// While more levels follow, the card closes by itself and holds the key meanwhile.
+bool LevelUpPanel::Back(MenuUIManager& menu) {
+    if (exitShown()) menu.ClickExitButton(static_cast<int>(MenuUIManager::ExitType::LevelUpPanel));
+    return true;
+}
+
 bool LevelUpPanel::exitShown() const { return levelUpPanelExitButton_ && levelUpPanelExitButton_->activeSelf(); }
 
 void LevelUpPanel::SetColors(Color panel, Color text) {

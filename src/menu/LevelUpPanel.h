@@ -1,4 +1,5 @@
 #pragma once
+#include "menu/MenuPanel.h"
 #include "menu/FontItemData.h"
 #include "menu/PhraseLabels.h"
 #include "menu/SkinItemData.h"
@@ -18,7 +19,7 @@ class Widget;
 
 // The card of a new level: the level reached, the coins it pays (70 a level number) and up to
 // four skins and four fonts it unlocks. Several levels gained at once show one after another.
-class LevelUpPanel {
+class LevelUpPanel : public MenuPanel {
 public:
     struct Look {
         UnlockedItem::Look item;
@@ -54,13 +55,14 @@ public:
                                                           const std::vector<SkinItemData>& special);
     static std::vector<const FontItemData*> UnlockedFonts(int32_t level, const std::vector<FontItemData>& fonts);
 
-    Widget* panel() const;
-    bool shown() const;
+    Widget* panel() const override;
+    bool shown() const override;
     bool exitShown() const;
     const std::array<UnlockedItem, kSlots>& skinItems() const { return spawnedUnlockedSkinItems_; }
     const std::array<UnlockedItem, kSlots>& fontItems() const { return spawnedUnlockedFontItems_; }
-    void SetColors(Color panel, Color text);
-    void RefreshTexts() { phrases_.Refresh(); }
+    void SetColors(Color panel, Color text) override;
+    void RefreshTexts(const MenuUIManager&) override { phrases_.Refresh(); }
+    bool Back(MenuUIManager& menu) override;
 
 private:
     void Layout();

@@ -1,6 +1,7 @@
 #include "menu/LoadingPanel.h"
 #include "menu/MenuUIManager.h"
 #include "menu/MenuWidgets.h"
+#include "menu/PanelSlide.h"
 #include "match/GameManager.h"
 #include "platform/Localization.h"
 #include "platform/ui/Button.h"
@@ -53,7 +54,7 @@ void LoadingPanel::Build(MenuUIManager& menu, Widget& parent, const Look& look) 
 
 void LoadingPanel::BuildNotice(MenuUIManager& menu, Widget& parent, const Look& look) {
     internetConnectionNotification_ = MenuWidgets::Picture(parent, "internetConnectionNotification", "menu/notice.svg",
-                                                           {860.f, 480.f}, {0.f, -1080.f});
+                                                           {860.f, 480.f}, PanelSlide::kHidden);
     internetConnectionNotification_->raycastTarget = true;
     MenuWidgets::Picture(*internetConnectionNotification_, "icon", "icon_no_connection", {120.f, 120.f}, {0.f, 150.f});
     Text* title = MenuWidgets::Label(*internetConnectionNotification_, "title", {760.f, 70.f}, {0.f, 52.f}, 50, {});
@@ -143,6 +144,11 @@ Widget* LoadingPanel::notice() const { return internetConnectionNotification_; }
 
 bool LoadingPanel::noticeShown() const {
     return internetConnectionNotification_ && internetConnectionNotification_->activeSelf();
+}
+
+bool LoadingPanel::Back(MenuUIManager& menu) {
+    menu.ClickExitButton(static_cast<int>(MenuUIManager::ExitType::InternetConnectionNotification));
+    return true;
 }
 
 void LoadingPanel::SetTextStyle(Color color, float outline) {

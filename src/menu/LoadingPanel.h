@@ -1,4 +1,5 @@
 #pragma once
+#include "menu/MenuPanel.h"
 #include "menu/PhraseLabels.h"
 #include "platform/Color.h"
 #include "platform/Sequence.h"
@@ -13,8 +14,9 @@ class Widget;
 
 // What the menu shows while it works: the loading sequence of the first start, the connecting
 // sequence before a match (which makes the offline match look like an online join) with its
-// start-bigger offer, the spinner both turn, and the no-connection notice.
-class LoadingPanel {
+// start-bigger offer, the spinner both turn, and the no-connection notice. Among the menu's panels
+// it is that notice: the rest is the menu screen's own.
+class LoadingPanel : public MenuPanel {
 public:
     struct Look {
         Color textOutlineColor{0.1f, 0.13f, 0.3f, 1.f};
@@ -44,6 +46,11 @@ public:
     bool noticeShown() const;
     void SetTextStyle(Color color, float outline);
     void SetNoticeColors(Color panel, Color text);
+    Widget* panel() const override { return notice(); }
+    bool shown() const override { return noticeShown(); }
+    void SetColors(Color panel, Color text) override { SetNoticeColors(panel, text); }
+    void RefreshTexts(const MenuUIManager&) override { RefreshTexts(); }
+    bool Back(MenuUIManager& menu) override;
     // The offer's line names the mass it gives.
     void SetStartBiggerMass(int32_t mass);
     void RefreshTexts();

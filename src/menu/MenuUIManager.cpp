@@ -21,7 +21,12 @@
 
 MenuUIManager* MenuUIManager::instance = nullptr;
 
-MenuUIManager::MenuUIManager(GameObject* owner) : Component(owner) {
+MenuUIManager::MenuUIManager(GameObject* owner)
+    : Component(owner),
+      // Top first, as the back key asks them: the consent card over everything, the notice, the
+      // prize cards over the wheel and the day's cards, then the side panels.
+      panels_{&gdpr_,    &loading_, &levelUp_, &earn_,    &spinWheel_, &dailyBonus_, &settings_,
+              &skins_,   &fonts_,   &rateUs_,  &tutorial_, &freeCoin_,  &leaderboard_} {
     isFirstInit = true;
     if (!instance) instance = this;
     owner->scene->AddUpdate(this);
@@ -79,10 +84,8 @@ void MenuUIManager::Build(Widget& root, const Look& look) {
     // The consent card covers everything, the panels too.
     gdpr_.Build(*this, root, look.gdpr);
     // A small or portrait window shrinks the panels to its room rather than cutting them.
-    for (Widget* p : {settings_.panel(), skins_.panel(), fonts_.panel(), rateUs_.panel(), leaderboard_.panel(),
-                      tutorial_.panel(), freeCoin_.panel(), dailyBonus_.panel(), spinWheel_.panel(), earn_.panel(),
-                      levelUp_.panel()})
-        if (p) p->fitToParent = true;
+    for (MenuPanel* p : panels_)
+        if (Widget* w = p->panel()) w->fitToParent = true;
     slide_.BuildBlocker(root);
     main_.ShowCenter(false);
     textRevision_ = Localization::Revision();
@@ -191,38 +194,14 @@ void MenuUIManager::CheckDarkMode(bool dark) {
     main_.SetDark(dark);
     const Color panel = dark ? darkModePanelColor : lightModePanelColor;
     const Color text = dark ? darkModePanelTextColor : lightModePanelTextColor;
-    settings_.SetColors(panel, text);
-    dailyBonus_.SetColors(panel, text);
-    spinWheel_.SetColors(panel, text);
-    earn_.SetColors(panel, text);
-    levelUp_.SetColors(panel, text);
-    rateUs_.SetColors(panel, text);
-    leaderboard_.SetColors(panel, text);
-    tutorial_.SetColors(panel, text);
+    for (MenuPanel* p : panels_) p->SetColors(panel, text);
     tutorial_.SetDarkMode(dark);
-    gdpr_.SetColors(panel, text);
-    freeCoin_.SetColors(panel, text);
-    skins_.SetColors(panel, text);
-    fonts_.SetColors(panel, text);
-    loading_.SetNoticeColors(panel, text);
 }
 
 void MenuUIManager::RefreshTexts() {
     textRevision_ = Localization::Revision();
     main_.RefreshTexts();
-    loading_.RefreshTexts();
-    settings_.RefreshTexts();
-    dailyBonus_.RefreshTexts(dailyBonusDayTextFormat);
-    spinWheel_.RefreshTexts();
-    earn_.RefreshTexts(earnCoinTextFormat);
-    levelUp_.RefreshTexts();
-    rateUs_.RefreshTexts();
-    leaderboard_.RefreshTexts();
-    tutorial_.RefreshTexts();
-    gdpr_.RefreshTexts();
-    freeCoin_.RefreshTexts();
-    skins_.RefreshTexts();
-    fonts_.RefreshTexts();
+    for (MenuPanel* p : panels_) p->RefreshTexts(*this);
     preview_.RefreshTexts();
     fontButton_.RefreshTexts();
     // The cards' own texts (the level badge, the social button) in the new language.
@@ -460,51 +439,8 @@ void MenuUIManager::ClickExitButton(int exitTypeIndex) {
 bool MenuUIManager::Back() {
     // A panel on its way takes the press, as the blocker over it does.
     if (IsPanelSliding()) return true;
-    // The consent card has no way out but accepting.
-    if (gdpr_.shown()) return true;
-    if (loading_.noticeShown()) {
-        ClickExitButton(static_cast<int>(ExitType::InternetConnectionNotification));
-        return true;
-    }
-    // The prize cards lie over the wheel and the day cards; the day cards close only by collecting.
-    if (levelUp_.shown()) {
-        if (levelUp_.exitShown()) ClickExitButton(static_cast<int>(ExitType::LevelUpPanel));
-        return true;
-    }
-    if (earn_.shown()) {
-        ClickExitButton(static_cast<int>(ExitType::EarnCoinPanel));
-        return true;
-    }
-    if (spinWheel_.shown()) {
-        if (spinWheel_.exitUsable()) ClickExitButton(static_cast<int>(ExitType::SpinWheelPanel));
-        return true;
-    }
-    if (dailyBonus_.shown()) return true;
-    if (settings_.shown()) {
-        ClickExitButton(static_cast<int>(ExitType::SettingsPanel));
-        return true;
-    }
-    // A shop closes as its close button would: not while a purchase error holds it.
-    if (skins_.shown()) {
-        if (skins_.exitButton()->interactable) ClickExitButton(static_cast<int>(ExitType::SkinsPanel));
-        return true;
-    }
-    if (fonts_.shown()) {
-        if (fonts_.exitButton()->interactable) ClickExitButton(static_cast<int>(ExitType::FontsPanel));
-        return true;
-    }
-    if (rateUs_.shown()) {
-        ClickExitButton(static_cast<int>(ExitType::RateUsPanel));
-        return true;
-    }
-    if (tutorial_.shown()) {
-        ClickExitButton(static_cast<int>(ExitType::TutorialPanel));
-        return true;
-    }
-    if (freeCoin_.shown()) {
-        ClickExitButton(static_cast<int>(ExitType::FreeCoinPanel));
-        return true;
-    }
+    for (MenuPanel* p : panels_)
+        if (p->shown() && p->Back(*this)) return true;
     return false;
 }
 

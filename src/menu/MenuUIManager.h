@@ -9,6 +9,7 @@
 #include "menu/LevelUpPanel.h"
 #include "menu/LoadingPanel.h"
 #include "menu/MainPanel.h"
+#include "menu/MenuPanel.h"
 #include "menu/PanelSlide.h"
 #include "menu/GdprPanel.h"
 #include "menu/RateUsPanel.h"
@@ -236,7 +237,8 @@ public:
     const LevelUpPanel& levelUpPanel() const { return levelUp_; }
 
     // --- Intentions, for the app and tests ---
-    // The back button (Esc, a phone's back): closes the open panel. False when none is open.
+    // The back button (Esc, a phone's back): the open panels are asked top first and the first
+    // that takes it answers (most close as their close button would). False when none takes it.
     bool Back();
     bool IsConnecting() const;
     bool IsLoading() const;
@@ -299,4 +301,6 @@ private:
     };
     std::vector<Sliding> slides_;
     uint32_t textRevision_ = 0;  // the language revision the texts were written in
+    // Every panel, once, top first: dark mode, texts and the back key walk this list.
+    std::vector<MenuPanel*> panels_;
 };

@@ -1,13 +1,14 @@
 #include "menu/RateUsPanel.h"
 #include "menu/MenuUIManager.h"
 #include "menu/MenuWidgets.h"
+#include "menu/PanelSlide.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include <string>
 
 void RateUsPanel::Build(MenuUIManager& menu, Widget& parent, const Look& look) {
-    rateUsPanel_ = MenuWidgets::Picture(parent, "rateUsPanel", "menu/panel.svg", {1000.f, 700.f}, {0.f, -1080.f});
+    rateUsPanel_ = MenuWidgets::Picture(parent, "rateUsPanel", "menu/panel.svg", {1000.f, 700.f}, PanelSlide::kHidden);
     rateUsPanel_->raycastTarget = true;
     Widget& p = *rateUsPanel_;
     Text* title = MenuWidgets::Label(p, "title", {700.f, 100.f}, {0.f, 255.f}, 60, {});
@@ -40,6 +41,11 @@ void RateUsPanel::Build(MenuUIManager& menu, Widget& parent, const Look& look) {
 Widget* RateUsPanel::panel() const { return rateUsPanel_; }
 
 bool RateUsPanel::shown() const { return rateUsPanel_ && rateUsPanel_->activeSelf(); }
+
+bool RateUsPanel::Back(MenuUIManager& menu) {
+    menu.ClickExitButton(static_cast<int>(MenuUIManager::ExitType::RateUsPanel));
+    return true;
+}
 
 void RateUsPanel::SetColors(Color panel, Color text) {
     if (rateUsPanel_) rateUsPanel_->color = panel;

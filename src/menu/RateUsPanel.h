@@ -1,4 +1,5 @@
 #pragma once
+#include "menu/MenuPanel.h"
 #include "menu/PhraseLabels.h"
 #include "platform/Color.h"
 #include <vector>
@@ -12,7 +13,7 @@ class Widget;
 // The game's own rating card, for when the store's review dialog can't be shown: five stars (the
 // top ones lead to the store page, the others only thank the player), a button to the store page,
 // and a close button that ends the rating requests for good.
-class RateUsPanel {
+class RateUsPanel : public MenuPanel {
 public:
     struct Look {
         Color starColor{1.f, 0.78f, 0.16f, 1.f};
@@ -26,10 +27,11 @@ public:
     static bool StarGoesToStore(int stars) { return stars >= kStoreStars && stars <= kStars; }
 
     void Build(MenuUIManager& menu, Widget& parent, const Look& look);
-    Widget* panel() const;
-    bool shown() const;
-    void SetColors(Color panel, Color text);
-    void RefreshTexts() { phrases_.Refresh(); }
+    Widget* panel() const override;
+    bool shown() const override;
+    void SetColors(Color panel, Color text) override;
+    void RefreshTexts(const MenuUIManager&) override { phrases_.Refresh(); }
+    bool Back(MenuUIManager& menu) override;
 
 private:
     Image* rateUsPanel_ = nullptr;

@@ -1,6 +1,7 @@
 #include "menu/SettingsPanel.h"
 #include "menu/MenuUIManager.h"
 #include "menu/MenuWidgets.h"
+#include "menu/PanelSlide.h"
 #include "platform/Audio.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -48,7 +49,7 @@ Slider* VolumeSlider(Widget& panel, const char* name, float y, Audio::Channel ch
 }  // namespace
 
 void SettingsPanel::Build(MenuUIManager& menu, Widget& parent, const Look& look) {
-    settingsPanel_ = MenuWidgets::Picture(parent, "settingsPanel", "menu/panel.svg", {1000.f, 1000.f}, {0.f, -1080.f});
+    settingsPanel_ = MenuWidgets::Picture(parent, "settingsPanel", "menu/panel.svg", {1000.f, 1000.f}, PanelSlide::kHidden);
     settingsPanel_->raycastTarget = true;
     Widget& p = *settingsPanel_;
     Text* title = MenuWidgets::Label(p, "title", {700.f, 100.f}, {0.f, kTitleY}, 64, {});
@@ -112,6 +113,11 @@ void SettingsPanel::Build(MenuUIManager& menu, Widget& parent, const Look& look)
 Widget* SettingsPanel::panel() const { return settingsPanel_; }
 
 bool SettingsPanel::shown() const { return settingsPanel_ && settingsPanel_->activeSelf(); }
+
+bool SettingsPanel::Back(MenuUIManager& menu) {
+    menu.ClickExitButton(static_cast<int>(MenuUIManager::ExitType::SettingsPanel));
+    return true;
+}
 
 void SettingsPanel::Show(int buttonPositions, bool darkMode, int language, const std::string& flagSprite, Color activated,
                          Color deactivated) {

@@ -1,4 +1,5 @@
 #pragma once
+#include "menu/MenuPanel.h"
 #include "menu/PhraseLabels.h"
 #include "platform/Color.h"
 #include <string>
@@ -13,7 +14,7 @@ class Widget;
 
 // The settings panel: the side of the in-match buttons, dark mode, the interface language with
 // its flag, and the volumes of the sound effects and the music.
-class SettingsPanel {
+class SettingsPanel : public MenuPanel {
 public:
     struct Look {
         Color buttonTextColor{1, 1, 1, 1};
@@ -22,15 +23,16 @@ public:
         Color arrowColor{0.25f, 0.5f, 0.95f, 1.f};
     };
     void Build(MenuUIManager& menu, Widget& parent, const Look& look);
-    Widget* panel() const;
-    bool shown() const;
+    Widget* panel() const override;
+    bool shown() const override;
 
     // What the panel shows of the saved settings. buttonPositions 1 lights the right-hand layout,
     // -1 the left-hand one, any other value neither; the dark-mode knob sits on the right when on.
     void Show(int buttonPositions, bool darkMode, int language, const std::string& flagSprite, Color activated,
               Color deactivated);
-    void SetColors(Color panel, Color text);
-    void RefreshTexts() { phrases_.Refresh(); }
+    void SetColors(Color panel, Color text) override;
+    void RefreshTexts(const MenuUIManager&) override { phrases_.Refresh(); }
+    bool Back(MenuUIManager& menu) override;
     // The knob's place along its track (anchored x), for the dark-mode switch.
     float knobX() const;
 

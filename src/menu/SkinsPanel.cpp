@@ -3,6 +3,7 @@
 #include "menu/ItemInShop.h"
 #include "menu/MenuUIManager.h"
 #include "menu/MenuWidgets.h"
+#include "menu/PanelSlide.h"
 #include "platform/GameObject.h"
 #include "platform/PlayerPrefs.h"
 #include "platform/Scene.h"
@@ -19,7 +20,7 @@ constexpr const char* kTabPhrases[SkinsPanel::kKinds] = {"CLASSIC", "MOVING", "P
 
 void SkinsPanel::Build(MenuUIManager& menu, Widget& parent, const Look& look) {
     look_ = look;
-    skinsPanel_ = MenuWidgets::Picture(parent, "skinsPanel", "menu/panel.svg", {1640.f, 960.f}, {0.f, -1080.f});
+    skinsPanel_ = MenuWidgets::Picture(parent, "skinsPanel", "menu/panel.svg", {1640.f, 960.f}, PanelSlide::kHidden);
     skinsPanel_->raycastTarget = true;
     Widget& p = *skinsPanel_;
     Text* title = MenuWidgets::Label(p, "title", {700.f, 100.f}, {0.f, 405.f}, 64, {});
@@ -171,6 +172,12 @@ void SkinsPanel::Step(float dt) {
 Widget* SkinsPanel::panel() const { return skinsPanel_; }
 
 bool SkinsPanel::shown() const { return skinsPanel_ && skinsPanel_->activeSelf(); }
+
+// Not while a purchase error holds the close button.
+bool SkinsPanel::Back(MenuUIManager& menu) {
+    if (exitButton_->interactable) menu.ClickExitButton(static_cast<int>(MenuUIManager::ExitType::SkinsPanel));
+    return true;
+}
 
 void SkinsPanel::SetColors(Color panel, Color text) {
     if (skinsPanel_) skinsPanel_->color = panel;

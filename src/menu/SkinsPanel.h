@@ -1,4 +1,5 @@
 #pragma once
+#include "menu/MenuPanel.h"
 #include "match/GameEnums.h"
 #include "menu/PhraseLabels.h"
 #include "menu/ShopCard.h"
@@ -20,7 +21,7 @@ class Widget;
 // The skin shop: five kind tabs over one container of cards per kind, shown a page at a time,
 // with page arrows and a close button. Every card is made once, when the shop is built; pages
 // and tabs only show and hide them.
-class SkinsPanel {
+class SkinsPanel : public MenuPanel {
 public:
     static constexpr int kKinds = 5;
     struct Look {
@@ -51,13 +52,14 @@ public:
     // Starts and stops the effects of cards that came into view or left it, and moves their sparks.
     void Step(float dt);
 
-    Widget* panel() const;
+    Widget* panel() const override;
     Button* exitButton() const { return exitButton_; }
-    bool shown() const;
-    void SetColors(Color panel, Color text);
+    bool shown() const override;
+    void SetColors(Color panel, Color text) override;
     // The balance in the header, in sight while the shop covers the menu's.
     CoinBalance& coins() { return coins_; }
-    void RefreshTexts() { phrases_.Refresh(); }
+    void RefreshTexts(const MenuUIManager&) override { phrases_.Refresh(); }
+    bool Back(MenuUIManager& menu) override;
     const std::vector<std::vector<ItemInShop*>>& pages(SkinType kind) const { return pages_[static_cast<size_t>(kind)]; }
 
     SkinType currentSkinTypePanel = SkinType::Classic;

@@ -2,6 +2,7 @@
 #include "match/MatchListener.h"
 #include "menu/MenuUIManager.h"
 #include "menu/MenuWidgets.h"
+#include "menu/PanelSlide.h"
 #include "menu/SpinWheelRules.h"
 #include "platform/Localization.h"
 #include "platform/PlayerPrefs.h"
@@ -20,7 +21,7 @@ constexpr int64_t kFirstSpinBack = 9 * 3600;
 }  // namespace
 
 void SpinWheelPanel::Build(MenuUIManager& menu, Widget& parent, const Look& look) {
-    spinWheelPanel_ = MenuWidgets::Picture(parent, "spinWheelPanel", "menu/panel.svg", {1400.f, 940.f}, {0.f, -1080.f});
+    spinWheelPanel_ = MenuWidgets::Picture(parent, "spinWheelPanel", "menu/panel.svg", {1400.f, 940.f}, PanelSlide::kHidden);
     spinWheelPanel_->raycastTarget = true;
     Widget& p = *spinWheelPanel_;
     Image* ribbon = MenuWidgets::Picture(p, "ribbon", "menu/ribbon.svg", {700.f, 140.f}, {0.f, 450.f}, look.titleColor);
@@ -185,6 +186,12 @@ Widget* SpinWheelPanel::panel() const { return spinWheelPanel_; }
 
 bool SpinWheelPanel::shown() const { return spinWheelPanel_ && spinWheelPanel_->activeSelf(); }
 
+// A spin under way holds the key until the prize is paid.
+bool SpinWheelPanel::Back(MenuUIManager& menu) {
+    if (exitUsable()) menu.ClickExitButton(static_cast<int>(MenuUIManager::ExitType::SpinWheelPanel));
+    return true;
+}
+
 bool SpinWheelPanel::exitUsable() const { return spinWheelExitButton_ && spinWheelExitButton_->interactable; }
 
 void SpinWheelPanel::SetColors(Color panel, Color text) {
@@ -192,7 +199,7 @@ void SpinWheelPanel::SetColors(Color panel, Color text) {
     for (Text* t : panelTexts_) t->color = text;
 }
 
-void SpinWheelPanel::RefreshTexts() {
+void SpinWheelPanel::RefreshTexts(const MenuUIManager&) {
     phrases_.Refresh();
     face_.RefreshTexts();
     if (spinWheelButtonText_) spinWheelButtonText_->text = Localization::Get("FREE");

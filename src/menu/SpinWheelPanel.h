@@ -1,4 +1,5 @@
 #pragma once
+#include "menu/MenuPanel.h"
 #include "menu/PhraseLabels.h"
 #include "menu/SpinWheelFace.h"
 #include "platform/Color.h"
@@ -18,7 +19,7 @@ class Widget;
 // The spin wheel: free once every 8 hours, or after a rewarded video. Its panel holds the wheel,
 // the two buy buttons (the video and the free spin with its countdown) and the close button; the
 // menu's own wheel button says "FREE" with a pulse while a free spin waits.
-class SpinWheelPanel {
+class SpinWheelPanel : public MenuPanel {
 public:
     struct Look {
         SpinWheelFace::Look face;
@@ -52,14 +53,15 @@ public:
     Sequence RotateSpinWheel(MenuUIManager& menu, const Time* time);
     bool spinning() const { return spinning_; }
 
-    Widget* panel() const;
-    bool shown() const;
+    Widget* panel() const override;
+    bool shown() const override;
     bool isFree() const { return free_; }
     bool exitUsable() const;
     float wheelAngle() const { return face_.angle(); }
     const SpinWheelFace& face() const { return face_; }
-    void SetColors(Color panel, Color text);
-    void RefreshTexts();
+    void SetColors(Color panel, Color text) override;
+    void RefreshTexts(const MenuUIManager& menu) override;
+    bool Back(MenuUIManager& menu) override;
     // The pulse of the menu button's "FREE": seconds since the start.
     void Animate(double seconds);
 

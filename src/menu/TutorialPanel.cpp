@@ -1,6 +1,7 @@
 #include "menu/TutorialPanel.h"
 #include "menu/MenuUIManager.h"
 #include "menu/MenuWidgets.h"
+#include "menu/PanelSlide.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/SceneView.h"
@@ -43,7 +44,7 @@ TutorialPanel::~TutorialPanel() = default;
 
 void TutorialPanel::Build(MenuUIManager& menu, Widget& parent, const Look& look) {
     dotColor_ = look.dotColor;
-    tutorialPanel_ = MenuWidgets::Picture(parent, "tutorialPanel", "menu/panel.svg", {1400.f, 940.f}, {0.f, -1080.f});
+    tutorialPanel_ = MenuWidgets::Picture(parent, "tutorialPanel", "menu/panel.svg", {1400.f, 940.f}, PanelSlide::kHidden);
     tutorialPanel_->raycastTarget = true;
     Widget& p = *tutorialPanel_;
     Text* title = MenuWidgets::Label(p, "title", {900.f, 100.f}, {0.f, 385.f}, 60, {});
@@ -98,6 +99,11 @@ void TutorialPanel::Build(MenuUIManager& menu, Widget& parent, const Look& look)
 Widget* TutorialPanel::panel() const { return tutorialPanel_; }
 
 bool TutorialPanel::shown() const { return tutorialPanel_ && tutorialPanel_->activeSelf(); }
+
+bool TutorialPanel::Back(MenuUIManager& menu) {
+    menu.ClickExitButton(static_cast<int>(MenuUIManager::ExitType::TutorialPanel));
+    return true;
+}
 
 void TutorialPanel::StopClips() {
     for (size_t i = 0; i < clips_.size(); ++i) {

@@ -1,4 +1,5 @@
 #pragma once
+#include "menu/MenuPanel.h"
 #include "menu/PhraseLabels.h"
 #include "menu/TutorialClip.h"
 #include "platform/Color.h"
@@ -18,7 +19,7 @@ class Widget;
 // holder with a caption, the caps of the keys its script presses (lit while held), arrows to the
 // previous and next page and dots that mark the page shown. Only the shown page's clip plays; a
 // clip's scene is built the first time its page shows.
-class TutorialPanel {
+class TutorialPanel : public MenuPanel {
 public:
     struct Page {
         TutorialClip::Kind clip;
@@ -41,8 +42,8 @@ public:
     ~TutorialPanel();
 
     void Build(MenuUIManager& menu, Widget& parent, const Look& look);
-    Widget* panel() const;
-    bool shown() const;
+    Widget* panel() const override;
+    bool shown() const override;
     int pageCount() const { return static_cast<int>(clips_.size()); }
 
     // Stops every clip and hides every holder.
@@ -57,12 +58,13 @@ public:
     // The cap of a page's key; null when that page's clip never presses it.
     Image* keyCap(int index, TutorialClip::Key key) const;
 
-    void SetColors(Color panel, Color text);
+    void SetColors(Color panel, Color text) override;
     // The clips' floor follows dark mode.
     void SetDarkMode(bool dark);
     // The player's own cell in the clips carries their nickname.
     void SetNickname(const std::string& name);
-    void RefreshTexts() { phrases_.Refresh(); }
+    void RefreshTexts(const MenuUIManager&) override { phrases_.Refresh(); }
+    bool Back(MenuUIManager& menu) override;
 
 private:
     void BuildKeyCaps(Widget& view, int index, const Look& look);

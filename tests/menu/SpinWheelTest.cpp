@@ -244,3 +244,23 @@ TEST_F(SpinWheelTest, TheDrawnSectorUnderThePointerIsTheOneThatPays) {
         }
     }
 }
+
+// The back key asks the open panels top first: the prize card over the wheel closes first and
+// the wheel keeps its backdrop, then the wheel closes; on the bare menu the key does nothing.
+TEST_F(SpinWheelTest, TheBackKeyClosesThePrizeCardFirstThenTheWheelUnderIt) {
+    OnMenu();
+    OpenWheel();
+    menu().ShowEarnPanel(MenuUIManager::EarnType::Coin, 100);
+    Seconds(1.1);
+    ASSERT_TRUE(menu().IsEarnPanelShown());
+    EXPECT_TRUE(menu().Back());
+    Seconds(1.1);
+    EXPECT_FALSE(menu().IsEarnPanelShown());
+    EXPECT_TRUE(menu().IsSpinWheelPanelShown());
+    EXPECT_TRUE(menu().IsBlackPanelShown());
+    EXPECT_TRUE(menu().Back());
+    Seconds(1.1);
+    EXPECT_FALSE(menu().IsSpinWheelPanelShown());
+    EXPECT_FALSE(menu().IsBlackPanelShown());
+    EXPECT_FALSE(menu().Back());
+}
