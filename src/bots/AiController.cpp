@@ -35,6 +35,23 @@ void AiController::Steer(Vector3 v) {
     else playerController->Move(v);
 }
 
+IAiState* AiController::StateOf(IAiState::Kind kind) const {
+    switch (kind) {
+        case IAiState::Kind::Patrol: return patrolState.get();
+        case IAiState::Kind::Attack: return attackState.get();
+        case IAiState::Kind::Avoiding: return avoidingState.get();
+    }
+    return nullptr;
+}
+
+void AiController::ChangeState(IAiState::Kind kind) {
+    IAiState* next = StateOf(kind);
+    if (!next || next == currentState) return;
+    next->Enter();
+    currentState = next;
+    CountEntry(static_cast<int>(kind));
+}
+
 void AiController::ClearPlans() {
     checkAttackBoostTimer = checkAvoidBoostTimer = checkAvoidBombTimer = false;
     attackBoostTimer = avoidBoostTimer = avoidBombTimer = 0.f;

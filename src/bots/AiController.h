@@ -1,4 +1,5 @@
 #pragma once
+#include "bots/IAiState.h"
 #include "match/GameEnums.h"
 #include "platform/Component.h"
 #include "platform/Vector2.h"
@@ -11,7 +12,6 @@ class AttackState;
 class AvoidingState;
 class Collider2D;
 class GameObject;
-class IAiState;
 class PatrolState;
 class PlayerController;
 
@@ -60,12 +60,16 @@ public:
     void Steer(Vector3 v);
     std::function<void(Vector3)> steerHook;
     std::function<void()> boostHook, bombHook;
+    // Switches to the state of that kind: it is entered (IAiState::Enter) and counted. Asking
+    // for the running state does nothing.
+    void ChangeState(IAiState::Kind kind);
     // Clears the three plans and their flags (on leaving wander for chase or flee, and between them).
     void ClearPlans();
     // Counts an entry into a state (0 wander, 1 chase, 2 flee) for the headless report.
     static void CountEntry(int state);
 
 private:
+    IAiState* StateOf(IAiState::Kind kind) const;
     PlayerController* OwnerOf(const Collider2D* c) const;
     bool PassesOpponentFilter(const PlayerController* other) const;
     bool IsThreat(const PlayerController* t) const;

@@ -1,10 +1,7 @@
 #include "bots/AttackState.h"
 #include "bots/AiController.h"
-#include "bots/AvoidingState.h"
-#include "bots/PatrolState.h"
 #include "cells/PlayerController.h"
 #include "platform/GameObject.h"
-#include "platform/Random.h"
 
 void AttackState::UpdateState() {
     // A followed object hidden since the last choice still has a place: the bot keeps heading
@@ -15,15 +12,4 @@ void AttackState::UpdateState() {
     ai->Steer(ai->moveVector);
 }
 
-void AttackState::ToPatrolState() {
-    ai->patrolState->ChangePosition();
-    ai->currentState = ai->patrolState.get();
-    AiController::CountEntry(0);
-}
-
-void AttackState::ToAvoidingState() {
-    ai->currentState = ai->avoidingState.get();
-    AiController::CountEntry(2);
-    ai->avoidingState->startTime = Random::Range(0.f, 0.1f);
-    ai->ClearPlans();
-}
+void AttackState::Enter() { ai->ClearPlans(); }

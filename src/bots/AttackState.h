@@ -6,11 +6,9 @@ class AiController;
 // Chasing: straight at the followed object.
 class AttackState : public IAiState {
 public:
-    explicit AttackState(AiController* controller) : ai(controller) {}
-    AiController* ai;
+    explicit AttackState(AiController* controller) : IAiState(controller) {}
     Kind kind() const override { return Kind::Attack; }
     void UpdateState() override;
-    void ToPatrolState() override;
-    void ToAttackState() override {}
-    void ToAvoidingState() override;
+    // The plans made for another state are dropped.
+    void Enter() override;
 };

@@ -1,11 +1,10 @@
 #include "bots/AvoidingState.h"
 #include "bots/AiController.h"
-#include "bots/AttackState.h"
-#include "bots/PatrolState.h"
 #include "cells/PlayerController.h"
 #include "match/GameManager.h"
 #include "platform/GameObject.h"
 #include "platform/Mathf.h"
+#include "platform/Random.h"
 #include "platform/Scene.h"
 #include <cmath>
 
@@ -56,14 +55,7 @@ void AvoidingState::ComputeFleeDirection() {
     ai->moveVector = {n.x, 0.f, n.y};
 }
 
-void AvoidingState::ToPatrolState() {
-    ai->patrolState->ChangePosition();
-    ai->currentState = ai->patrolState.get();
-    AiController::CountEntry(0);
-}
-
-void AvoidingState::ToAttackState() {
-    ai->currentState = ai->attackState.get();
-    AiController::CountEntry(1);
+void AvoidingState::Enter() {
+    startTime = Random::Range(0.f, 0.1f);
     ai->ClearPlans();
 }

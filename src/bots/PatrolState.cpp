@@ -1,7 +1,5 @@
 #include "bots/PatrolState.h"
 #include "bots/AiController.h"
-#include "bots/AttackState.h"
-#include "bots/AvoidingState.h"
 #include "platform/Random.h"
 #include "platform/Scene.h"
 
@@ -18,17 +16,4 @@ void PatrolState::ChangePosition() {
     randomMovementVector = {a, b, 0.f};
     timer = static_cast<float>(Random::Range(2, 7));
     if (ai->isChangePositionAI) ai->isChangePositionAI = false;
-}
-
-void PatrolState::ToAttackState() {
-    ai->currentState = ai->attackState.get();
-    AiController::CountEntry(1);
-    ai->ClearPlans();
-}
-
-void PatrolState::ToAvoidingState() {
-    ai->currentState = ai->avoidingState.get();
-    AiController::CountEntry(2);
-    ai->avoidingState->startTime = Random::Range(0.f, 0.1f);
-    ai->ClearPlans();
 }
