@@ -134,19 +134,17 @@ bool WriteReport(const std::string& where, const nlohmann::json& report) {
     std::cerr << "gleamio: cannot write the report " << where << ": " << problem << std::endl;
     return false;
 }
-}
-
-int GameApp::Run(const RunOptions& o) {
-    Log::Info("starting Gleam.io");
-    // A script is read whole before anything runs: a bad line stops the run before its first frame.
-    HeadlessRun headless(o);
-    if (o.headless)
-        if (int code = headless.Prepare(); code >= 0) return code;
+// The network as the options say: the certificates to trust and whether the network is there.
+void SetUpNetwork(const RunOptions& o) {
     if (!o.caFile.empty()) HttpClient::SetCaFile(o.caFile);
     NetworkReachability::SetMode(o.network == "online"    ? NetworkReachability::Mode::Online
                                  : o.network == "offline" ? NetworkReachability::Mode::Offline
                                                           : NetworkReachability::Mode::Detect);
-    std::unique_ptr<TempDir> temp;
+}
+
+// The preference folder: the one given, a fresh one of the run's own (headless), or the player's.
+// Returns an exit code when the game must not go on, else -1.
+int OpenPreferences(const RunOptions& o, std::unique_ptr<TempDir>& temp) {
     std::string dataDir = o.dataDir;
     if (dataDir.empty()) {
         if (o.headless) {
@@ -165,9 +163,11 @@ int GameApp::Run(const RunOptions& o) {
         }
         Log::Warning("preferences at " + dataDir + " cannot be used; progress will not be kept");
     }
-    // What the start writes (a fresh install's defaults, the shop's first colours, the options
-    // given) is committed in one transaction when the world is up, not one disk sync per key.
-    std::optional<PlayerPrefs::Batch> startWrites(std::in_place);
+    return -1;
+}
+
+// What the command line sets as the player would in the menu.
+void ApplyPlayerOptions(const RunOptions& o) {
     // As the menu's nickname field does: the saved nickname labels the local cell.
     if (o.hasNickname) PlayerPrefs::SetString("PlayerNickname", o.nickname);
     // As the settings panel's language arrows do: the chosen language is used and kept for the next start.
@@ -175,34 +175,188 @@ int GameApp::Run(const RunOptions& o) {
         Localization::SetLanguage(o.language);
         PlayerPrefs::SetString(Localization::kPrefKey, o.language);
     }
+}
 
-    // Headless runs reproduce from their seed; a window game meets other bots, names and skins at
-    // every start. The seed is logged (and reported) so a window game can be played again.
+// Headless runs reproduce from their seed; a window game meets other bots, names and skins at
+// every start. The seed is logged (and reported) so a window game can be played again.
+uint64_t ChooseSeed(const RunOptions& o) {
     const uint64_t seed = o.headless || o.seedGiven ? o.seed : Random::EntropySeed();
     Log::Info("seed " + std::to_string(seed));
+    return seed;
+}
 
-    std::string root = FindGameRoot();
-    std::string gameData = o.gameData.empty() ? root + "/data" : o.gameData;
-    std::unique_ptr<GameWorld> world;
+// The world from the data files; nullptr (with the problem told) when one of them is wrong.
+std::unique_ptr<GameWorld> BuildWorld(const RunOptions& o, const std::string& gameData, uint64_t seed) {
     try {
         std::function<void(SceneConfig&)> adjust;
         if (o.simulate) adjust = [&o](SceneConfig& c) { c.SizeFor(o.bots, o.food); };
-        world = std::make_unique<GameWorld>(gameData, seed, adjust);
+        return std::make_unique<GameWorld>(gameData, seed, adjust);
     } catch (const DataError& e) {
         std::cerr << "gleamio: " << e.what() << std::endl;
-        PlayerPrefs::Close();
-        return 2;
+        return nullptr;
     }
-    GameWorld& w = *world;
+}
+
+// The app's start-up order, then where the run begins: a game opens to the menu, with --mode's
+// mode chosen; a headless run given a mode (and a simulation) starts in a match.
+void StartWorld(GameWorld& w, const RunOptions& o) {
     w.gameManager->isNetworkReachable = [] { return NetworkReachability::IsReachable(); };
     w.Start();
-    // A game opens to the menu, with --mode's mode chosen; a headless run given a mode (and a
-    // simulation) starts in a match.
     w.gameManager->newGameModeMenu = o.mode;
     if (o.simulate || (o.headless && o.modeGiven)) w.gameManager->StartGame();
     if (o.simulate) w.gameManager->playerInGame->gameObject->SetActive(false);  // bots only
     else if (o.autoplay)
         w.scene->CreateObject("Autopilot")->AddComponent<Autopilot>(w.gameManager->playerInGame, w.inGameUI);
+}
+
+// The game in a window, frame by frame until it is closed (or --seconds have passed). Returns the
+// exit code; `renderer` stays empty when no window could be opened.
+int PlayInWindow(GameWorld& w, const RunOptions& o, const std::string& root, DesktopControls& controls,
+                 std::unique_ptr<Renderer>& renderer, int64_t& frames) {
+    int exitCode = 0;
+    // In a window a person closes the ads (an autoplaying demo lets them play to their end).
+    if (!o.autoplay) w.adNetwork->defaultViewer = AdNetwork::Viewer::Person;
+    // The store's review dialog waits for the person too.
+    if (!o.autoplay) w.review->settings().autoCloseAfter = -1.f;
+    // The window opens where the player left it, unless the command line gives its size.
+    const std::string windowFile = WindowSettings::DefaultPath();
+    Renderer::Placement place;
+    place.w = o.width;
+    place.h = o.height;
+    if (!o.sizeGiven) place = WindowSettings::Load(windowFile, place);
+    bool noDisplay = false;
+    renderer = Renderer::CreateWindowed("Gleam.io", place, &noDisplay);
+    // A window game opens outside pages in the browser; headless runs only log them.
+    AddressOpener::SetLaunching(renderer != nullptr);
+    if (!renderer) {
+        if (noDisplay) std::cerr << "gleamio: no display: set DISPLAY or run with --headless" << std::endl;
+        else std::cerr << "gleamio: no window can be opened here; try --headless" << std::endl;
+        return noDisplay ? 2 : 1;
+    }
+    // Sent to the background as a phone app is, the match pauses (see WindowPause); a console
+    // run takes its commands in another window, so only minimising pauses it.
+    WindowPause pause(!o.console);
+    renderer->onWindowEvent = [&pause](Renderer::WindowEvent e) { pause.OnWindowEvent(e); };
+    renderer->SetIcon(GameRoot::IconPath(root));
+    // A window game is heard; headless runs open no audio device.
+    w.audio->Open(GameRoot::SoundsPath(root), true);
+    if (Application::neverSleep) SDL_DisableScreenSaver();
+    auto last = std::chrono::steady_clock::now();
+    auto lastPrefsFlush = last;
+    bool dark = PlayerPrefs::GetInt("DarkMode") == 1;
+    renderer->SetWorldGrid(w.config.gridSpacing, dark ? w.config.gridColorDark : w.config.gridColorLight);
+    // --console: script commands typed on standard input, carried out at frame boundaries.
+    std::unique_ptr<Renderer> shots;
+    std::unique_ptr<ScriptRunner> script;
+    std::unique_ptr<ScriptConsole> console;
+    if (o.console) {
+        ScriptRunner::Hooks hooks{[&](const std::string& png) {
+            return HeadlessRun::Screenshot(w, shots, renderer->width(), renderer->height(), png); }, &std::cout,
+            [&pause](int e) {
+                static constexpr Renderer::WindowEvent events[] = {Renderer::WindowEvent::Minimized,
+                    Renderer::WindowEvent::Restored, Renderer::WindowEvent::FocusLost, Renderer::WindowEvent::FocusGained};
+                pause.OnWindowEvent(events[e]);
+            },
+            {}};  // a window draws every frame itself
+        script = std::make_unique<ScriptRunner>(w, hooks, 0.0);
+        console = std::make_unique<ScriptConsole>();
+    }
+    for (;;) {
+        if (!renderer->PumpEvents(w.events.get())) break;
+        if (console) {
+            console->Take(*script, false);
+            if (!script->BeforeFrame()) {
+                std::cerr << script->failure() << std::endl;
+                exitCode = 1;
+                break;
+            }
+        }
+        controls.Apply();
+        auto now = std::chrono::steady_clock::now();
+        double dt = std::chrono::duration<double>(now - last).count();
+        last = now;
+        w.camera->aspect = static_cast<float>(renderer->width()) / static_cast<float>(std::max(1, renderer->height()));
+        // Paused, the frames have no length either, so the clocks of real time (an ad's
+        // countdown) stand still as well, as in a suspended phone app.
+        pause.Apply(w.scene->time);
+        // Nobody is there to hear it either.
+        w.audio->SetPaused(pause.paused());
+        w.Frame(pause.paused() ? 0.0 : dt);
+        if (script) script->AfterFrame(dt);
+        ++frames;
+        const bool lastFrame = o.seconds >= 0 && w.scene->time.realtimeSinceStartup() >= o.seconds;
+        // A minimised window draws nothing nobody can see.
+        const bool hidden = renderer->minimized() || pause.hidden();
+        if (!hidden || lastFrame) renderer->Draw(*w.scene, w.camera, w.canvas.get());
+        if (lastFrame) {
+            std::string why;
+            if (!o.screenshot.empty() && !renderer->SaveScreenshot(o.screenshot, &why)) {
+                std::cerr << "gleamio: cannot write the screenshot " << o.screenshot << ": " << why << std::endl;
+                if (exitCode == 0) exitCode = 1;
+            }
+            renderer->Present();
+            break;
+        }
+        if (!hidden) renderer->Present();
+        Input::EndFrame();
+        // Preference writes that could not be committed are tried again about once a second.
+        if (now - lastPrefsFlush >= std::chrono::seconds(1)) {
+            PlayerPrefs::Flush();
+            lastPrefsFlush = now;
+        }
+        // Minimised, the loop sleeps until something happens to the window (or a tenth of a
+        // second passes, for the console and the preference retries).
+        if (hidden) {
+            renderer->WaitForEvents(100);
+            continue;
+        }
+        // Hold the frame rate at its target when the display does not (no vsync, fast screens).
+        const int fps = Application::targetFrameRate;
+        if (fps > 0) {
+            auto frameEnd = now + std::chrono::duration<double>(1.0 / fps);
+            auto left = frameEnd - std::chrono::steady_clock::now();
+            if (left > std::chrono::microseconds(500)) std::this_thread::sleep_for(left);
+        }
+    }
+    if (!o.sizeGiven) WindowSettings::Save(windowFile, renderer->placement());
+    return exitCode;
+}
+
+// The run's report, with the simulation's own figures.
+nlohmann::json BuildReport(GameWorld& w, const RunOptions& o, uint64_t seed, int64_t frames, double wall) {
+    nlohmann::json report = RunReport::Build(w, seed, frames, wall);
+    if (o.simulate) {
+        report["simulation"] = {{"bots", o.bots},
+                                {"food", o.food},
+                                {"arena", w.config.areaRangeX[1] - w.config.areaRangeX[0]},
+                                {"framesPerWallSecond", wall > 0.0 ? static_cast<double>(frames) / wall : 0.0}};
+    }
+    return report;
+}
+}  // namespace
+
+int GameApp::Run(const RunOptions& o) {
+    Log::Info("starting Gleam.io");
+    // A script is read whole before anything runs: a bad line stops the run before its first frame.
+    HeadlessRun headless(o);
+    if (o.headless)
+        if (int code = headless.Prepare(); code >= 0) return code;
+    SetUpNetwork(o);
+    std::unique_ptr<TempDir> temp;
+    if (int code = OpenPreferences(o, temp); code >= 0) return code;
+    // What the start writes (a fresh install's defaults, the shop's first colours, the options
+    // given) is committed in one transaction when the world is up, not one disk sync per key.
+    std::optional<PlayerPrefs::Batch> startWrites(std::in_place);
+    ApplyPlayerOptions(o);
+    const uint64_t seed = ChooseSeed(o);
+    const std::string root = FindGameRoot();
+    std::unique_ptr<GameWorld> world = BuildWorld(o, o.gameData.empty() ? root + "/data" : o.gameData, seed);
+    if (!world) {
+        PlayerPrefs::Close();
+        return 2;
+    }
+    GameWorld& w = *world;
+    StartWorld(w, o);
     startWrites.reset();
 
     auto wallStart = std::chrono::steady_clock::now();
@@ -214,122 +368,14 @@ int GameApp::Run(const RunOptions& o) {
         exitCode = headless.Run(w, [&controls] { controls.Apply(); });
         frames = headless.frames();
     } else {
-        // In a window a person closes the ads (an autoplaying demo lets them play to their end).
-        if (!o.autoplay) w.adNetwork->defaultViewer = AdNetwork::Viewer::Person;
-        // The store's review dialog waits for the person too.
-        if (!o.autoplay) w.review->settings().autoCloseAfter = -1.f;
-        // The window opens where the player left it, unless the command line gives its size.
-        const std::string windowFile = WindowSettings::DefaultPath();
-        Renderer::Placement place;
-        place.w = o.width;
-        place.h = o.height;
-        if (!o.sizeGiven) place = WindowSettings::Load(windowFile, place);
-        bool noDisplay = false;
-        renderer = Renderer::CreateWindowed("Gleam.io", place, &noDisplay);
-        // A window game opens outside pages in the browser; headless runs only log them.
-        AddressOpener::SetLaunching(renderer != nullptr);
+        exitCode = PlayInWindow(w, o, root, controls, renderer, frames);
         if (!renderer) {
-            if (noDisplay) std::cerr << "gleamio: no display: set DISPLAY or run with --headless" << std::endl;
-            else std::cerr << "gleamio: no window can be opened here; try --headless" << std::endl;
             PlayerPrefs::Close();
-            return noDisplay ? 2 : 1;
+            return exitCode;
         }
-        // Sent to the background as a phone app is, the match pauses (see WindowPause); a console
-        // run takes its commands in another window, so only minimising pauses it.
-        WindowPause pause(!o.console);
-        renderer->onWindowEvent = [&pause](Renderer::WindowEvent e) { pause.OnWindowEvent(e); };
-        renderer->SetIcon(GameRoot::IconPath(root));
-        // A window game is heard; headless runs open no audio device.
-        w.audio->Open(GameRoot::SoundsPath(root), true);
-        if (Application::neverSleep) SDL_DisableScreenSaver();
-        auto last = std::chrono::steady_clock::now();
-        auto lastPrefsFlush = last;
-        bool dark = PlayerPrefs::GetInt("DarkMode") == 1;
-        renderer->SetWorldGrid(w.config.gridSpacing, dark ? w.config.gridColorDark : w.config.gridColorLight);
-        // --console: script commands typed on standard input, carried out at frame boundaries.
-        std::unique_ptr<Renderer> shots;
-        std::unique_ptr<ScriptRunner> script;
-        std::unique_ptr<ScriptConsole> console;
-        if (o.console) {
-            ScriptRunner::Hooks hooks{[&](const std::string& png) {
-                return HeadlessRun::Screenshot(w, shots, renderer->width(), renderer->height(), png); }, &std::cout,
-                [&pause](int e) {
-                    static constexpr Renderer::WindowEvent events[] = {Renderer::WindowEvent::Minimized,
-                        Renderer::WindowEvent::Restored, Renderer::WindowEvent::FocusLost, Renderer::WindowEvent::FocusGained};
-                    pause.OnWindowEvent(events[e]);
-                },
-                {}};  // a window draws every frame itself
-            script = std::make_unique<ScriptRunner>(w, hooks, 0.0);
-            console = std::make_unique<ScriptConsole>();
-        }
-        for (;;) {
-            if (!renderer->PumpEvents(w.events.get())) break;
-            if (console) {
-                console->Take(*script, false);
-                if (!script->BeforeFrame()) {
-                    std::cerr << script->failure() << std::endl;
-                    exitCode = 1;
-                    break;
-                }
-            }
-            controls.Apply();
-            auto now = std::chrono::steady_clock::now();
-            double dt = std::chrono::duration<double>(now - last).count();
-            last = now;
-            w.camera->aspect = static_cast<float>(renderer->width()) / static_cast<float>(std::max(1, renderer->height()));
-            // Paused, the frames have no length either, so the clocks of real time (an ad's
-            // countdown) stand still as well, as in a suspended phone app.
-            pause.Apply(w.scene->time);
-            // Nobody is there to hear it either.
-            w.audio->SetPaused(pause.paused());
-            w.Frame(pause.paused() ? 0.0 : dt);
-            if (script) script->AfterFrame(dt);
-            ++frames;
-            const bool lastFrame = o.seconds >= 0 && w.scene->time.realtimeSinceStartup() >= o.seconds;
-            // A minimised window draws nothing nobody can see.
-            const bool hidden = renderer->minimized() || pause.hidden();
-            if (!hidden || lastFrame) renderer->Draw(*w.scene, w.camera, w.canvas.get());
-            if (lastFrame) {
-                std::string why;
-                if (!o.screenshot.empty() && !renderer->SaveScreenshot(o.screenshot, &why)) {
-                    std::cerr << "gleamio: cannot write the screenshot " << o.screenshot << ": " << why << std::endl;
-                    if (exitCode == 0) exitCode = 1;
-                }
-                renderer->Present();
-                break;
-            }
-            if (!hidden) renderer->Present();
-            Input::EndFrame();
-            // Preference writes that could not be committed are tried again about once a second.
-            if (now - lastPrefsFlush >= std::chrono::seconds(1)) {
-                PlayerPrefs::Flush();
-                lastPrefsFlush = now;
-            }
-            // Minimised, the loop sleeps until something happens to the window (or a tenth of a
-            // second passes, for the console and the preference retries).
-            if (hidden) {
-                renderer->WaitForEvents(100);
-                continue;
-            }
-            // Hold the frame rate at its target when the display does not (no vsync, fast screens).
-            const int fps = Application::targetFrameRate;
-            if (fps > 0) {
-                auto frameEnd = now + std::chrono::duration<double>(1.0 / fps);
-                auto left = frameEnd - std::chrono::steady_clock::now();
-                if (left > std::chrono::microseconds(500)) std::this_thread::sleep_for(left);
-            }
-        }
-        if (!o.sizeGiven) WindowSettings::Save(windowFile, renderer->placement());
     }
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-    nlohmann::json report = RunReport::Build(w, seed, frames, wall);
-    if (o.simulate) {
-        report["simulation"] = {{"bots", o.bots},
-                                {"food", o.food},
-                                {"arena", w.config.areaRangeX[1] - w.config.areaRangeX[0]},
-                                {"framesPerWallSecond", wall > 0.0 ? static_cast<double>(frames) / wall : 0.0}};
-    }
-    if (!WriteReport(o.report, report) && exitCode == 0) exitCode = 1;
+    if (!WriteReport(o.report, BuildReport(w, o, seed, frames, wall)) && exitCode == 0) exitCode = 1;
     renderer.reset();
     world.reset();
     PlayerPrefs::Close();

@@ -39,139 +39,10 @@
 #include "platform/Audio.h"
 #include <algorithm>
 
-GameWorld::GameWorld(const std::string& dataDir, uint64_t seed, const std::function<void(SceneConfig&)>& adjust) {
-    config = SceneConfig::Load(dataDir + "/scene.json");
-    if (adjust) adjust(config);
-    Random::InitState(seed);
-    Localization::Load(GameRoot::Find() + "/assets/i18n");
-    scene = std::make_unique<Scene>(config.physics);
-    recorder = std::make_unique<RunRecorder>(scene->time);
-    BuildSound();
-    Scene& s = *scene;
-    const SceneConfig& cfg = config;
 
-    GameObject* camGo = s.CreateObject("Main Camera");
-    camGo->transform.localPosition = {0.f, 0.f, -10.f};
-    camera = camGo->AddComponent<Camera>();
-    camera->orthographicSize = 15.f;
-    followCamera = camGo->AddComponent<FollowCamera>();
-    followCamera->followSpeed = cfg.followSpeed;
-    followCamera->zoom = {cfg.cameraStartSize, cfg.cameraBaseSize, cfg.cameraMassDivisor};
-
-    GameObject* managers = s.CreateObject("Managers");
-    gameManager = managers->AddComponent<GameManager>();
-    updateManager = managers->AddComponent<UpdateManager>();
-    ads = managers->AddComponent<AdsManager>();
-    GameObject* farmGo = s.CreateObject("FarmManager");
-    farmManager = farmGo->AddComponent<FarmManager>();
-    GameObject* uiGo = s.CreateObject("InGameUI");
-    inGameUI = uiGo->AddComponent<InGameUIManager>();
-    GameObject* menuGo = s.CreateObject("Menu");
-    menu = menuGo->AddComponent<MenuUIManager>();
-    storeNotice = s.CreateObject("StoreNotice")->AddComponent<StoreNotice>();
-
-    GameObject* players = s.CreateObject("Players");
-    GameObject* bombs = s.CreateObject("Bombs");
-    GameObject* bursts = s.CreateObject("DeathParticles");
-    bombs->transform.ReserveChildren(static_cast<size_t>(cfg.playerCount));
-    bursts->transform.ReserveChildren(static_cast<size_t>(cfg.playerCount));
-    GameObject* battleRoyale = s.CreateObject("BattleRoyaleObjects");
-    battleRoyale->SetActive(false);
-    GameObject* walls = s.CreateObject("Walls");
-    ItemFactory::Walls(s, cfg, &walls->transform);
-    ZoneFactory::Build(s, cfg, &battleRoyale->transform, gameManager->safeZone);
-
-    GameManager& gm = *gameManager;
-    gm.battleRoyaleObjects = battleRoyale;
-    gm.lightModeCameraColor = cfg.lightModeCameraColor;
-    gm.darkModeCameraColor = cfg.darkModeCameraColor;
-    gm.lightModeWallColor = cfg.wallColor;
-    gm.darkModeWallColor = cfg.wallColorDark;
-    for (Transform* side : walls->transform.children())
-        if (auto* sr = side->gameObject->GetComponent<SpriteRenderer>()) gm.wallSprites.push_back(sr);
-    gm.showSpinWheelMaxCount = cfg.showSpinWheelMaxCount;
-    gm.ffaModeLeaderboardIDAndroid = cfg.ffaLeaderboard;
-    gm.teamModeLeaderboardIDAndroid = cfg.teamsLeaderboard;
-    gm.playersParent = &players->transform;
-    gm.joinSameServerMaxCount = cfg.joinSameServerMaxCount;
-    gm.startBiggerMass = cfg.startBiggerMass;
-    gm.playerLayerMask = cfg.Mask("Player");
-    gm.megaFoodLayerMask = cfg.Mask("MegaFood");
-    gm.ghostBonusLayerMask = cfg.Mask("GhostBonus");
-    gm.unSafeAreaLayerMask = cfg.Mask("UnSafeArea");
-    gm.followCamera = followCamera;
-    gm.mainCamera = camera;
-    gm.playerCount = cfg.playerCount;
-    gm.inGameObjectColors = cfg.palette;
-    gm.teamModeRedColor = cfg.teamRed;
-    gm.teamModeBlueColor = cfg.teamBlue;
-    gm.tagModeBlueColor = cfg.tagBlue;
-    gm.tagModeRedColor = cfg.tagRed;
-    gm.tagModeGreenColor = cfg.tagGreen;
-    gm.tagModePurpleColor = cfg.tagPurple;
-    gm.areaRangeX = cfg.areaRangeX;
-    gm.areaRangeY = cfg.areaRangeY;
-    Scene* sp = scene.get();
-    const SceneConfig* cp = &config;
-    gm.playerPrefab = [sp, cp](Transform* parent) { return CellFactory::Build(*sp, *cp, parent); };
-    // A link without a scheme names a page shipped with the game, under its asset folder; it opens
-    // as the file address of the installed copy, and only files under that folder open so.
-    const std::string root = GameRoot::Find();
-    const std::string assets = root.empty() ? std::string() : root + "/assets";
-    AddressOpener::SetOwnFolder(assets);
-    auto link = [&assets](const std::string& value) {
-        if (value.empty() || value.find("://") != std::string::npos || assets.empty()) return value;
-        return AddressOpener::FileAddress((std::filesystem::path(assets) / value).lexically_normal().string());
-    };
-    gm.androidURL = link(cfg.links.androidURL);
-    gm.androidLarkwellURL = link(cfg.links.androidLarkwellURL);
-    gm.facebookUrl = link(cfg.links.facebookUrl);
-    gm.instagramUrl = link(cfg.links.instagramUrl);
-    gm.youtubeURL = link(cfg.links.youtubeURL);
-    gm.googlePlayStoreUrl = link(cfg.links.googlePlayStoreUrl);
-    gm.privacyURL = link(cfg.links.privacyURL);
-    gm.termsURL = link(cfg.links.termsURL);
-    gm.tagModeColorCount = cfg.tagModeColorCount;
-    gm.bombsParent = &bombs->transform;
-    gm.deathParticlesParent = &bursts->transform;
-    gm.eatingTolerance = cfg.eatingTolerance;
-    gm.levelXPValues = cfg.levelXPValues;
-    gm.circlePremiumSkinMaterial = cfg.circlePremiumSkinMaterial;
-    gm.ghostPremiumSkinMaterial = cfg.ghostPremiumSkinMaterial;
-    gm.circleSpecialSkinMaterial = cfg.circleSpecialSkinMaterial;
-    gm.ghostSpecialSkinMaterial = cfg.ghostSpecialSkinMaterial;
-    gm.backgroundLight = cfg.backgroundLight;
-    gm.backgroundDark = cfg.backgroundDark;
-    gm.maxBreakTime = cfg.maxBreakTime;
-    BuildServices();
-
-    FarmManager& fm = *farmManager;
-    fm.foodTemplate = [sp, cp](Transform* p) { return ItemFactory::Food(*sp, *cp, p); };
-    fm.megaFoodTemplate = [sp, cp](Transform* p) { return ItemFactory::MegaFood(*sp, *cp, p); };
-    fm.ghostBonusTemplate = [sp, cp](Transform* p) { return ItemFactory::GhostBonus(*sp, *cp, p); };
-    fm.portalTemplate = [sp, cp](Transform* p) { return ItemFactory::Portal(*sp, *cp, p); };
-    fm.foodCount = cfg.farm.foodCount;
-    fm.megaFoodCount = cfg.farm.megaFoodCount;
-    fm.ghostBonusCount = cfg.farm.ghostBonusCount;
-    fm.portalCount = cfg.farm.portalCount;
-    fm.ghostBonusRange = cfg.farm.ghostBonusRange;
-
-    canvas = std::make_unique<Canvas>();
-    canvas->minTextPixels = cfg.hud.minTextPixels;
-    canvas->smallestFontSize = cfg.hud.smallestFontSize;
-    events = std::make_unique<EventSystem>(*canvas);
-    hudRoot = canvas->AddChild<Widget>("InGameInterface");
-    hudRoot->anchorMin = {0.f, 0.f};
-    hudRoot->anchorMax = {1.f, 1.f};
-    hudRoot->sizeDelta = {0.f, 0.f};
-    inGameUI->lightModeButtonsBackgroundColor = cfg.controls.lightBg;
-    inGameUI->darkModeButtonsBackgroundColor = cfg.controls.darkBg;
-    inGameUI->lightModeButtonsImageColor = cfg.controls.lightImg;
-    inGameUI->darkModeButtonsImageColor = cfg.controls.darkImg;
-    inGameUI->lightModePanelColor = cfg.hud.lightModePanelColor;
-    inGameUI->darkModePanelColor = cfg.hud.darkModePanelColor;
-    inGameUI->lightModeBattleRoyalePanelColor = cfg.hud.lightModeBattleRoyalePanelColor;
-    inGameUI->scoreBoardDefaultColor = cfg.hud.lightModePanelColor;
+namespace {
+// What the match interface looks like, from the scene values.
+InGameUIManager::Look HudLook(const SceneConfig& cfg) {
     InGameUIManager::Look look;
     look.controls.invisible = cfg.controls.invisible;
     look.controls.stickSize = cfg.controls.stickSize;
@@ -205,34 +76,12 @@ GameWorld::GameWorld(const std::string& dataDir, uint64_t seed, const std::funct
                  cfg.controls.buttonSize * 0.48f};
     look.breakTime = {h.panelCardColor, h.panelTextColor, h.panelAccentColor, h.continueButtonColor};
     look.dim = h.dimColor;
-    inGameUI->Build(*hudRoot, look, gm.safeZone);
+    return look;
+}
 
-    // The menu draws over the match interface; it is what a game opens to.
-    Widget* menuRoot = canvas->AddChild<Widget>("MenuInterface");
-    menuRoot->anchorMin = {0.f, 0.f};
-    menuRoot->anchorMax = {1.f, 1.f};
-    menuRoot->sizeDelta = {0.f, 0.f};
+// What the menu looks like, from the scene values; `seed` orders the free-coin list's pictures.
+MenuUIManager::Look MenuLook(const SceneConfig& cfg, uint64_t seed) {
     const SceneConfig::Menu& mc = cfg.menu;
-    MenuUIManager& mu = *menu;
-    mu.gameModeButtonActivatedColor = mc.gameModeButtonActivatedColor;
-    mu.gameModeButtonDeactivatedColor = mc.gameModeButtonDeactivatedColor;
-    mu.activatedButtonColor = mc.activatedButtonColor;
-    mu.deactivatedButtonColor = mc.deactivatedButtonColor;
-    mu.lightModeTextColor = mc.lightModeTextColor;
-    mu.darkModeTextColor = mc.darkModeTextColor;
-    mu.lightModeHeaderTextOutlineValue = mc.lightModeHeaderTextOutlineValue;
-    mu.darkModeHeaderTextOutlineValue = mc.darkModeHeaderTextOutlineValue;
-    mu.lightModeLoadingTextOutlineValue = mc.lightModeLoadingTextOutlineValue;
-    mu.darkModeLoadingTextOutlineValue = mc.darkModeLoadingTextOutlineValue;
-    mu.lightModePanelColor = mc.lightModePanelColor;
-    mu.darkModePanelColor = mc.darkModePanelColor;
-    mu.lightModePanelTextColor = mc.lightModePanelTextColor;
-    mu.darkModePanelTextColor = mc.darkModePanelTextColor;
-    mu.lightModeVeilColor = mc.lightModeVeilColor;
-    mu.darkModeVeilColor = mc.darkModeVeilColor;
-    mu.videoAdsAvailableColor = mc.videoAdsAvailableColor;
-    mu.videoAdsNotAvailableColor = mc.videoAdsNotAvailableColor;
-    for (const std::string& language : Localization::Languages()) mu.localizationIcons.push_back(mc.flagSpritePrefix + language);
     MenuUIManager::Look menuLook;
     menuLook.main.headerFont = mc.headerFont;
     menuLook.main.headerFontSize = mc.headerFontSize;
@@ -257,7 +106,6 @@ GameWorld::GameWorld(const std::string& dataDir, uint64_t seed, const std::funct
     menuLook.settings.arrowColor = mc.sideButtonColor;
     menuLook.blackPanelColor = mc.blackPanelColor;
     // The daily bonus, the wheel and the prize cards.
-    mu.dailyBonusPrices = cfg.rewards.dailyBonusPrices;
     menuLook.dailyBonus.card.cardColor = cfg.rewards.dailyBonusCardColor;
     menuLook.dailyBonus.card.collectButtonColor = mc.playButtonColor;
     menuLook.dailyBonus.card.buttonTextColor = mc.buttonTextColor;
@@ -297,15 +145,8 @@ GameWorld::GameWorld(const std::string& dataDir, uint64_t seed, const std::funct
     menuLook.gdpr.acceptButtonColor = mc.playButtonColor;
     menuLook.gdpr.veilColor = mc.blackPanelColor;
     {
-        // The shop: its values on the menu, its cards' look shared by both panels.
+        // The shop: its cards' look shared by both panels.
         const SceneConfig::Shop& sc = cfg.shop;
-        mu.skinsPanelItemCountOnView = sc.skinsPanelItemCountOnView;
-        mu.fontsPanelItemCountOnView = sc.fontsPanelItemCountOnView;
-        mu.usedSkinTypeButtonColor = sc.usedSkinTypeButtonColor;
-        mu.unUsedSkinTypeButtonColor = sc.unUsedSkinTypeButtonColor;
-        mu.buyDefaultColor = sc.buyDefaultColor;
-        mu.buyErrorColor = sc.buyErrorColor;
-        mu.skinVideoAdsTextFormat = sc.skinVideoAdsTextFormat;
         ShopCard::Look card;
         card.cardColor = sc.cardColor;
         card.textColor = mc.buttonTextColor;
@@ -331,19 +172,252 @@ GameWorld::GameWorld(const std::string& dataDir, uint64_t seed, const std::funct
     menuLook.freeCoinSettings.itemCountOnView = cfg.freeCoins.freeCoinPanelItemCountOnView;
     menuLook.freeCoinSettings.videoAdsSprite = cfg.freeCoins.videoAdsSprite;
     menuLook.freeCoinSettings.seed = seed;
-    mu.Build(*menuRoot, menuLook);
+    return menuLook;
+}
+}  // namespace
 
+GameWorld::GameWorld(const std::string& dataDir, uint64_t seed, const std::function<void(SceneConfig&)>& adjust) {
+    // The start-up in its order: the scene values, the scene with its sound, the camera, the
+    // managers, the arena, the match's values with the outside services, the farm, then the
+    // interface (the match's under the menu's), the catalogue, the ads, the review dialog over
+    // everything, and the nicknames.
+    LoadSceneValues(dataDir, seed, adjust);
+    BuildScene();
+    BuildCamera();
+    BuildManagers();
+    BuildArena();
+    SetMatchValues();
+    BuildServices();
+    SetFarmValues();
+    BuildCanvas();
+    BuildHud();
+    BuildMenu(seed);
     LoadCatalogue(dataDir + "/catalogue.json");
     BuildAds(seed);
-    // The store's review dialog comes over everything else.
-    reviewDialog = std::make_unique<ReviewDialog>();
-    reviewDialog->Build(*canvas, *review);
-    const std::string nickNames = dataDir + "/nicknames.txt";
-    if (auto p = NickNameList::Load(nickNames)) throw DataError(nickNames, p->place, p->problem);
+    BuildReviewDialog();
+    LoadNickNames(dataDir + "/nicknames.txt");
     // Only a world that was built whole takes the input: one that failed above never points
     // the event system at objects that are gone.
     EventSystem::current = events.get();
 }
+
+void GameWorld::LoadSceneValues(const std::string& dataDir, uint64_t seed, const std::function<void(SceneConfig&)>& adjust) {
+    config = SceneConfig::Load(dataDir + "/scene.json");
+    if (adjust) adjust(config);
+    Random::InitState(seed);
+    Localization::Load(GameRoot::Find() + "/assets/i18n");
+}
+
+void GameWorld::BuildScene() {
+    scene = std::make_unique<Scene>(config.physics);
+    recorder = std::make_unique<RunRecorder>(scene->time);
+    BuildSound();
+}
+
+void GameWorld::BuildCamera() {
+    Scene& s = *scene;
+    const SceneConfig& cfg = config;
+    GameObject* camGo = s.CreateObject("Main Camera");
+    camGo->transform.localPosition = {0.f, 0.f, -10.f};
+    camera = camGo->AddComponent<Camera>();
+    camera->orthographicSize = 15.f;
+    followCamera = camGo->AddComponent<FollowCamera>();
+    followCamera->followSpeed = cfg.followSpeed;
+    followCamera->zoom = {cfg.cameraStartSize, cfg.cameraBaseSize, cfg.cameraMassDivisor};
+}
+
+// The scene's singletons, each on its object.
+void GameWorld::BuildManagers() {
+    Scene& s = *scene;
+    GameObject* managers = s.CreateObject("Managers");
+    gameManager = managers->AddComponent<GameManager>();
+    updateManager = managers->AddComponent<UpdateManager>();
+    ads = managers->AddComponent<AdsManager>();
+    GameObject* farmGo = s.CreateObject("FarmManager");
+    farmManager = farmGo->AddComponent<FarmManager>();
+    GameObject* uiGo = s.CreateObject("InGameUI");
+    inGameUI = uiGo->AddComponent<InGameUIManager>();
+    GameObject* menuGo = s.CreateObject("Menu");
+    menu = menuGo->AddComponent<MenuUIManager>();
+    storeNotice = s.CreateObject("StoreNotice")->AddComponent<StoreNotice>();
+}
+
+// The parents of the roster, the bombs and the death bursts, the walls and the battle royale zone.
+void GameWorld::BuildArena() {
+    Scene& s = *scene;
+    const SceneConfig& cfg = config;
+    GameObject* players = s.CreateObject("Players");
+    GameObject* bombs = s.CreateObject("Bombs");
+    GameObject* bursts = s.CreateObject("DeathParticles");
+    bombs->transform.ReserveChildren(static_cast<size_t>(cfg.playerCount));
+    bursts->transform.ReserveChildren(static_cast<size_t>(cfg.playerCount));
+    GameObject* battleRoyale = s.CreateObject("BattleRoyaleObjects");
+    battleRoyale->SetActive(false);
+    GameObject* walls = s.CreateObject("Walls");
+    ItemFactory::Walls(s, cfg, &walls->transform);
+    ZoneFactory::Build(s, cfg, &battleRoyale->transform, gameManager->safeZone);
+    GameManager& gm = *gameManager;
+    gm.battleRoyaleObjects = battleRoyale;
+    for (Transform* side : walls->transform.children())
+        if (auto* sr = side->gameObject->GetComponent<SpriteRenderer>()) gm.wallSprites.push_back(sr);
+    gm.playersParent = &players->transform;
+    gm.bombsParent = &bombs->transform;
+    gm.deathParticlesParent = &bursts->transform;
+}
+
+// The match controller's scene values: palettes, layer sets, arena bounds, links, levels.
+void GameWorld::SetMatchValues() {
+    const SceneConfig& cfg = config;
+    GameManager& gm = *gameManager;
+    gm.lightModeCameraColor = cfg.lightModeCameraColor;
+    gm.darkModeCameraColor = cfg.darkModeCameraColor;
+    gm.lightModeWallColor = cfg.wallColor;
+    gm.darkModeWallColor = cfg.wallColorDark;
+    gm.showSpinWheelMaxCount = cfg.showSpinWheelMaxCount;
+    gm.ffaModeLeaderboardIDAndroid = cfg.ffaLeaderboard;
+    gm.teamModeLeaderboardIDAndroid = cfg.teamsLeaderboard;
+    gm.joinSameServerMaxCount = cfg.joinSameServerMaxCount;
+    gm.startBiggerMass = cfg.startBiggerMass;
+    gm.playerLayerMask = cfg.Mask("Player");
+    gm.megaFoodLayerMask = cfg.Mask("MegaFood");
+    gm.ghostBonusLayerMask = cfg.Mask("GhostBonus");
+    gm.unSafeAreaLayerMask = cfg.Mask("UnSafeArea");
+    gm.followCamera = followCamera;
+    gm.mainCamera = camera;
+    gm.playerCount = cfg.playerCount;
+    gm.inGameObjectColors = cfg.palette;
+    gm.teamModeRedColor = cfg.teamRed;
+    gm.teamModeBlueColor = cfg.teamBlue;
+    gm.tagModeBlueColor = cfg.tagBlue;
+    gm.tagModeRedColor = cfg.tagRed;
+    gm.tagModeGreenColor = cfg.tagGreen;
+    gm.tagModePurpleColor = cfg.tagPurple;
+    gm.areaRangeX = cfg.areaRangeX;
+    gm.areaRangeY = cfg.areaRangeY;
+    Scene* sp = scene.get();
+    const SceneConfig* cp = &config;
+    gm.playerPrefab = [sp, cp](Transform* parent) { return CellFactory::Build(*sp, *cp, parent); };
+    // A link without a scheme names a page shipped with the game, under its asset folder; it opens
+    // as the file address of the installed copy, and only files under that folder open so.
+    const std::string root = GameRoot::Find();
+    const std::string assets = root.empty() ? std::string() : root + "/assets";
+    AddressOpener::SetOwnFolder(assets);
+    auto link = [&assets](const std::string& value) {
+        if (value.empty() || value.find("://") != std::string::npos || assets.empty()) return value;
+        return AddressOpener::FileAddress((std::filesystem::path(assets) / value).lexically_normal().string());
+    };
+    gm.androidURL = link(cfg.links.androidURL);
+    gm.androidLarkwellURL = link(cfg.links.androidLarkwellURL);
+    gm.facebookUrl = link(cfg.links.facebookUrl);
+    gm.instagramUrl = link(cfg.links.instagramUrl);
+    gm.youtubeURL = link(cfg.links.youtubeURL);
+    gm.googlePlayStoreUrl = link(cfg.links.googlePlayStoreUrl);
+    gm.privacyURL = link(cfg.links.privacyURL);
+    gm.termsURL = link(cfg.links.termsURL);
+    gm.tagModeColorCount = cfg.tagModeColorCount;
+    gm.eatingTolerance = cfg.eatingTolerance;
+    gm.levelXPValues = cfg.levelXPValues;
+    gm.circlePremiumSkinMaterial = cfg.circlePremiumSkinMaterial;
+    gm.ghostPremiumSkinMaterial = cfg.ghostPremiumSkinMaterial;
+    gm.circleSpecialSkinMaterial = cfg.circleSpecialSkinMaterial;
+    gm.ghostSpecialSkinMaterial = cfg.ghostSpecialSkinMaterial;
+    gm.backgroundLight = cfg.backgroundLight;
+    gm.backgroundDark = cfg.backgroundDark;
+    gm.maxBreakTime = cfg.maxBreakTime;
+}
+
+void GameWorld::SetFarmValues() {
+    const SceneConfig& cfg = config;
+    Scene* sp = scene.get();
+    const SceneConfig* cp = &config;
+    FarmManager& fm = *farmManager;
+    fm.foodTemplate = [sp, cp](Transform* p) { return ItemFactory::Food(*sp, *cp, p); };
+    fm.megaFoodTemplate = [sp, cp](Transform* p) { return ItemFactory::MegaFood(*sp, *cp, p); };
+    fm.ghostBonusTemplate = [sp, cp](Transform* p) { return ItemFactory::GhostBonus(*sp, *cp, p); };
+    fm.portalTemplate = [sp, cp](Transform* p) { return ItemFactory::Portal(*sp, *cp, p); };
+    fm.foodCount = cfg.farm.foodCount;
+    fm.megaFoodCount = cfg.farm.megaFoodCount;
+    fm.ghostBonusCount = cfg.farm.ghostBonusCount;
+    fm.portalCount = cfg.farm.portalCount;
+    fm.ghostBonusRange = cfg.farm.ghostBonusRange;
+}
+
+// The interface's canvas and the events that reach it; the match interface fills it whole.
+void GameWorld::BuildCanvas() {
+    const SceneConfig& cfg = config;
+    canvas = std::make_unique<Canvas>();
+    canvas->minTextPixels = cfg.hud.minTextPixels;
+    canvas->smallestFontSize = cfg.hud.smallestFontSize;
+    events = std::make_unique<EventSystem>(*canvas);
+    hudRoot = canvas->AddChild<Widget>("InGameInterface");
+    hudRoot->anchorMin = {0.f, 0.f};
+    hudRoot->anchorMax = {1.f, 1.f};
+    hudRoot->sizeDelta = {0.f, 0.f};
+}
+
+void GameWorld::BuildHud() {
+    const SceneConfig& cfg = config;
+    inGameUI->lightModeButtonsBackgroundColor = cfg.controls.lightBg;
+    inGameUI->darkModeButtonsBackgroundColor = cfg.controls.darkBg;
+    inGameUI->lightModeButtonsImageColor = cfg.controls.lightImg;
+    inGameUI->darkModeButtonsImageColor = cfg.controls.darkImg;
+    inGameUI->lightModePanelColor = cfg.hud.lightModePanelColor;
+    inGameUI->darkModePanelColor = cfg.hud.darkModePanelColor;
+    inGameUI->lightModeBattleRoyalePanelColor = cfg.hud.lightModeBattleRoyalePanelColor;
+    inGameUI->scoreBoardDefaultColor = cfg.hud.lightModePanelColor;
+    inGameUI->Build(*hudRoot, HudLook(cfg), gameManager->safeZone);
+}
+
+// The menu draws over the match interface; it is what a game opens to.
+void GameWorld::BuildMenu(uint64_t seed) {
+    const SceneConfig& cfg = config;
+    Widget* menuRoot = canvas->AddChild<Widget>("MenuInterface");
+    menuRoot->anchorMin = {0.f, 0.f};
+    menuRoot->anchorMax = {1.f, 1.f};
+    menuRoot->sizeDelta = {0.f, 0.f};
+    const SceneConfig::Menu& mc = cfg.menu;
+    MenuUIManager& mu = *menu;
+    mu.gameModeButtonActivatedColor = mc.gameModeButtonActivatedColor;
+    mu.gameModeButtonDeactivatedColor = mc.gameModeButtonDeactivatedColor;
+    mu.activatedButtonColor = mc.activatedButtonColor;
+    mu.deactivatedButtonColor = mc.deactivatedButtonColor;
+    mu.lightModeTextColor = mc.lightModeTextColor;
+    mu.darkModeTextColor = mc.darkModeTextColor;
+    mu.lightModeHeaderTextOutlineValue = mc.lightModeHeaderTextOutlineValue;
+    mu.darkModeHeaderTextOutlineValue = mc.darkModeHeaderTextOutlineValue;
+    mu.lightModeLoadingTextOutlineValue = mc.lightModeLoadingTextOutlineValue;
+    mu.darkModeLoadingTextOutlineValue = mc.darkModeLoadingTextOutlineValue;
+    mu.lightModePanelColor = mc.lightModePanelColor;
+    mu.darkModePanelColor = mc.darkModePanelColor;
+    mu.lightModePanelTextColor = mc.lightModePanelTextColor;
+    mu.darkModePanelTextColor = mc.darkModePanelTextColor;
+    mu.lightModeVeilColor = mc.lightModeVeilColor;
+    mu.darkModeVeilColor = mc.darkModeVeilColor;
+    mu.videoAdsAvailableColor = mc.videoAdsAvailableColor;
+    mu.videoAdsNotAvailableColor = mc.videoAdsNotAvailableColor;
+    for (const std::string& language : Localization::Languages()) mu.localizationIcons.push_back(mc.flagSpritePrefix + language);
+    mu.dailyBonusPrices = cfg.rewards.dailyBonusPrices;
+    const SceneConfig::Shop& sc = cfg.shop;
+    mu.skinsPanelItemCountOnView = sc.skinsPanelItemCountOnView;
+    mu.fontsPanelItemCountOnView = sc.fontsPanelItemCountOnView;
+    mu.usedSkinTypeButtonColor = sc.usedSkinTypeButtonColor;
+    mu.unUsedSkinTypeButtonColor = sc.unUsedSkinTypeButtonColor;
+    mu.buyDefaultColor = sc.buyDefaultColor;
+    mu.buyErrorColor = sc.buyErrorColor;
+    mu.skinVideoAdsTextFormat = sc.skinVideoAdsTextFormat;
+    mu.Build(*menuRoot, MenuLook(cfg, seed));
+}
+
+// The store's review dialog comes over everything else.
+void GameWorld::BuildReviewDialog() {
+    reviewDialog = std::make_unique<ReviewDialog>();
+    reviewDialog->Build(*canvas, *review);
+}
+
+void GameWorld::LoadNickNames(const std::string& path) {
+    if (auto p = NickNameList::Load(path)) throw DataError(path, p->place, p->problem);
+}
+
 
 GameWorld::~GameWorld() {
     soundEvents.reset();

@@ -77,6 +77,19 @@ public:
     void Frame(double seconds);
 
 private:
+    // The steps of the start-up, in the order the constructor takes them.
+    void LoadSceneValues(const std::string& dataDir, uint64_t seed, const std::function<void(SceneConfig&)>& adjust);
+    void BuildScene();
+    void BuildCamera();
+    void BuildManagers();
+    void BuildArena();
+    void SetMatchValues();
+    void SetFarmValues();
+    void BuildCanvas();
+    void BuildHud();
+    void BuildMenu(uint64_t seed);
+    void BuildReviewDialog();
+    void LoadNickNames(const std::string& path);
     void LoadCatalogue(const std::string& path);
     void BuildAds(uint64_t seed);
     void BuildServices();
