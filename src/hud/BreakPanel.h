@@ -1,4 +1,5 @@
 #pragma once
+#include "hud/HudPanel.h"
 #include "platform/Color.h"
 #include <string>
 #include <utility>
@@ -12,7 +13,7 @@ class Widget;
 
 // The break: a countdown ring in the last five seconds before it, then a panel that holds the
 // arena still until the player continues (through the break's interstitial).
-class BreakPanel {
+class BreakPanel : public HudPanel {
 public:
     struct Look {
         Color cardColor{}, textColor{}, ringColor{}, continueColor{};
@@ -24,8 +25,11 @@ public:
     bool notificationShown() const;
     Widget& panel() const;
     bool panelShown() const;
+    bool shown() const override { return panelShown(); }
     void SetColor(Color panel);
-    void Relabel();
+    void Relabel() override;
+    // The break has no way out but its continue.
+    bool Back(InGameUIManager&) override { return false; }
     const std::string& digit() const;
 
 private:

@@ -53,6 +53,11 @@ void ExitPanel::Build(InGameUIManager& ui, Widget& hudLayer, Widget& panelLayer,
 Widget& ExitPanel::panel() const { return *exitPanel_; }
 bool ExitPanel::shown() const { return exitPanel_ && exitPanel_->activeSelf(); }
 
+bool ExitPanel::Back(InGameUIManager& ui) {
+    ui.ClickExitPanelAnswer(false);
+    return true;
+}
+
 void ExitPanel::Hide() {
     PanelSlider::Park(*exitPanel_);
     exitPanel_->SetActive(false);

@@ -1,4 +1,5 @@
 #pragma once
+#include "hud/HudPanel.h"
 #include "platform/Color.h"
 #include <string>
 #include <utility>
@@ -12,7 +13,7 @@ class Widget;
 
 // The pause button and the panel behind it, which asks whether to leave the match; the match
 // goes on behind the panel.
-class ExitPanel {
+class ExitPanel : public HudPanel {
 public:
     // The card is the menu's, like the end-of-match card's.
     struct Look {
@@ -22,11 +23,13 @@ public:
     };
     void Build(InGameUIManager& ui, Widget& hudLayer, Widget& panelLayer, const Look& look);
     Widget& panel() const;
-    bool shown() const;
+    bool shown() const override;
     void Hide();
     Button* pauseButton() const { return pauseButton_; }
     void SetPauseColor(Color c);
-    void Relabel();
+    void Relabel() override;
+    // Back answers the question no.
+    bool Back(InGameUIManager& ui) override;
     // The card and its question in the display mode's colours.
     void SetDark(bool dark);
 

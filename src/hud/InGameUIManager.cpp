@@ -12,6 +12,7 @@
 #include "platform/Scene.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Widget.h"
+#include <algorithm>
 
 InGameUIManager* InGameUIManager::instance = nullptr;
 
@@ -297,9 +298,7 @@ void InGameUIManager::RefreshTexts() {
     textRevision_ = Localization::Revision();
     CheckLocalizationTextFormat();
     if (!root_) return;
-    statisticPanel_.Relabel();
-    exitPanel_.Relabel();
-    breakPanel_.Relabel();
+    for (HudPanel* p : panels_) p->Relabel();
     scorePanel_.Relabel();
     // What a running match shows from the formats: the tag bars, the battle-royale texts, a notice.
     GameManager* gm = GameManager::instance;
@@ -447,21 +446,14 @@ void InGameUIManager::OnLocalCellDied() {
 bool InGameUIManager::IsBreakTimePanelShown() const { return breakPanel_.panelShown(); }
 
 bool InGameUIManager::IsPanelShown() const {
-    return root_ && root_->activeSelf() && (exitPanel_.shown() || IsBreakTimePanelShown() || IsPlayerStatisticPanelShown());
+    return root_ && root_->activeSelf() && std::any_of(panels_.begin(), panels_.end(), [](const HudPanel* p) { return p->shown(); });
 }
 
 bool InGameUIManager::Back() {
     if (!root_ || !root_->activeSelf()) return false;
-    if (exitPanel_.shown()) {
-        ClickExitPanelAnswer(false);
-        return true;
-    }
-    if (IsPlayerStatisticPanelShown()) {
-        ClickPlayerStatisticPanelExitButton(false);
-        return true;
-    }
-    // The break panel has no way out but its continue; a dead cell has nothing to pause.
-    if (IsBreakTimePanelShown()) return false;
+    // The top open panel answers; with none open the key pauses, and a dead cell has nothing to pause.
+    for (HudPanel* p : panels_)
+        if (p->shown()) return p->Back(*this);
     Button* pause = exitPanel_.pauseButton();
     if (!pause || !pause->interactable || !pause->activeInHierarchy()) return false;
     GameManager* gm = GameManager::instance;
@@ -471,9 +463,10 @@ bool InGameUIManager::Back() {
 }
 
 bool InGameUIManager::Confirm() {
-    if (!root_ || !root_->activeSelf() || !IsPlayerStatisticPanelShown()) return false;
-    ClickPlayerStatisticPanelExitButton(false);
-    return true;
+    if (!root_ || !root_->activeSelf()) return false;
+    for (HudPanel* p : panels_)
+        if (p->shown() && p->Confirm(*this)) return true;
+    return false;
 }
 
 bool InGameUIManager::IsBreakTimeNotificationShown() const {

@@ -16,6 +16,7 @@
 #include "platform/Vector3.h"
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class Button;
 class Canvas;
@@ -176,4 +177,6 @@ private:
         TagModeColor winColor = TagModeColor::Red;
     } notice_;  // the last notice shown
     uint32_t textRevision_ = 0;  // the language revision the texts were written in
+    // The panels over the match, once, top first: the keys and the texts walk this list.
+    std::vector<HudPanel*> panels_{&exitPanel_, &statisticPanel_, &breakPanel_};
 };

@@ -181,6 +181,13 @@ void StatisticPanel::Relabel() {
 
 bool StatisticPanel::shown() const { return playerStatisticPanel_ && playerStatisticPanel_->activeSelf(); }
 
+bool StatisticPanel::Back(InGameUIManager& ui) {
+    ui.ClickPlayerStatisticPanelExitButton(false);
+    return true;
+}
+
+bool StatisticPanel::Confirm(InGameUIManager& ui) { return Back(ui); }
+
 std::string StatisticPanel::TimeText(float t) {
     const int h = static_cast<int>(std::fmod(t / 3600.f, 24.f));
     const int m = static_cast<int>(std::fmod(t / 60.f, 60.f));

@@ -1,4 +1,5 @@
 #pragma once
+#include "hud/HudPanel.h"
 #include "match/GameEnums.h"
 #include "platform/Color.h"
 #include "platform/Sequence.h"
@@ -17,7 +18,7 @@ class Widget;
 // The end-of-match panel: what the life scored, earned and how long it lasted, the XP bar that
 // rolls over the levels it climbs, and the way on: back to the menu, or once per match a continue
 // after a rewarded video or for 1000 coins.
-class StatisticPanel {
+class StatisticPanel : public HudPanel {
 public:
     // The card is the menu's: white by day, slate at night, with a ribbon title, the level badge
     // and the menu's buttons.
@@ -27,7 +28,7 @@ public:
     };
     void Build(InGameUIManager& ui, Widget& parent, const Look& look);
     Widget& panel() const { return *playerStatisticPanel_; }
-    bool shown() const;
+    bool shown() const override;
 
     // Fills and lays out the panel for the mode; returns the XP actually saved (capped at the
     // last level's threshold). The slide-in and the XP animation are started by the caller.
@@ -44,7 +45,10 @@ public:
     void HideContinue();
     void Hide();
     // Writes the labels and button texts in the current language.
-    void Relabel();
+    void Relabel() override;
+    // Back and confirm both go on to the menu, as the exit button does.
+    bool Back(InGameUIManager& ui) override;
+    bool Confirm(InGameUIManager& ui) override;
     // The card and its texts in the display mode's colours.
     void SetDark(bool dark);
 
