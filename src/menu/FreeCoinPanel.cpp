@@ -33,11 +33,9 @@ void FreeCoinPanel::Build(MenuUIManager& menu, Widget& parent, const Look& look,
     Text* title = MenuWidgets::Label(p, "title", {800.f, 100.f}, {0.f, 320.f}, 64, {});
     phrases_.Add(title, "FREE COINS");
     panelTexts_.push_back(title);
-    Button* close = MenuWidgets::MakeButton(p, "ExitButton", "menu_round", look.closeButtonColor, {96.f, 96.f},
-                                            {width / 2.f - 70.f, 330.f}, 0, {}, [&menu] {
-                                                menu.ClickExitButton(static_cast<int>(MenuUIManager::ExitType::FreeCoinPanel));
-                                            });
-    MenuWidgets::Picture(*close, "icon", "icon_close", {50.f, 50.f}, {0.f, 3.f});
+    MenuWidgets::CloseButton(p, look.closeButtonColor, {width / 2.f - 70.f, 330.f}, [&menu] {
+        menu.ClickExitButton(static_cast<int>(MenuUIManager::ExitType::FreeCoinPanel));
+    });
 
     freeCoinPanelContent_ = p.AddChild<Widget>("freeCoinPanelContent");
     MenuWidgets::Place(*freeCoinPanelContent_, {0.5f, 0.5f}, {width - 300.f, 480.f}, {0.f, -10.f});

@@ -16,9 +16,7 @@ void LeaderboardPanel::Build(MenuUIManager& menu, Widget& parent, const Look& lo
     Text* title = MenuWidgets::Label(p, "title", {900.f, 100.f}, {0.f, 330.f}, 62, {});
     phrases_.Add(title, "LEADERBOARD");
     texts_.push_back(title);
-    Button* close = MenuWidgets::MakeButton(p, "ExitButton", "menu_round", look.closeButtonColor, {96.f, 96.f},
-                                            {630.f, 340.f}, 0, {}, [this, &menu] { menu.SlideOut(leaderBoardPanel_); });
-    MenuWidgets::Picture(*close, "icon", "icon_close", {50.f, 50.f}, {0.f, 3.f});
+    MenuWidgets::CloseButton(p, look.closeButtonColor, {630.f, 340.f}, [this, &menu] { menu.SlideOut(leaderBoardPanel_); });
 
     const char* headers[2] = {"FFA", "TEAMS"};
     const char* names[2] = {"FFABoard", "TeamsBoard"};

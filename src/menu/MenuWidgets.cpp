@@ -56,3 +56,10 @@ Button* MenuWidgets::MakeButton(Widget& parent, const std::string& name, const s
 }
 
 Text* MenuWidgets::LabelOf(Button& b) { return dynamic_cast<Text*>(b.Find("Text")); }
+
+Button* MenuWidgets::CloseButton(Widget& panel, Color color, Vector2 position, std::function<void()> onClick) {
+    static constexpr Vector2 kSize{96.f, 96.f}, kIconSize{50.f, 50.f}, kIconOffset{0.f, 3.f};
+    Button* close = MakeButton(panel, "ExitButton", "menu_round", color, kSize, position, 0, {}, std::move(onClick));
+    Picture(*close, "icon", "icon_close", kIconSize, kIconOffset);
+    return close;
+}

@@ -23,4 +23,6 @@ public:
     static Button* MakeButton(Widget& parent, const std::string& name, const std::string& sprite, Color color,
                               Vector2 size, Vector2 position, int fontSize, Color textColor, std::function<void()> onClick);
     static Text* LabelOf(Button& b);
+    // A panel's close button, "ExitButton": the round button with the cross, the same on every panel.
+    static Button* CloseButton(Widget& panel, Color color, Vector2 position, std::function<void()> onClick);
 };

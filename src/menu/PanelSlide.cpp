@@ -24,7 +24,7 @@ void PanelSlide::BuildBlocker(Widget& parent) {
     ignoreRaycastPanel_ = FullScreen(parent, "ignoreRaycastPanel", {0, 0, 0, 0});
     // Over the whole way a panel travels, below the screen too: a panel's button is never
     // pressed past it, wherever the panel is on its way.
-    ignoreRaycastPanel_->sizeDelta = {1600.f, 2.f * (-kHidden.y + 1080.f)};
+    ignoreRaycastPanel_->sizeDelta = {1600.f, 2.f * (-kHidden.y + kScreenHeight)};
 }
 
 void PanelSlide::ShowBackdrop(bool show) {

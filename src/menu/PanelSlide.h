@@ -13,8 +13,10 @@ class Widget;
 // can be opened halfway.
 class PanelSlide {
 public:
+    // The canvas's height: a hidden panel rests one screen below its shown place.
+    static constexpr float kScreenHeight = 1080.f;
     static constexpr Vector2 kShown{0.f, 0.f};
-    static constexpr Vector2 kHidden{0.f, -1080.f};
+    static constexpr Vector2 kHidden{0.f, -kScreenHeight};
 
     // The backdrop goes under the panels, the blocker over everything: build them in that order.
     void BuildBackdrop(Widget& parent, Color color);

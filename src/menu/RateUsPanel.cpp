@@ -16,11 +16,9 @@ void RateUsPanel::Build(MenuUIManager& menu, Widget& parent, const Look& look) {
     Text* body = MenuWidgets::Label(p, "body", {820.f, 60.f}, {0.f, 160.f}, 36, {});
     phrases_.Add(body, "Tap a star to rate us");
     panelTexts_ = {title, body};
-    Button* close = MenuWidgets::MakeButton(p, "ExitButton", "menu_round", look.closeButtonColor, {96.f, 96.f},
-                                            {430.f, 280.f}, 0, {}, [&menu] {
-                                                menu.ClickExitButton(static_cast<int>(MenuUIManager::ExitType::RateUsPanel));
-                                            });
-    MenuWidgets::Picture(*close, "icon", "icon_close", {50.f, 50.f}, {0.f, 3.f});
+    MenuWidgets::CloseButton(p, look.closeButtonColor, {430.f, 280.f}, [&menu] {
+        menu.ClickExitButton(static_cast<int>(MenuUIManager::ExitType::RateUsPanel));
+    });
 
     // The stars in a row, named by how many stars each one gives.
     constexpr float kGap = 150.f;

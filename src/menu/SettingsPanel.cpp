@@ -54,11 +54,9 @@ void SettingsPanel::Build(MenuUIManager& menu, Widget& parent, const Look& look)
     Widget& p = *settingsPanel_;
     Text* title = MenuWidgets::Label(p, "title", {700.f, 100.f}, {0.f, kTitleY}, 64, {});
     phrases_.Add(title, "SETTINGS");
-    Button* close = MenuWidgets::MakeButton(p, "ExitButton", "menu_round", look.closeButtonColor, {96.f, 96.f},
-                                            {430.f, kTitleY + 10.f}, 0, {}, [&menu] {
-                                                menu.ClickExitButton(static_cast<int>(MenuUIManager::ExitType::SettingsPanel));
-                                            });
-    MenuWidgets::Picture(*close, "icon", "icon_close", {50.f, 50.f}, {0.f, 3.f});
+    MenuWidgets::CloseButton(p, look.closeButtonColor, {430.f, kTitleY + 10.f}, [&menu] {
+        menu.ClickExitButton(static_cast<int>(MenuUIManager::ExitType::SettingsPanel));
+    });
 
     panelTexts_.push_back(title);
     panelTexts_.push_back(RowLabel(p, "buttonPositionsText", kButtonsRowY, phrases_, "Button Layout"));

@@ -26,11 +26,9 @@ void SkinsPanel::Build(MenuUIManager& menu, Widget& parent, const Look& look) {
     Text* title = MenuWidgets::Label(p, "title", {700.f, 100.f}, {0.f, 405.f}, 64, {});
     phrases_.Add(title, "SKINS");
     panelTexts_.push_back(title);
-    exitButton_ = MenuWidgets::MakeButton(p, "ExitButton", "menu_round", look.closeButtonColor, {96.f, 96.f},
-                                          {730.f, 405.f}, 0, {}, [&menu] {
-                                              menu.ClickExitButton(static_cast<int>(MenuUIManager::ExitType::SkinsPanel));
-                                          });
-    MenuWidgets::Picture(*exitButton_, "icon", "icon_close", {50.f, 50.f}, {0.f, 3.f});
+    exitButton_ = MenuWidgets::CloseButton(p, look.closeButtonColor, {730.f, 405.f}, [&menu] {
+        menu.ClickExitButton(static_cast<int>(MenuUIManager::ExitType::SkinsPanel));
+    });
     // Between the title and the close button.
     Image* coinPill = coins_.Build(p, "coinBalance", {500.f, 405.f}, look.coinPillColor, look.coinTextColor);
     Button* freeCoins = FreeCoinButton::Build(menu, p, {-640.f, 405.f}, look.freeCoinButtonColor, {1, 1, 1, 1}, phrases_);

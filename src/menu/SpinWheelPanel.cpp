@@ -62,11 +62,9 @@ void SpinWheelPanel::Build(MenuUIManager& menu, Widget& parent, const Look& look
     ads->color = menu.videoAdsNotAvailableColor;
     spinWheelBuyButtons_ = {ads, time};
 
-    spinWheelExitButton_ = MenuWidgets::MakeButton(p, "ExitButton", "menu_round", look.closeButtonColor, {96.f, 96.f},
-                                                   {640.f, 410.f}, 0, {}, [&menu] {
-                                                       menu.ClickExitButton(static_cast<int>(MenuUIManager::ExitType::SpinWheelPanel));
-                                                   });
-    MenuWidgets::Picture(*spinWheelExitButton_, "icon", "icon_close", {50.f, 50.f}, {0.f, 3.f});
+    spinWheelExitButton_ = MenuWidgets::CloseButton(p, look.closeButtonColor, {640.f, 410.f}, [&menu] {
+        menu.ClickExitButton(static_cast<int>(MenuUIManager::ExitType::SpinWheelPanel));
+    });
     spinWheelPanel_->SetActive(false);
 }
 

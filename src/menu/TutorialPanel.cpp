@@ -50,11 +50,9 @@ void TutorialPanel::Build(MenuUIManager& menu, Widget& parent, const Look& look)
     Text* title = MenuWidgets::Label(p, "title", {900.f, 100.f}, {0.f, 385.f}, 60, {});
     phrases_.Add(title, "HOW TO PLAY");
     panelTexts_.push_back(title);
-    Button* close = MenuWidgets::MakeButton(p, "ExitButton", "menu_round", look.closeButtonColor, {96.f, 96.f},
-                                            {630.f, 400.f}, 0, {}, [&menu] {
-                                                menu.ClickExitButton(static_cast<int>(MenuUIManager::ExitType::TutorialPanel));
-                                            });
-    MenuWidgets::Picture(*close, "icon", "icon_close", {50.f, 50.f}, {0.f, 3.f});
+    MenuWidgets::CloseButton(p, look.closeButtonColor, {630.f, 400.f}, [&menu] {
+        menu.ClickExitButton(static_cast<int>(MenuUIManager::ExitType::TutorialPanel));
+    });
 
     keyColor_ = look.keyColor;
     keyDarkColor_ = look.keyDarkColor;
