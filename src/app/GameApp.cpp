@@ -209,6 +209,25 @@ void StartWorld(GameWorld& w, const RunOptions& o) {
         w.scene->CreateObject("Autopilot")->AddComponent<Autopilot>(w.gameManager->playerInGame, w.inGameUI);
 }
 
+// The window, where the player left it unless the command line gives its size; nullptr (with the
+// problem told and its exit code) when none can be opened.
+std::unique_ptr<Renderer> OpenWindow(const RunOptions& o, const std::string& windowFile, int& exitCode) {
+    Renderer::Placement place;
+    place.w = o.width;
+    place.h = o.height;
+    if (!o.sizeGiven) place = WindowSettings::Load(windowFile, place);
+    bool noDisplay = false;
+    std::unique_ptr<Renderer> renderer = Renderer::CreateWindowed("Gleam.io", place, &noDisplay);
+    // A window game opens outside pages in the browser; headless runs only log them.
+    AddressOpener::SetLaunching(renderer != nullptr);
+    if (!renderer) {
+        if (noDisplay) std::cerr << "gleamio: no display: set DISPLAY or run with --headless" << std::endl;
+        else std::cerr << "gleamio: no window can be opened here; try --headless" << std::endl;
+        exitCode = noDisplay ? 2 : 1;
+    }
+    return renderer;
+}
+
 // The game in a window, frame by frame until it is closed (or --seconds have passed). Returns the
 // exit code; `renderer` stays empty when no window could be opened.
 int PlayInWindow(GameWorld& w, const RunOptions& o, const std::string& root, DesktopControls& controls,
@@ -218,21 +237,9 @@ int PlayInWindow(GameWorld& w, const RunOptions& o, const std::string& root, Des
     if (!o.autoplay) w.adNetwork->defaultViewer = AdNetwork::Viewer::Person;
     // The store's review dialog waits for the person too.
     if (!o.autoplay) w.review->settings().autoCloseAfter = -1.f;
-    // The window opens where the player left it, unless the command line gives its size.
     const std::string windowFile = WindowSettings::DefaultPath();
-    Renderer::Placement place;
-    place.w = o.width;
-    place.h = o.height;
-    if (!o.sizeGiven) place = WindowSettings::Load(windowFile, place);
-    bool noDisplay = false;
-    renderer = Renderer::CreateWindowed("Gleam.io", place, &noDisplay);
-    // A window game opens outside pages in the browser; headless runs only log them.
-    AddressOpener::SetLaunching(renderer != nullptr);
-    if (!renderer) {
-        if (noDisplay) std::cerr << "gleamio: no display: set DISPLAY or run with --headless" << std::endl;
-        else std::cerr << "gleamio: no window can be opened here; try --headless" << std::endl;
-        return noDisplay ? 2 : 1;
-    }
+    renderer = OpenWindow(o, windowFile, exitCode);
+    if (!renderer) return exitCode;
     // Sent to the background as a phone app is, the match pauses (see WindowPause); a console
     // run takes its commands in another window, so only minimising pauses it.
     WindowPause pause(!o.console);
