@@ -79,8 +79,11 @@ Widget* LeaderboardPanel::panel() const { return leaderBoardPanel_; }
 
 bool LeaderboardPanel::shown() const { return leaderBoardPanel_ && leaderBoardPanel_->activeSelf(); }
 
-// The page closes by its own button only: the back key goes on to the panels under it.
-bool LeaderboardPanel::Back(MenuUIManager&) { return false; }
+// The back key closes the page as its close button does.
+bool LeaderboardPanel::Back(MenuUIManager& menu) {
+    menu.SlideOut(leaderBoardPanel_);
+    return true;
+}
 
 void LeaderboardPanel::SetColors(Color panel, Color text) {
     if (leaderBoardPanel_) leaderBoardPanel_->color = panel;

@@ -18,6 +18,7 @@
 #include "platform/ui/Widget.h"
 #include "services/AdsManager.h"
 #include <algorithm>
+#include <vector>
 
 MenuUIManager* MenuUIManager::instance = nullptr;
 
@@ -439,8 +440,18 @@ void MenuUIManager::ClickExitButton(int exitTypeIndex) {
 bool MenuUIManager::Back() {
     // A panel on its way takes the press, as the blocker over it does.
     if (IsPanelSliding()) return true;
+    // The open panels answer from the one drawn on top down: a card that opened late over a shop
+    // closes before the shop, and a panel hidden under another never answers first. Cards shown
+    // in place over the whole menu (no panel of their own, as the consent card) answer first.
+    std::vector<MenuPanel*> open;
     for (MenuPanel* p : panels_)
-        if (p->shown() && p->Back(*this)) return true;
+        if (p->shown()) open.push_back(p);
+    std::stable_sort(open.begin(), open.end(), [](const MenuPanel* a, const MenuPanel* b) {
+        if (!a->panel() || !b->panel()) return !a->panel() && b->panel();
+        return a->panel()->DrawnAbove(*b->panel());
+    });
+    for (MenuPanel* p : open)
+        if (p->Back(*this)) return true;
     return false;
 }
 

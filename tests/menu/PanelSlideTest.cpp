@@ -70,3 +70,24 @@ TEST_F(PanelSlideTest, APanelClosedOnItsWayInLeavesNothingCovered) {
         world.reset();
     }
 }
+
+// The back key goes to the open panel drawn on top: a rating card that opens late over the
+// settings closes before them, and the leaderboard page closes as its close button would.
+TEST_F(PanelSlideTest, TheBackKeyClosesThePanelDrawnOnTopFirst) {
+    Loaded();
+    menu().ClickSettingsButton();
+    Seconds(1.1);
+    menu().ClickCustomRateUsPanel();
+    Seconds(1.1);
+    ASSERT_TRUE(Shown("settingsPanel"));
+    ASSERT_TRUE(Shown("rateUsPanel"));
+    ASSERT_TRUE(W("rateUsPanel")->DrawnAbove(*W("settingsPanel")));
+    EXPECT_TRUE(menu().Back());
+    Seconds(1.1);
+    EXPECT_FALSE(Shown("rateUsPanel"));
+    EXPECT_TRUE(Shown("settingsPanel"));
+    EXPECT_TRUE(menu().Back());
+    Seconds(1.1);
+    EXPECT_FALSE(Shown("settingsPanel"));
+    EXPECT_FALSE(menu().Back());
+}

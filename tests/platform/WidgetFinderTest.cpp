@@ -127,3 +127,24 @@ TEST(WidgetFinder, TextFocusTakesTypedTextOnlyWhileTheFieldIsShown) {
     EXPECT_FALSE(ui.events.TypeText("?"));
     EXPECT_EQ(typed, "Zo\xC3\xAB!");
 }
+
+// Drawing order of two widgets: later siblings and their subtrees over earlier ones, children over
+// their parent, nothing over a widget of another tree.
+TEST(WidgetDrawOrderTest, LaterSiblingsAndChildrenAreDrawnAbove) {
+    Widget root("root"), other("other");
+    Widget* a = root.AddChild<Widget>("a");
+    Widget* a1 = a->AddChild<Widget>("a1");
+    Widget* b = root.AddChild<Widget>("b");
+    Widget* b1 = b->AddChild<Widget>("b1");
+    struct Case { const Widget* upper; const Widget* lower; };
+    for (const Case& c : {Case{b, a}, Case{b1, a1}, Case{b1, a}, Case{a1, a}, Case{b, a1}, Case{a, &root}}) {
+        SCOPED_TRACE(c.upper->name + " over " + c.lower->name);
+        EXPECT_TRUE(c.upper->DrawnAbove(*c.lower));
+        EXPECT_FALSE(c.lower->DrawnAbove(*c.upper));
+    }
+    EXPECT_FALSE(a->DrawnAbove(*a));
+    EXPECT_FALSE(a->DrawnAbove(other));
+    EXPECT_FALSE(other.DrawnAbove(*a));
+    a->SetAsLastSibling();
+    EXPECT_TRUE(a1->DrawnAbove(*b1));
+}

@@ -84,6 +84,10 @@ TEST_F(ServiceStartupTest, SignedOutTheLeaderboardButtonSignsInAndThenOpensThePa
     menu.ClickLeaderBoardButton();
     Seconds(1);
     EXPECT_TRUE(menu.IsLeaderboardShown());
+    // The back key closes the page as its close button does.
+    EXPECT_TRUE(menu.Back());
+    Seconds(1.1);
+    EXPECT_FALSE(menu.IsLeaderboardShown());
 }
 
 }  // namespace

@@ -29,6 +29,26 @@ void Widget::SetAsLastSibling() {
     sib.push_back(std::move(keep));
 }
 
+bool Widget::DrawnAbove(const Widget& other) const {
+    // The two chains from the root; they part under one common ancestor.
+    std::vector<const Widget*> mine, theirs;
+    for (const Widget* w = this; w; w = w->parent_) mine.push_back(w);
+    for (const Widget* w = &other; w; w = w->parent_) theirs.push_back(w);
+    auto a = mine.rbegin(), b = theirs.rbegin();
+    if (*a != *b) return false;  // different trees: neither is over the other
+    while (std::next(a) != mine.rend() && std::next(b) != theirs.rend() && *std::next(a) == *std::next(b)) ++a, ++b;
+    if (std::next(a) == mine.rend()) return false;   // this is other or one of its ancestors
+    if (std::next(b) == theirs.rend()) return true;  // other is one of this one's ancestors
+    const Widget* parent = *a;
+    const Widget* mineBranch = *std::next(a);
+    const Widget* theirBranch = *std::next(b);
+    for (const auto& c : parent->children_) {
+        if (c.get() == theirBranch) return true;  // theirs comes first, so mine is drawn later
+        if (c.get() == mineBranch) return false;
+    }
+    return false;
+}
+
 Widget::Rect Widget::canvasRect() const {
     if (!parent_) return {0.f, 0.f, sizeDelta.x, sizeDelta.y};
     Vector2 size = rectSize();

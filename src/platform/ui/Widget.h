@@ -46,6 +46,9 @@ public:
     const std::vector<std::unique_ptr<Widget>>& children() const { return children_; }
     Widget* Find(const std::string& childName);
     void SetAsLastSibling();
+    // Whether this widget is drawn after `other` (over it, where they overlap): a later sibling
+    // draws over an earlier one and its whole subtree, a child over its parent.
+    bool DrawnAbove(const Widget& other) const;
 
     // Scale multiplies the widget and its whole subtree about its pivot, as phone UIs do.
     // The widget's rectangle in canvas units: x, y of the lower-left corner (y up), width, height.
