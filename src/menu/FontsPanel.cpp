@@ -25,7 +25,7 @@ void FontsPanel::Build(MenuUIManager& menu, Widget& parent, const Look& look) {
                                           });
     MenuWidgets::Picture(*exitButton_, "icon", "icon_close", {50.f, 50.f}, {0.f, 3.f});
     // Between the title and the close button.
-    Image* coinPill = coins_.Build(p, "coinBalance", {500.f, 355.f}, look.coinPillColor, look.coinTextColor);
+    Image* coinPill = coinPill_ = coins_.Build(p, "coinBalance", {500.f, 355.f}, look.coinPillColor, look.coinTextColor);
     Button* freeCoins = FreeCoinButton::Build(menu, p, {-640.f, 355.f}, look.freeCoinButtonColor, {1, 1, 1, 1}, phrases_);
     fontsPanelContent_ = p.AddChild<Widget>("fontsPanelContent");
     MenuWidgets::Place(*fontsPanelContent_, {0.5f, 0.5f}, {1400.f, 460.f}, {0.f, -10.f});
@@ -119,6 +119,7 @@ bool FontsPanel::shown() const { return fontsPanel_ && fontsPanel_->activeSelf()
 
 void FontsPanel::SetColors(Color panel, Color text) {
     if (fontsPanel_) fontsPanel_->color = panel;
+    if (coinPill_) coinPill_->color = panel.RelativeLuminance() < 0.5f ? look_.darkCoinPillColor : look_.coinPillColor;
     textColor_ = text;
     for (Text* t : panelTexts_) t->color = text;
     for (const auto& page : pages_)

@@ -1,6 +1,7 @@
 #pragma once
 #include "menu/PhraseLabels.h"
 #include "platform/Color.h"
+#include <utility>
 #include <vector>
 
 class Button;
@@ -30,5 +31,7 @@ private:
     Image* gdprPanel_ = nullptr;
     Image* card_ = nullptr;
     std::vector<Text*> panelTexts_;
+    std::vector<std::pair<Text*, Image*>> links_;  // the terms and privacy links and their underlines
+    Color linkColor_{};
     PhraseLabels phrases_;
 };

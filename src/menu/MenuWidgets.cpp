@@ -47,8 +47,8 @@ Button* MenuWidgets::MakeButton(Widget& parent, const std::string& name, const s
         t->anchoredPosition = {0.f, size.y * 0.04f};
         t->fontSize = fontSize;
         t->color = textColor;
-        t->outlineColor = {0.f, 0.f, 0.f, 0.22f};
-        t->outlineWidth = 2.f;
+        // A light label keeps a firm dark rim, so it reads on every tint and sheen of the face.
+        if (textColor.RelativeLuminance() > 0.5f) FirmRim(*t);
         t->bestFit = true;
         t->minFontSize = (fontSize * 3 + 3) / 4;
     }
@@ -56,3 +56,14 @@ Button* MenuWidgets::MakeButton(Widget& parent, const std::string& name, const s
 }
 
 Text* MenuWidgets::LabelOf(Button& b) { return dynamic_cast<Text*>(b.Find("Text")); }
+
+void MenuWidgets::FirmRim(Text& t) {
+    t.outlineColor = {0.f, 0.f, 0.f, 0.5f};
+    t.outlineWidth = 3.f;
+}
+
+Color MenuWidgets::TowardText(Color accent, Color text) {
+    constexpr float k = 0.4f;
+    return {accent.r + (text.r - accent.r) * k, accent.g + (text.g - accent.g) * k, accent.b + (text.b - accent.b) * k,
+            accent.a};
+}

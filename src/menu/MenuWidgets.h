@@ -23,4 +23,9 @@ public:
     static Button* MakeButton(Widget& parent, const std::string& name, const std::string& sprite, Color color,
                               Vector2 size, Vector2 position, int fontSize, Color textColor, std::function<void()> onClick);
     static Text* LabelOf(Button& b);
+    // A firm dark rim round a light label, so it reads on every tint, sheen and fill behind it.
+    static void FirmRim(Text& t);
+    // An accent colour drawn towards a panel's text colour, so the accent reads on the panel by
+    // day (a deeper tone) and at night (a lighter one).
+    static Color TowardText(Color accent, Color text);
 };

@@ -31,7 +31,7 @@ void SkinsPanel::Build(MenuUIManager& menu, Widget& parent, const Look& look) {
                                           });
     MenuWidgets::Picture(*exitButton_, "icon", "icon_close", {50.f, 50.f}, {0.f, 3.f});
     // Between the title and the close button.
-    Image* coinPill = coins_.Build(p, "coinBalance", {500.f, 405.f}, look.coinPillColor, look.coinTextColor);
+    Image* coinPill = coinPill_ = coins_.Build(p, "coinBalance", {500.f, 405.f}, look.coinPillColor, look.coinTextColor);
     Button* freeCoins = FreeCoinButton::Build(menu, p, {-640.f, 405.f}, look.freeCoinButtonColor, {1, 1, 1, 1}, phrases_);
     for (int i = 0; i < kKinds; ++i) {
         const float x = (static_cast<float>(i) - 2.f) * 280.f;
@@ -174,5 +174,6 @@ bool SkinsPanel::shown() const { return skinsPanel_ && skinsPanel_->activeSelf()
 
 void SkinsPanel::SetColors(Color panel, Color text) {
     if (skinsPanel_) skinsPanel_->color = panel;
+    if (coinPill_) coinPill_->color = panel.RelativeLuminance() < 0.5f ? look_.darkCoinPillColor : look_.coinPillColor;
     for (Text* t : panelTexts_) t->color = text;
 }
