@@ -13,6 +13,7 @@ void EarnCoinPanel::Build(MenuUIManager& menu, Widget& parent, const Look& look)
     Widget& p = *earnPanel_;
     Image* veil = MenuWidgets::Picture(p, "earnPanelVeil", "", {6000.f, 6000.f}, {0.f, 0.f}, look.veilColor);
     veil->raycastTarget = true;
+    veil->fitsAnyWindow = true;
     card_ = MenuWidgets::Picture(p, "earnPanelCard", "menu/panel.svg", {820.f, 640.f}, {0.f, 0.f});
     Text* title = MenuWidgets::Label(p, "title", {700.f, 90.f}, {0.f, 222.f}, 58, {});
     phrases_.Add(title, "CONGRATULATIONS!");
