@@ -17,7 +17,9 @@
 #include <chrono>
 #include <cmath>
 #include <csignal>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -337,4 +339,46 @@ TEST_F(ContrastTest, TheMenuAndEveryPanelReadByDayAndAtNight) {
     }
     NetworkReachability::SetMode(NetworkReachability::Mode::Detect);
     WallClock::SetOffset(std::chrono::seconds(0));
+}
+
+// The free-coin panel, with the maker's list from a loopback server: the video card and a game's
+// card with its price, by day and at night.
+TEST_F(ContrastTest, TheFreeCoinPanelReadsByDayAndAtNight) {
+    std::signal(SIGPIPE, SIG_IGN);
+    LoopbackHttpsServer server;
+    HttpClient::SetCaFile(server.CaFile());
+    NetworkReachability::SetMode(NetworkReachability::Mode::Online);
+    scene["adNetwork"]["fillRate"] = 0.0;
+    scene["freeCoins"]["gamesListBaseUrl"] = server.BaseUrl() + "/games/";
+    std::ifstream png(std::string(GLEAMIO_SOURCE_DIR) + "/tests/fixtures/images/good.png", std::ios::binary);
+    server.Route("/icons/other.png", {200, std::string(std::istreambuf_iterator<char>(png), {}), "image/png"});
+    const nlohmann::json game = {{"Name", "Other Game"}, {"IndexNo", 1}, {"Price", 150},
+                                 {"IconUrl", server.BaseUrl() + "/icons/other.png"}, {"FileName", "other"},
+                                 {"AndroidMarketUrl", "https://store.example/other"}, {"AppleId", ""}, {"Visible", 1},
+                                 {"AppleCoin", 1}};
+    GamesListDownload numbers(1);
+    server.Route("/games/MyGames.json?t" + std::to_string(numbers.NextNumber()),
+                 {200, nlohmann::json{{"items", nlohmann::json::array({game})}}.dump()});
+    Build();
+    Seconds(2.1);
+    // The first tap fetches the list (the notice says it is on its way); the next one opens it.
+    for (int tap = 0; tap < 2 && !menu().IsFreeCoinPanelShown(); ++tap) {
+        menu().ClickFreeCoinPanel();
+        for (int i = 0; i < 600 && (!HttpClient::Shared().Idle() || menu().freeCoinPanel().busy()); ++i) {
+            HttpClient::Shared().Drain(std::chrono::seconds(20));
+            Frames(1);
+        }
+        Seconds(1.1);
+        if (menu().IsInternetConnectionNotificationShown()) Close(MenuUIManager::ExitType::InternetConnectionNotification);
+    }
+    ASSERT_TRUE(menu().IsFreeCoinPanelShown());
+    ASSERT_TRUE(Shown("Other Game"));
+    for (bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        Dark(dark);
+        EXPECT_EQ(Failures(Named("freeCoinPanel"), Floor()), std::vector<std::string>{});
+    }
+    HttpClient::Shared().Drain(std::chrono::seconds(20));
+    HttpClient::SetCaFile("");
+    NetworkReachability::SetMode(NetworkReachability::Mode::Detect);
 }
