@@ -158,6 +158,7 @@ MenuUIManager::Look MenuLook(const SceneConfig& cfg, uint64_t seed) {
         menuLook.fonts = {card, mc.closeButtonColor, mc.sideButtonColor};
         menuLook.skins.freeCoinButtonColor = menuLook.fonts.freeCoinButtonColor = mc.freeCoinButtonColor;
         menuLook.skins.coinPillColor = menuLook.fonts.coinPillColor = mc.pillColor;
+        menuLook.skins.darkCoinPillColor = menuLook.fonts.darkCoinPillColor = mc.darkModePillColor;
         menuLook.skins.coinTextColor = menuLook.fonts.coinTextColor = mc.buttonTextColor;
         menuLook.skinPreview = {mc.sideButtonColor, mc.buttonTextColor, cfg.cell.circlePlayerSprite};
         menuLook.fontButton = {mc.sideButtonColor, mc.buttonTextColor, "Aa"};

@@ -261,6 +261,8 @@ bool ScriptRunner::Execute(const ScriptCommand& c) {
             if (!PlayerPrefs::IsOpen()) return Fail(c, "pref: no preference store is open");
             if (c.value.isInt) PlayerPrefs::SetInt(c.name, c.value.number);
             else PlayerPrefs::SetString(c.name, c.value.text);
+            // The display mode takes effect at once, as the settings' switch makes it.
+            if (c.name == "DarkMode" && world_.gameManager) world_.gameManager->CheckDarkMode();
             return true;
         case K::Window:
             if (!hooks_.window) return Fail(c, "window: a headless run has no window");

@@ -40,10 +40,8 @@ void ExitPanel::Build(InGameUIManager& ui, Widget& hudLayer, Widget& panelLayer,
         Button* b = MenuWidgets::MakeButton(*exitPanel_, std::string("ExitPanelAnswerButton/") + (a.yes ? "1" : "0"),
                                             "menu/button.svg", a.color, {310.f, 112.f}, {a.x, -120.f}, 48,
                                             look.buttonTextColor, [&ui, yes] { ui.ClickExitPanelAnswer(yes); });
-        Text* label = MenuWidgets::LabelOf(*b);
-        label->outlineColor = {0.f, 0.f, 0.f, 0.5f};  // a firm rim: the white label reads on red and blue alike
-        label->outlineWidth = 3.f;
-        labels_.push_back({label, a.phrase});
+        // The buttons' firm rim: the white label reads on red and blue alike.
+        labels_.push_back({MenuWidgets::LabelOf(*b), a.phrase});
     }
     Relabel();
     PanelSlider::Park(*exitPanel_);

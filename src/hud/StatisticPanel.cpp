@@ -45,11 +45,8 @@ Text* Row(Widget& layout, const std::string& name, std::vector<Text*>& cardTexts
 Button* CardButton(Widget& parent, const std::string& name, Color color, Color textColor,
                    std::vector<std::pair<Text*, std::string>>& labels, const char* phrase) {
     Button* b = MenuWidgets::MakeButton(parent, name, "menu/button.svg", color, kButton, {0.f, 0.f}, 40, textColor, {});
-    Text* label = MenuWidgets::LabelOf(*b);
-    // A firm rim keeps the white label readable on the lighter button colours.
-    label->outlineColor = {0.f, 0.f, 0.f, 0.5f};
-    label->outlineWidth = 3.f;
-    labels.push_back({label, phrase});
+    // Its white label has the buttons' firm rim, readable on the lighter button colours.
+    labels.push_back({MenuWidgets::LabelOf(*b), phrase});
     return b;
 }
 }

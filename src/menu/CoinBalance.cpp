@@ -8,6 +8,7 @@ Image* CoinBalance::Build(Widget& parent, const std::string& name, Vector2 posit
     Image* pill = MenuWidgets::Picture(parent, name, "menu/pill.svg", {300.f, 90.f}, position, pillColor);
     MenuWidgets::Picture(*pill, "coinIcon", "icon_coin", {76.f, 76.f}, {-103.f, 0.f});
     coinText_ = MenuWidgets::Label(*pill, "coinText", {180.f, 70.f}, {30.f, 0.f}, 46, textColor);
+    MenuWidgets::FirmRim(*coinText_);
     return pill;
 }
 

@@ -15,13 +15,11 @@ void DailyBonusItem::Build(Widget& parent, Vector2 size, Vector2 position, const
     const float w = size.x, h = size.y;
     dayHeaderText_ = MenuWidgets::Label(*card_, "dayHeaderText", {w * 0.9f, h * 0.16f}, {0.f, h * 0.36f},
                                         static_cast<int>(h * 0.12f), look.textColor);
-    dayHeaderText_->outlineColor = {0.f, 0.f, 0.f, 0.25f};
-    dayHeaderText_->outlineWidth = 2.f;
+    MenuWidgets::FirmRim(*dayHeaderText_);
     MenuWidgets::Picture(*card_, "coinIcon", "icon_coin", {h * 0.3f, h * 0.3f}, {0.f, h * 0.1f});
     coinText_ = MenuWidgets::Label(*card_, "coinText", {w * 0.9f, h * 0.15f}, {0.f, -h * 0.14f},
                                    static_cast<int>(h * 0.12f), look.textColor);
-    coinText_->outlineColor = {0.f, 0.f, 0.f, 0.25f};
-    coinText_->outlineWidth = 2.f;
+    MenuWidgets::FirmRim(*coinText_);
     collectButton_ = MenuWidgets::MakeButton(*card_, "CollectButton", "menu/button.svg", look.collectButtonColor,
                                              {w * 0.84f, h * 0.22f}, {0.f, -h * 0.35f}, static_cast<int>(h * 0.09f),
                                              look.buttonTextColor, [this] { ClickCollectButton(); });
@@ -39,10 +37,19 @@ void DailyBonusItem::Initialize(const std::string& dayFormat) {
     collectedMark_->SetActive(collected && !active);
     card_->color = cardColor_;
     card_->color.a = active ? 1.f : 0.3f;
-    // White on the bright card, a dark gold that still reads on the faded ones.
+    ColorTexts();
+}
+
+void DailyBonusItem::SetFadedTextColor(Color c) {
+    fadedTextColor_ = c;
+    if (card_) ColorTexts();
+}
+
+void DailyBonusItem::ColorTexts() {
+    // White with a firm rim on the bright card; on the faded ones the panel's own dark or light.
     for (Text* t : {dayHeaderText_, coinText_}) {
         t->color = active ? textColor_ : fadedTextColor_;
-        t->outlineWidth = active ? 2.f : 0.f;
+        t->outlineWidth = active ? 3.f : 0.f;
     }
 }
 

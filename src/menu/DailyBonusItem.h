@@ -17,7 +17,7 @@ public:
     struct Look {
         Color cardColor{1.f, 0.8f, 0.3f, 1.f};
         Color textColor{1, 1, 1, 1};
-        Color fadedTextColor{0.62f, 0.4f, 0.08f, 1.f};  // on the cards not offered now
+        Color fadedTextColor{0.47f, 0.28f, 0.03f, 1.f};  // on the cards not offered now, by day
         Color collectButtonColor{0.2f, 0.78f, 0.35f, 1.f};
         Color buttonTextColor{1, 1, 1, 1};
     };
@@ -32,12 +32,15 @@ public:
     // Draws the card: the header in `dayFormat` ("Day {0}"), the coins, the collect button only
     // when active, the card opaque when active and faded otherwise.
     void Initialize(const std::string& dayFormat);
+    // The text colour of a card not offered now (the panel's dark or light text).
+    void SetFadedTextColor(Color c);
     // Pays the day when it is the active one: true when it did.
     bool ClickCollectButton();
 
     Widget* card() const;
 
 private:
+    void ColorTexts();
     Image* card_ = nullptr;
     Button* collectButton_ = nullptr;
     Text* dayHeaderText_ = nullptr;

@@ -20,12 +20,13 @@ constexpr float kNarrowPanelW = 1180.f, kNarrowLineW = 1100.f, kLineW = 1200.f;
 
 void DailyBonusPanel::Build(MenuUIManager& menu, Widget& parent, const Look& look) {
     look_ = look;
+    fadedText_ = look.card.fadedTextColor;
     dailyBonusPanel_ = MenuWidgets::Picture(parent, "dailyBonusPanel", "menu/panel.svg", {kPanelW, kPanelH}, PanelSlide::kHidden);
     dailyBonusPanel_->raycastTarget = true;
     Image* ribbon = MenuWidgets::Picture(*dailyBonusPanel_, "ribbon", "menu/ribbon.svg", {760.f, 150.f}, {0.f, kPanelH / 2.f - 20.f},
                                          look.titleColor);
     Text* title = MenuWidgets::Label(*ribbon, "title", {560.f, 90.f}, {0.f, 10.f}, 64, {1, 1, 1, 1});
-    title->outlineColor = {0.45f, 0.22f, 0.f, 0.6f};
+    title->outlineColor = {0.45f, 0.22f, 0.f, 0.8f};
     title->outlineWidth = 4.f;
     phrases_.Add(title, "DAILY BONUS");
     Text* line = MenuWidgets::Label(*dailyBonusPanel_, "subtitle", {kLineW, 56.f}, {0.f, 280.f}, 36, {});
@@ -63,6 +64,7 @@ void DailyBonusPanel::InitDailyBonusPanel(MenuUIManager& menu, const std::vector
         item->price = prices[static_cast<size_t>(i)];
         DailyBonusItem* raw = item.get();
         item->Build(*dailyBonusContent_, {cardW, cardH}, {x, y}, look_.card, [&menu, raw] { menu.CollectDailyBonus(*raw); });
+        raw->SetFadedTextColor(fadedText_);
         spawnedDailyBonusItems_.push_back(std::move(item));
     }
 }
@@ -119,6 +121,10 @@ void DailyBonusPanel::RefreshTexts(const MenuUIManager& menu) { RefreshTexts(men
 void DailyBonusPanel::SetColors(Color panel, Color text) {
     if (dailyBonusPanel_) dailyBonusPanel_->color = panel;
     for (Text* t : panelTexts_) t->color = text;
+    // A faded card shows the panel through it: at night its texts take the panel's light text.
+    const bool night = panel.RelativeLuminance() < 0.5f;
+    fadedText_ = night ? text : look_.card.fadedTextColor;
+    for (auto& item : spawnedDailyBonusItems_) item->SetFadedTextColor(fadedText_);
 }
 
 void DailyBonusPanel::RefreshTexts(const std::string& dayFormat) {

@@ -54,6 +54,7 @@ private:
     Widget* dailyBonusContent_ = nullptr;
     Text* subtitle_ = nullptr;
     Look look_;
+    Color fadedText_{};  // the faded cards' text colour in the current display mode
     std::vector<std::unique_ptr<DailyBonusItem>> spawnedDailyBonusItems_;
     std::vector<Text*> panelTexts_;
     PhraseLabels phrases_;

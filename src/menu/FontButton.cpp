@@ -12,11 +12,9 @@ void FontButton::Build(MenuUIManager& menu, Widget& parent, Vector2 position, co
                                         {1.f, 1.f, 1.f, 0.2f});
     fontsButtonText_ = MenuWidgets::Label(*plate, "fontsButtonText", {170.f, 130.f}, {0.f, 0.f}, 96, look.textColor);
     fontsButtonText_->text = look.sample;
-    fontsButtonText_->outlineColor = {0.f, 0.f, 0.f, 0.25f};
-    fontsButtonText_->outlineWidth = 3.f;
+    MenuWidgets::FirmRim(*fontsButtonText_);
     Text* caption = MenuWidgets::Label(*button_, "fontsButtonCaption", {200.f, 44.f}, {0.f, -104.f}, 34, look.textColor);
-    caption->outlineColor = {0.f, 0.f, 0.f, 0.25f};
-    caption->outlineWidth = 2.f;
+    MenuWidgets::FirmRim(*caption);
     phrases_.Add(caption, "FONTS");
 }
 

@@ -24,7 +24,7 @@ void FontsPanel::Build(MenuUIManager& menu, Widget& parent, const Look& look) {
         menu.ClickExitButton(static_cast<int>(MenuUIManager::ExitType::FontsPanel));
     });
     // Between the title and the close button.
-    Image* coinPill = coins_.Build(p, "coinBalance", {500.f, 355.f}, look.coinPillColor, look.coinTextColor);
+    Image* coinPill = coinPill_ = coins_.Build(p, "coinBalance", {500.f, 355.f}, look.coinPillColor, look.coinTextColor);
     Button* freeCoins = FreeCoinButton::Build(menu, p, {-640.f, 355.f}, look.freeCoinButtonColor, {1, 1, 1, 1}, phrases_);
     fontsPanelContent_ = p.AddChild<Widget>("fontsPanelContent");
     MenuWidgets::Place(*fontsPanelContent_, {0.5f, 0.5f}, {1400.f, 460.f}, {0.f, -10.f});
@@ -124,6 +124,7 @@ bool FontsPanel::Back(MenuUIManager& menu) {
 
 void FontsPanel::SetColors(Color panel, Color text) {
     if (fontsPanel_) fontsPanel_->color = panel;
+    if (coinPill_) coinPill_->color = panel.RelativeLuminance() < 0.5f ? look_.darkCoinPillColor : look_.coinPillColor;
     textColor_ = text;
     for (Text* t : panelTexts_) t->color = text;
     for (const auto& page : pages_)

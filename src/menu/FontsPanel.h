@@ -26,6 +26,7 @@ public:
         Color arrowColor{0.25f, 0.5f, 0.95f, 1.f};
         Color freeCoinButtonColor{1.f, 0.7f, 0.15f, 1.f};
         Color coinPillColor{0.1f, 0.12f, 0.22f, 0.55f};
+        Color darkCoinPillColor{0.25f, 0.3f, 0.46f, 0.95f};  // the pill at night, lighter than the dark card
         Color coinTextColor{1, 1, 1, 1};
     };
     void Build(MenuUIManager& menu, Widget& parent, const Look& look);
@@ -57,6 +58,7 @@ public:
     void LayOut(bool narrow) { frame_.LayOut(narrow); }
 
 private:
+    Image* coinPill_ = nullptr;
     ShopPanelFrame frame_;
     Image* fontsPanel_ = nullptr;
     Button* exitButton_ = nullptr;

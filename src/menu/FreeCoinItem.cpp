@@ -28,8 +28,7 @@ void FreeCoinItem::Build(MenuUIManager& menu, Widget& parent, const Look& look) 
                                            {260.f, 96.f}, {0.f, -150.f}, 0, {}, [this] { ClickPriceButton(); });
     MenuWidgets::Picture(*priceButton_, "coinIcon", "icon_coin", {58.f, 58.f}, {-80.f, 4.f});
     coinText_ = MenuWidgets::Label(*priceButton_, "coinText", {150.f, 64.f}, {28.f, 4.f}, 42, look.buttonTextColor);
-    coinText_->outlineColor = {0.f, 0.f, 0.f, 0.25f};
-    coinText_->outlineWidth = 2.f;
+    MenuWidgets::FirmRim(*coinText_);
     card_->SetActive(false);
 }
 

@@ -6,6 +6,7 @@
 #include "platform/ui/Text.h"
 
 void GdprPanel::Build(MenuUIManager& menu, Widget& parent, const Look& look) {
+    linkColor_ = look.linkColor;
     // The veil over the whole canvas takes every press that misses the card.
     gdprPanel_ = parent.AddChild<Image>("gdprPanel");
     gdprPanel_->anchorMin = {0.f, 0.f};
@@ -33,7 +34,8 @@ void GdprPanel::Build(MenuUIManager& menu, Widget& parent, const Look& look) {
         t->outlineWidth = 0.f;
         phrases_.Add(t, phrase);
         // Underlined, as a link is.
-        MenuWidgets::Picture(*b, "underline", "", {300.f, 4.f}, {0.f, -26.f}, look.linkColor);
+        Image* line = MenuWidgets::Picture(*b, "underline", "", {300.f, 4.f}, {0.f, -26.f}, look.linkColor);
+        links_.push_back({t, line});
     }
     Button* accept = MenuWidgets::MakeButton(c, "GDPRAcceptButton", "menu/button.svg", look.acceptButtonColor,
                                              {440.f, 124.f}, {0.f, -245.f}, 50, look.buttonTextColor,
@@ -54,4 +56,5 @@ bool GdprPanel::Back(MenuUIManager&) { return true; }
 void GdprPanel::SetColors(Color panel, Color text) {
     if (card_) card_->color = panel;
     for (Text* t : panelTexts_) t->color = text;
+    for (auto [label, line] : links_) label->color = line->color = MenuWidgets::TowardText(linkColor_, text);
 }

@@ -2,6 +2,7 @@
 #include "menu/MenuPanel.h"
 #include "menu/PhraseLabels.h"
 #include "platform/Color.h"
+#include <utility>
 #include <vector>
 
 class Button;
@@ -34,5 +35,7 @@ private:
     Image* gdprPanel_ = nullptr;
     Image* card_ = nullptr;
     std::vector<Text*> panelTexts_;
+    std::vector<std::pair<Text*, Image*>> links_;  // the terms and privacy links and their underlines
+    Color linkColor_{};
     PhraseLabels phrases_;
 };

@@ -25,6 +25,7 @@ void LeaderboardPanel::Build(MenuUIManager& menu, Widget& parent, const Look& lo
         Widget* column = MenuWidgets::Picture(p, names[b], "menu/card.svg", {620.f, 600.f}, {x, -50.f}, look.rowColor);
         Text* head = MenuWidgets::Label(*column, "header", {560.f, 80.f}, {0.f, 245.f}, 48, look.accentColor);
         phrases_.Add(head, headers[b]);
+        accentTexts_.push_back(head);
         Board& board = boards_[b];
         for (int r = 0; r < kRows; ++r) {
             Row row;
@@ -88,6 +89,7 @@ bool LeaderboardPanel::Back(MenuUIManager& menu) {
 void LeaderboardPanel::SetColors(Color panel, Color text) {
     if (leaderBoardPanel_) leaderBoardPanel_->color = panel;
     for (Text* t : texts_) t->color = text;
+    for (Text* t : accentTexts_) t->color = MenuWidgets::TowardText(look_.accentColor, text);
 }
 
 void LeaderboardPanel::RefreshTexts(const MenuUIManager&) { phrases_.Refresh(); }

@@ -47,6 +47,7 @@ private:
     Image* leaderBoardPanel_ = nullptr;
     Board boards_[2];
     std::vector<Text*> texts_;
+    std::vector<Text*> accentTexts_;  // the boards' headers, in the accent colour
     Look look_;
     PhraseLabels phrases_;
 };

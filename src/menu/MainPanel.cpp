@@ -81,8 +81,7 @@ void MainPanel::Build(MenuUIManager& menu, Widget& parent, const Look& look) {
     xpSlider_->color = {0.f, 0.f, 0.f, 0.25f};
     xpSlider_->fillRect()->color = look.xpFillColor;
     levelXPText_ = MenuWidgets::Label(*barBack, "levelXPText", {330.f, 44.f}, {26.f, 0.f}, 28, look.buttonTextColor);
-    levelXPText_->outlineColor = {0.f, 0.f, 0.f, 0.45f};
-    levelXPText_->outlineWidth = 2.f;
+    MenuWidgets::FirmRim(*levelXPText_);
     auto* badge = MenuWidgets::Picture(*level, "levelBadge", "menu_badge", {118.f, 118.f}, {-200.f, 0.f});
     levelText_ = MenuWidgets::Label(*badge, "levelText", {90.f, 70.f}, {0.f, 2.f}, 48, look.buttonTextColor);
     levelText_->outlineColor = look.textOutlineColor;
@@ -103,6 +102,8 @@ void MainPanel::Build(MenuUIManager& menu, Widget& parent, const Look& look) {
         t->alignment = Text::Align::Center;
     }
     nickNameInput_->textComponent()->color = look.fieldTextColor;
+    // The hint is the name's colour, lighter, and still reads on the white field.
+    nickNameInput_->placeholder()->color = {look.fieldTextColor.r, look.fieldTextColor.g, look.fieldTextColor.b, 0.7f};
     phrases_.Add(nickNameInput_->placeholder(), "Your nickname");
     nickNameInput_->onEndEdit = [&menu](const std::string&) { menu.OnEndNicknameInput(); };
 
@@ -122,7 +123,7 @@ void MainPanel::Build(MenuUIManager& menu, Widget& parent, const Look& look) {
     Text* playLabel = MenuWidgets::LabelOf(*play);
     playLabel->sizeDelta = {-200.f, -20.f};
     playLabel->anchoredPosition = {34.f, 6.f};
-    playLabel->outlineColor = {0.f, 0.25f, 0.05f, 0.45f};
+    playLabel->outlineColor = {0.f, 0.25f, 0.05f, 0.6f};
     playLabel->outlineWidth = 4.f;
     phrases_.Add(playLabel, "PLAY");
     MenuWidgets::Picture(*play, "playIcon", "icon_play", {74.f, 74.f}, {-170.f, 6.f});

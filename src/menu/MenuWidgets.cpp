@@ -47,8 +47,8 @@ Button* MenuWidgets::MakeButton(Widget& parent, const std::string& name, const s
         t->anchoredPosition = {0.f, size.y * 0.04f};
         t->fontSize = fontSize;
         t->color = textColor;
-        t->outlineColor = {0.f, 0.f, 0.f, 0.22f};
-        t->outlineWidth = 2.f;
+        // A light label keeps a firm dark rim, so it reads on every tint and sheen of the face.
+        if (textColor.RelativeLuminance() > 0.5f) FirmRim(*t);
         t->bestFit = true;
         t->minFontSize = (fontSize * 3 + 3) / 4;
     }
@@ -62,4 +62,15 @@ Button* MenuWidgets::CloseButton(Widget& panel, Color color, Vector2 position, s
     Button* close = MakeButton(panel, "ExitButton", "menu_round", color, kSize, position, 0, {}, std::move(onClick));
     Picture(*close, "icon", "icon_close", kIconSize, kIconOffset);
     return close;
+}
+
+void MenuWidgets::FirmRim(Text& t) {
+    t.outlineColor = {0.f, 0.f, 0.f, 0.5f};
+    t.outlineWidth = 3.f;
+}
+
+Color MenuWidgets::TowardText(Color accent, Color text) {
+    constexpr float k = 0.4f;
+    return {accent.r + (text.r - accent.r) * k, accent.g + (text.g - accent.g) * k, accent.b + (text.b - accent.b) * k,
+            accent.a};
 }

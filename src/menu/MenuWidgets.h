@@ -25,4 +25,9 @@ public:
     static Text* LabelOf(Button& b);
     // A panel's close button, "ExitButton": the round button with the cross, the same on every panel.
     static Button* CloseButton(Widget& panel, Color color, Vector2 position, std::function<void()> onClick);
+    // A firm dark rim round a light label, so it reads on every tint, sheen and fill behind it.
+    static void FirmRim(Text& t);
+    // An accent colour drawn towards a panel's text colour, so the accent reads on the panel by
+    // day (a deeper tone) and at night (a lighter one).
+    static Color TowardText(Color accent, Color text);
 };

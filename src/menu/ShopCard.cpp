@@ -11,6 +11,8 @@ void ShopCard::BuildFrame(Widget& parent, const std::string& name, const Look& l
     backgroundButton = MenuWidgets::MakeButton(parent, name, "menu/card.svg", look.cardColor, {kWidth, kHeight}, {}, 0, {},
                                                actions.item);
     Widget& card = *backgroundButton;
+    // A faded card (one not in use) still shows where it is pressed: its outline stays solid.
+    rim_ = MenuWidgets::Picture(card, "cardRim", "menu/card_rim.svg", {kWidth, kHeight}, {}, look.cardColor);
     Image* badge = MenuWidgets::Picture(card, "numberBadge", "", {64.f, 64.f}, {-104.f, 150.f}, look.numberColor);
     badge->circle = true;
     numberText = MenuWidgets::Label(*badge, "numberText", {54.f, 44.f}, {0.f, 1.f}, 32, look.textColor);
@@ -25,16 +27,14 @@ void ShopCard::BuildBuyButton(const Look& look, const Actions& actions, bool vid
     MenuWidgets::Place(*buyCoinPanel, {0.5f, 0.5f}, {250.f, 92.f}, {0.f, 4.f});
     MenuWidgets::Picture(*buyCoinPanel, "coinIcon", "icon_coin", {54.f, 54.f}, {-78.f, 0.f});
     coinText = MenuWidgets::Label(*buyCoinPanel, "coinText", {140.f, 60.f}, {24.f, 0.f}, 42, look.textColor);
-    coinText->outlineColor = {0.f, 0.f, 0.f, 0.25f};
-    coinText->outlineWidth = 2.f;
+    MenuWidgets::FirmRim(*coinText);
     if (!video) return;
     buyVideoAdsPanel = buyButton->AddChild<Widget>("buyVideoAdsPanel");
     MenuWidgets::Place(*buyVideoAdsPanel, {0.5f, 0.5f}, {250.f, 92.f}, {0.f, 4.f});
     MenuWidgets::Picture(*buyVideoAdsPanel, "videoIcon", "icon_video", {58.f, 58.f}, {-82.f, 0.f});
     videoAdsCountText = MenuWidgets::Label(*buyVideoAdsPanel, "videoAdsCountText", {140.f, 40.f}, {28.f, 14.f}, 34,
                                            look.textColor);
-    videoAdsCountText->outlineColor = {0.f, 0.f, 0.f, 0.25f};
-    videoAdsCountText->outlineWidth = 2.f;
+    MenuWidgets::FirmRim(*videoAdsCountText);
     buyVideoAdsSlider = buyVideoAdsPanel->AddChild<Slider>("buyVideoAdsSlider");
     MenuWidgets::Place(*buyVideoAdsSlider, {0.5f, 0.5f}, {136.f, 16.f}, {28.f, -20.f});
     buyVideoAdsSlider->sprite = "menu/bar.svg";
@@ -68,7 +68,7 @@ void ShopCard::BuildSkin(Widget& parent, const std::string& name, const Look& lo
                                                 look.arrowColor, {78.f, 78.f}, {dir * 88.f, 0.f}, 0, {},
                                                 [f = actions.colorArrow, dir] { f(dir); });
         MenuWidgets::Picture(*arrow, "icon", dir < 0 ? "icon_arrow_left" : "icon_arrow_right", {40.f, 40.f},
-                             {dir * 2.f, 3.f}, {0.25f, 0.3f, 0.45f, 1.f});
+                             {dir * 2.f, 3.f}, {1.f, 1.f, 1.f, 1.f});
     }
     Image* ring = MenuWidgets::Picture(*colorPanel, "colorRing", "", {74.f, 74.f}, {0.f, 0.f}, {1, 1, 1, 1});
     ring->circle = true;
@@ -87,9 +87,8 @@ void ShopCard::BuildSkin(Widget& parent, const std::string& name, const Look& lo
 void ShopCard::BuildFont(Widget& parent, const std::string& name, const Look& look, const Actions& actions) {
     BuildFrame(parent, name, look, actions);
     Widget& card = *backgroundButton;
-    Image* plate = MenuWidgets::Picture(card, "fontPlate", "menu/pill.svg", {262.f, 150.f}, {0.f, 40.f},
-                                        {1.f, 1.f, 1.f, 0.18f});
-    fontText = MenuWidgets::Label(*plate, "fontText", {240.f, 110.f}, {0.f, 0.f}, 64, look.textColor);
+    plate_ = MenuWidgets::Picture(card, "fontPlate", "menu/pill.svg", {262.f, 150.f}, {0.f, 40.f}, {1.f, 1.f, 1.f, 0.18f});
+    fontText = MenuWidgets::Label(*plate_, "fontText", {240.f, 110.f}, {0.f, 0.f}, 64, look.textColor);
     fontText->text = look.fontSample;
     BuildBuyButton(look, actions, false);
     BuildLevelLock(look);
@@ -98,6 +97,7 @@ void ShopCard::BuildFont(Widget& parent, const std::string& name, const Look& lo
 void ShopCard::SetAlpha(float a) {
     alpha_ = a;
     if (backgroundButton) backgroundButton->color = {tint_.r, tint_.g, tint_.b, a};
+    if (rim_) rim_->color = {tint_.r, tint_.g, tint_.b, 1.f};
 }
 
 void ShopCard::SetTint(Color rgb) {
@@ -107,6 +107,8 @@ void ShopCard::SetTint(Color rgb) {
 
 void ShopCard::SetTextColor(Color c) {
     if (fontText) fontText->color = c;
+    // The sample's plate sets it off: a sheen under a dark sample, a shade under a light one.
+    if (plate_) plate_->color = c.RelativeLuminance() > 0.5f ? Color{0.f, 0.f, 0.f, 0.18f} : Color{1.f, 1.f, 1.f, 0.18f};
 }
 
 void ShopCard::PlaceOnPage(Widget& card, int slot, int perPage) {

@@ -20,8 +20,8 @@ public:
     struct Look {
         Color cardColor{0.25f, 0.5f, 0.95f, 1.f};   // tint of the card; its alpha shows the state
         Color textColor{1, 1, 1, 1};
-        Color numberColor{0.1f, 0.13f, 0.3f, 0.55f};
-        Color arrowColor{1, 1, 1, 1};
+        Color numberColor{0.1f, 0.13f, 0.3f, 0.75f};
+        Color arrowColor{0.1f, 0.13f, 0.3f, 1.f};  // navy round arrows with white arrows, on the card in use
         Color socialButtonColor{1, 1, 1, 1};
         Color levelLockColor{0.1f, 0.12f, 0.22f, 0.85f};
         Color progressBackColor{0.f, 0.f, 0.f, 0.3f};
@@ -72,4 +72,6 @@ private:
     void BuildLevelLock(const Look& look);
     Color tint_{1, 1, 1, 1};
     float alpha_ = 1.f;
+    Image* rim_ = nullptr;    // the card's solid outline
+    Image* plate_ = nullptr;  // behind a font card's sample
 };

@@ -14,8 +14,7 @@ void SkinPreview::Build(MenuUIManager& menu, Widget& parent, Vector2 position, c
                    picture_.bodyRadius());
     special_.Build(*picture_.root(), "skinsSpecialParticle", SkinSparkle::Kind::Special, centre, picture_.bodyRadius());
     Text* caption = MenuWidgets::Label(*button_, "skinsButtonText", {200.f, 44.f}, {0.f, -104.f}, 34, look.textColor);
-    caption->outlineColor = {0.f, 0.f, 0.f, 0.25f};
-    caption->outlineWidth = 2.f;
+    MenuWidgets::FirmRim(*caption);
     phrases_.Add(caption, "SKINS");
 }
 

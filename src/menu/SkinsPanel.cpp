@@ -30,7 +30,7 @@ void SkinsPanel::Build(MenuUIManager& menu, Widget& parent, const Look& look) {
         menu.ClickExitButton(static_cast<int>(MenuUIManager::ExitType::SkinsPanel));
     });
     // Between the title and the close button.
-    Image* coinPill = coins_.Build(p, "coinBalance", {500.f, 405.f}, look.coinPillColor, look.coinTextColor);
+    Image* coinPill = coinPill_ = coins_.Build(p, "coinBalance", {500.f, 405.f}, look.coinPillColor, look.coinTextColor);
     Button* freeCoins = FreeCoinButton::Build(menu, p, {-640.f, 405.f}, look.freeCoinButtonColor, {1, 1, 1, 1}, phrases_);
     for (int i = 0; i < kKinds; ++i) {
         const float x = (static_cast<float>(i) - 2.f) * 280.f;
@@ -179,5 +179,6 @@ bool SkinsPanel::Back(MenuUIManager& menu) {
 
 void SkinsPanel::SetColors(Color panel, Color text) {
     if (skinsPanel_) skinsPanel_->color = panel;
+    if (coinPill_) coinPill_->color = panel.RelativeLuminance() < 0.5f ? look_.darkCoinPillColor : look_.coinPillColor;
     for (Text* t : panelTexts_) t->color = text;
 }

@@ -31,6 +31,7 @@ public:
         Color tabTextColor{1, 1, 1, 1};
         Color freeCoinButtonColor{1.f, 0.7f, 0.15f, 1.f};
         Color coinPillColor{0.1f, 0.12f, 0.22f, 0.55f};
+        Color darkCoinPillColor{0.25f, 0.3f, 0.46f, 0.95f};  // the pill at night, lighter than the dark card
         Color coinTextColor{1, 1, 1, 1};
     };
     // The panel, its tabs, arrows and the five empty kind containers.
@@ -69,6 +70,7 @@ public:
     void LayOut(bool narrow) { frame_.LayOut(narrow); }
 
 private:
+    Image* coinPill_ = nullptr;
     ShopPanelFrame frame_;
     void PlaceCards(SkinType kind);
     Image* skinsPanel_ = nullptr;

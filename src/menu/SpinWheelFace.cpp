@@ -52,8 +52,7 @@ void SpinWheelFace::Build(Widget& parent, float diameter, Vector2 position, cons
                              jackpot ? Color{1.f, 0.9f, 0.35f, 1.f} : Color{1, 1, 1, 1});
         Text* label = MenuWidgets::Label(*prize, "amount", {r * 0.6f, r * 0.15f}, {0.f, -r * 0.1f},
                                          static_cast<int>(r * (jackpot ? 0.1f : 0.13f)), look.textColor);
-        label->outlineColor = {0.f, 0.f, 0.f, 0.35f};
-        label->outlineWidth = 3.f;
+        MenuWidgets::FirmRim(*label);
         if (jackpot) {
             label->text = Localization::Get("JACKPOT");
             jackpotTexts_.push_back(label);

@@ -46,8 +46,7 @@ void SpinWheelPanel::Build(MenuUIManager& menu, Widget& parent, const Look& look
     phrases_.Add(timeLabel, "SPIN");
     spinWheelTimeButtonText_ = MenuWidgets::Label(*time, "spinWheelTimeButtonText", {400.f, 50.f}, {0.f, -26.f}, 40,
                                                   look.buttonTextColor);
-    spinWheelTimeButtonText_->outlineColor = {0.f, 0.f, 0.f, 0.25f};
-    spinWheelTimeButtonText_->outlineWidth = 2.f;
+    MenuWidgets::FirmRim(*spinWheelTimeButtonText_);
     time->interactable = false;
     // The video spin.
     Button* ads = MenuWidgets::MakeButton(p, "spinWheelBuyButtons/0", "menu/button.svg", {1, 1, 1, 1}, {480.f, 150.f},

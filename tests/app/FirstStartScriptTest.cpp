@@ -96,6 +96,19 @@ TEST_F(FirstStartScriptTest, InDarkModeAndJapaneseTheCardsAreDark) {
     EXPECT_LT(dark, light - 60.0);
 }
 
+// A script that asks for dark mode first sees that run's own screens dark, as the settings'
+// switch would make them: the first start's consent card and the menu after it.
+TEST_F(FirstStartScriptTest, DarkModeAskedByTheScriptsFirstLineDarkensThatRun) {
+    ASSERT_EQ(Play("first_start.txt"), 0) << Output();
+    const double light = Brightness(dir / "first-start-consent.png");
+    fs::remove_all(dir / "data");
+    std::ifstream in(ScriptPath("first_start.txt"));
+    std::ofstream(dir / "dark_first_start.txt") << "pref DarkMode 1\n" << in.rdbuf();
+    ASSERT_EQ(Play((dir / "dark_first_start.txt").string()), 0) << Output();
+    const double dark = Brightness(dir / "first-start-consent.png");
+    EXPECT_LT(dark, light - 60.0);
+}
+
 TEST_F(FirstStartScriptTest, AFailedStoreReviewAfterAGoodMatchOpensTheGamesOwnRatingPanel) {
     server.Route("/getconfig/pubvendors", {200, R"({"is_request_in_eea_or_unknown":false})"});
     ASSERT_EQ(Play("rate_custom_panel.txt", "--seed 4"), 0) << Output();

@@ -42,13 +42,14 @@ protected:
         scene["services"]["consentHost"] = server.BaseUrl();
         gameData = WriteGameData(scene);
     }
-    // Plays the sweep in a window of w x h in its own folder; returns the exit code.
-    int Sweep(const std::string& folder, int w, int h, const std::string& language) {
+    // Plays the sweep (or another script) in a window of w x h in its own folder; returns the exit code.
+    int Sweep(const std::string& folder, int w, int h, const std::string& language,
+              const std::string& script = "layout_sweep.txt", int seed = 3) {
         fs::create_directories(dir / folder);
-        const std::string cmd = "cd '" + (dir / folder).string() + "' && '" + GLEAMIO_BINARY +
-                                "' --headless --seed 3 --width " + std::to_string(w) + " --height " + std::to_string(h) +
+        const std::string cmd = "cd '" + (dir / folder).string() + "' && '" + GLEAMIO_BINARY + "' --headless --seed " +
+                                std::to_string(seed) + " --width " + std::to_string(w) + " --height " + std::to_string(h) +
                                 " --language " + language + " --data-dir prefs --game-data '" + gameData + "' --ca-file '" +
-                                server.CaFile() + "' --script '" + ScriptPath("layout_sweep.txt") + "' > out.txt 2>&1";
+                                server.CaFile() + "' --script '" + ScriptPath(script) + "' > out.txt 2>&1";
         return std::system(cmd.c_str());
     }
 
@@ -115,7 +116,7 @@ protected:
         for (const json& w : widgets) {
             const Box r = RectOf(w);
             if (w["raycast"].get<bool>() && !Inside(window, r) && !Inside(r, {window.x - 1, window.y - 1, window.w + 2, window.h + 2}))
-                faults.push_back("panel leaves the window: " + w["path"].get<std::string>());
+                faults.push_back("panel leaves the window: " + w["path"].get<std::string>() + " " + w["rect"].dump());
         }
         for (const json& w : widgets) {
             if (!w.contains("fontPx") || !w["text"].is_string() || w["text"].get<std::string>().empty()) continue;
@@ -142,8 +143,8 @@ TEST_F(WindowShapesScriptTest, EveryScreenFitsEveryWindowShapeWithLegibleText) {
     const Shape shapes[] = {{800, 600, "English"},  {1024, 768, "English"}, {1280, 720, "English"},
                             {1920, 1080, "English"}, {2560, 1080, "English"}, {600, 900, "English"},
                             {800, 600, "Russian"},   {600, 900, "Spanish"},  {600, 900, "Japanese"}};
-    const char* screens[] = {"daily", "consent", "menu", "settings", "skins", "fonts", "spin", "notice", "freecoins",
-                             "leaderboard", "tutorial", "match", "exit", "end", "levelup"};
+    const char* screens[] = {"daily", "consent", "menu", "settings", "skins", "fonts", "spin", "prize", "notice",
+                             "freecoins", "leaderboard", "tutorial", "match", "exit", "end", "levelup"};
     for (const Shape& s : shapes) {
         const std::string folder = std::to_string(s.w) + "x" + std::to_string(s.h) + "-" + s.language;
         ASSERT_EQ(Sweep(folder, s.w, s.h, s.language), 0) << folder << "\n" << Text(dir / folder / "out.txt");
@@ -155,5 +156,21 @@ TEST_F(WindowShapesScriptTest, EveryScreenFitsEveryWindowShapeWithLegibleText) {
             EXPECT_GT(dump["widgets"].size(), 20u) << file;
             for (const std::string& f : Faults(dump)) ADD_FAILURE() << folder << " " << screen << ": " << f;
         }
+    }
+}
+
+// The game's own rating panel comes only after a good life (over a minute, above 1000): the
+// rating script plays one (seed 4 keeps clear of the bots) at each of the six shapes, with the
+// consent check not asking, and its panel holds to the same rules.
+TEST_F(WindowShapesScriptTest, TheRatingPanelFitsEveryWindowShape) {
+    server.Route("/getconfig/pubvendors", {200, R"({"is_request_in_eea_or_unknown":false})"});
+    const int shapes[][2] = {{800, 600}, {1024, 768}, {1280, 720}, {1920, 1080}, {2560, 1080}, {600, 900}};
+    for (const auto& s : shapes) {
+        const std::string folder = "rate-" + std::to_string(s[0]) + "x" + std::to_string(s[1]);
+        ASSERT_EQ(Sweep(folder, s[0], s[1], "English", "rate_custom_panel.txt", 4), 0) << folder << "\n"
+                                                                                       << Text(dir / folder / "out.txt");
+        const json dump = json::parse(std::ifstream(dir / folder / "rate.json"));
+        EXPECT_EQ(dump["screen"]["w"], s[0]);
+        for (const std::string& f : Faults(dump)) ADD_FAILURE() << folder << " rate: " << f;
     }
 }

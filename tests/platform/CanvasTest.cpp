@@ -66,7 +66,8 @@ TEST(Canvas, KeepsTheReferenceHeightOrPortraitWidthAndTakesTheWindowsShape) {
 TEST(Canvas, KeepsALegibleScaleAndFitsPanelsWithoutShrinkingTheirTextBelowIt) {
     // The interface's smallest text is 24 units and must reach 12 px: a scale of 0.5 at least. A
     // panel 1600 units wide, with a close button standing 50 out of its right edge, fits the
-    // window's width less 24 on each side, unless that would draw its own text under 12 px.
+    // window's width less 24 on each side, unless that would draw its own text under 12 px. The
+    // veil it holds over whatever is under it, larger than any window, is no part of that fit.
     struct Case { int w, h, font; float scale, panelScale; } cases[] = {
         {1920, 1080, 24, 1.f, 1.f},                        // room for all of it
         {800, 600, 40, 600.f / 1080.f, 1392.f / 1650.f},   // 1440 across: fitted
@@ -84,6 +85,9 @@ TEST(Canvas, KeepsALegibleScaleAndFitsPanelsWithoutShrinkingTheirTextBelowIt) {
         panel->fitToParent = true;
         auto* close = Child<Image>(*panel, {1.f, 1.f}, {1.f, 1.f}, {0.5f, 0.5f}, {}, {100.f, 100.f});
         close->raycastTarget = true;
+        auto* veil = Child<Image>(*panel, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {6000.f, 6000.f});
+        veil->raycastTarget = true;
+        veil->fitsAnyWindow = true;
         auto* label = Child<Text>(*panel, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {400.f, 60.f});
         label->fontSize = c.font;
         canvas.SetScreenSize(c.w, c.h);

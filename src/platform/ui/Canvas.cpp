@@ -43,6 +43,7 @@ float SmallestText(const Widget& w) {
 void Bounds(const Widget& w, Widget::Rect& box) {
     for (const auto& c : w.children()) {
         if (!c->activeSelf()) continue;
+        if (c->fitsAnyWindow) continue;
         if (c->raycastTarget) {
             const Widget::Rect r = c->canvasRect();
             const float x2 = std::max(box.x + box.w, r.x + r.w), y2 = std::max(box.y + box.h, r.y + r.h);

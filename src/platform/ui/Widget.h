@@ -29,6 +29,9 @@ public:
     // never so far that its smallest text drops under the canvas's legible size.
     bool fitToParent = false;
     float fitMargin = 24.f;
+    // A veil under a panel, larger than any window, that takes the presses around the panel: it is
+    // not part of what the panel fits into the window.
+    bool fitsAnyWindow = false;
 
     bool activeSelf() const { return active_; }
     bool activeInHierarchy() const;
