@@ -1,7 +1,13 @@
 #include "platform/net/NetServerHost.h"
 #include <enet/enet.h>
 
+#include "platform/net/MessageCodec.h"
+#include <algorithm>
+
 namespace {
+// The host whose Service is running on this thread: ENet's intercept hook has no user pointer.
+thread_local NetServerHost* tServing = nullptr;
+
 // Slots beyond the cap, so that a peer past it can still be told why it is refused.
 constexpr size_t kSpareSlots = 8;
 
@@ -47,6 +53,12 @@ double NetServerHost::Now() const { return std::chrono::duration<double>(Clock::
 
 void NetServerHost::Service(Clock::time_point deadline, const Handler& handler) {
     if (!host_) return;
+    NetServerHost* const outer = tServing;
+    tServing = this;
+    struct Restore {
+        NetServerHost* outer;
+        ~Restore() { tServing = outer; }
+    } restore{outer};
     for (;;) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
         // Whole milliseconds rounded down: the wait ends at the deadline or before it.
@@ -170,6 +182,41 @@ void NetServerHost::Disconnect(uint32_t peer, uint32_t reason) {
     if (it == peers_.end()) return;
     enet_peer_disconnect_later(it->second.enet, reason);
     Forget(peer);
+}
+
+void NetServerHost::AnswerDiscovery(DiscoveryHandler handler, double answersPerSecond) {
+    discovery_ = std::move(handler);
+    discoveryLimit_ = PeerRateLimit({answersPerSecond, answersPerSecond * 1200, 1, 1e300}, Now());
+    if (host_) host_->intercept = [](ENetHost* host, ENetEvent* event) { return Intercept(host, event); };
+}
+
+int NetServerHost::Intercept(ENetHost* host, void*) {
+    NetServerHost* self = tServing;
+    const std::span<const uint8_t> datagram(host->receivedData, host->receivedDataLength);
+    // Only datagrams that start with the discovery magic are ours; the rest are ENet's.
+    if (!self || self->host_ != host || datagram.size() < kDiscoveryMagic.size() ||
+        !std::equal(kDiscoveryMagic.begin(), kDiscoveryMagic.end(), datagram.begin()))
+        return 0;
+    self->Answer(datagram, &host->receivedAddress);
+    return 1;
+}
+
+bool NetServerHost::Answer(std::span<const uint8_t> datagram, const void* from) {
+    DiscoveryQueryMessage query;
+    if (!discovery_ || !MessageCodec::Decode(datagram, query)) return false;
+    if (discoveryLimit_.Admit(1, Now()) != PeerRateLimit::Verdict::Accept) return false;
+    DiscoveryAnswerMessage answer;
+    answer.nonce = query.nonce;
+    if (!discovery_(query, answer)) return false;
+    answer.protocolVersion = config_.protocolVersion;
+    answer.nonce = query.nonce;
+    if (!MessageCodec::Encode(answer, discoveryWriter_)) return false;
+    ENetBuffer buffer;
+    buffer.data = const_cast<uint8_t*>(discoveryWriter_.bytes().data());
+    buffer.dataLength = discoveryWriter_.bytes().size();
+    if (enet_socket_send(host_->socket, static_cast<const ENetAddress*>(from), &buffer, 1) <= 0) return false;
+    ++discoveryAnswers_;
+    return true;
 }
 
 uint64_t NetServerHost::sentBytes() const { return host_ ? host_->totalSentData : 0; }

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/net/BitWriter.h"
 #include "platform/net/EnetRuntime.h"
 #include "platform/net/NetEvent.h"
 #include "platform/net/NetMessages.h"
@@ -35,6 +36,9 @@ public:
         size_t maxWaitingBytes = 256 * 1024; // per peer, of packets waiting to be put together
     };
     using Handler = std::function<void(const NetEvent&)>;
+    // Answers a discovery query that arrived on the port beside ENet's traffic: fills `answer`
+    // and gives true to send it back to where the query came from.
+    using DiscoveryHandler = std::function<bool(const DiscoveryQueryMessage& query, DiscoveryAnswerMessage& answer)>;
 
     explicit NetServerHost(const Config& config);
     ~NetServerHost();
@@ -50,6 +54,11 @@ public:
     // Queues a message on a channel; it leaves at the next Service or Flush.
     bool Send(uint32_t peer, uint8_t channel, std::span<const uint8_t> bytes);
     void Flush();
+    // From now on, queries of DiscoveryProbe are answered through `handler`, at most
+    // `answersPerSecond` a second in all (an answer is bigger than a query: the cap keeps the
+    // port from being turned against a forged sender).
+    void AnswerDiscovery(DiscoveryHandler handler, double answersPerSecond = 50);
+    uint64_t discoveryAnswers() const { return discoveryAnswers_; }
     // Lets the peer go once what is queued for it has left; no Disconnected event follows.
     void Disconnect(uint32_t peer, uint32_t reason);
 
@@ -71,6 +80,8 @@ private:
     void Refuse(_ENetPeer* peer, RefusalReason reason);
     void Forget(uint32_t id);
     double Now() const;
+    static int Intercept(_ENetHost* host, void* event);
+    bool Answer(std::span<const uint8_t> datagram, const void* from);
 
     EnetRuntime runtime_;
     Config config_;
@@ -80,5 +91,9 @@ private:
     std::unordered_map<uint32_t, size_t> perAddress_;
     uint32_t nextId_ = 1;
     uint64_t dropped_ = 0;
+    DiscoveryHandler discovery_;
+    PeerRateLimit discoveryLimit_;
+    BitWriter discoveryWriter_{1200};
+    uint64_t discoveryAnswers_ = 0;
     Clock::time_point start_ = Clock::now();
 };

@@ -2,6 +2,7 @@
 // both channels; a client of another version, one past the server's room and one past its
 // address's share are refused with their reasons; a flooding client is cut down and then cut off;
 // a client that vanishes is lost after the timeout. Every wait is bounded.
+#include "platform/net/DiscoveryProbe.h"
 #include "platform/net/NetClientHost.h"
 #include "platform/net/NetServerHost.h"
 #include <enet/enet.h>
@@ -216,4 +217,56 @@ TEST(NetHostLoopback, ABadAddressIsTold) {
     NetServerHost server(config);
     EXPECT_FALSE(server.ok());
     EXPECT_NE(server.error().find("not an address"), std::string::npos);
+}
+
+TEST(NetHostLoopback, DiscoveryIsAnsweredOnTheGamePort) {
+    NetServerHost server(ServerConfig());
+    ASSERT_TRUE(server.ok());
+    int asked = 0;
+    server.AnswerDiscovery(
+        [&](const DiscoveryQueryMessage& q, DiscoveryAnswerMessage& a) {
+            ++asked;
+            EXPECT_EQ(q.protocolVersion, kProtocolVersion);
+            a.rooms = {{1, 0, 2, 18, 10}, {2, 3, 0, 20, 12}};
+            return true;
+        },
+        5);
+    DiscoveryProbe probe;
+    ASSERT_TRUE(probe.ok());
+    Heard s;
+    std::vector<DiscoveryProbe::Found> found;
+    auto listen = [&] {
+        const auto end = Clock::now() + 2s;
+        while (Clock::now() < end && found.empty()) {
+            server.Service(Clock::now() + 2ms, s.ToHandler());
+            probe.Listen(Clock::now() + 2ms, [&](const DiscoveryProbe::Found& f) { found.push_back(f); });
+        }
+    };
+    ASSERT_TRUE(probe.Ask("127.0.0.1", server.port(), 1234));
+    listen();
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].address, "127.0.0.1");
+    EXPECT_EQ(found[0].port, server.port());
+    EXPECT_EQ(found[0].answer.nonce, 1234u);
+    ASSERT_EQ(found[0].answer.rooms.size(), 2u);
+    EXPECT_EQ(found[0].answer.rooms[0].people, 2);
+
+    // The same port still lets a client in.
+    NetClientHost client(ClientConfig());
+    Heard c;
+    ASSERT_TRUE(client.Connect("127.0.0.1", server.port()));
+    ASSERT_TRUE(Pump(server, s, {{&client, &c}}, [&] { return client.connected(); }));
+
+    // A burst of queries is answered up to the cap.
+    found.clear();
+    for (int i = 0; i < 20; ++i) ASSERT_TRUE(probe.Ask("127.0.0.1", server.port(), 99));
+    const auto end = Clock::now() + 500ms;
+    while (Clock::now() < end) {
+        server.Service(Clock::now() + 2ms, s.ToHandler());
+        probe.Listen(Clock::now() + 2ms, [&](const DiscoveryProbe::Found& f) { found.push_back(f); });
+    }
+    EXPECT_GE(found.size(), 1u);
+    EXPECT_LE(found.size(), 6u) << "five a second, and the one second's refill at most";
+    EXPECT_EQ(asked, 1 + static_cast<int>(found.size()));
+    EXPECT_TRUE(client.connected());
 }
