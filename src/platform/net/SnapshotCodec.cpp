@@ -108,6 +108,12 @@ void EachRecord(const std::vector<EntityState>& base, const std::vector<EntitySt
     }
 }
 
+// What a decoder accepts of an entity: the writer refuses to send anything else.
+bool Sendable(const EntityState& e) {
+    return e.id <= kMaxEntityId && static_cast<uint8_t>(e.kind) < kEntityKindCount && CoordinateInRange(e.x) &&
+           CoordinateInRange(e.y) && (!HasMass(e.kind) || (e.mass <= kMaxMass && (e.flags & ~kFlagsMask) == 0));
+}
+
 bool ReadHeader(BitReader& r, uint32_t& frame, uint32_t& baseline) {
     if (!MessageCodec::ReadType(MessageType::Snapshot, r)) return false;
     frame = static_cast<uint32_t>(r.ReadVarUint(UINT32_MAX));
@@ -120,6 +126,8 @@ bool ReadHeader(BitReader& r, uint32_t& frame, uint32_t& baseline) {
 bool SnapshotCodec::Encode(const Snapshot& now, const Snapshot* baseline, BitWriter& w) {
     w.Clear();
     if (now.frame == 0 || now.entities.size() > kMaxSnapshotEntities) return false;
+    for (const EntityState& e : now.entities)
+        if (!Sendable(e)) return false;
     if (baseline && (baseline->frame == 0 || baseline->frame >= now.frame)) baseline = nullptr;
     static const std::vector<EntityState> kNone;
     const std::vector<EntityState>& base = baseline ? baseline->entities : kNone;

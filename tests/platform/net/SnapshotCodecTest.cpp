@@ -193,6 +193,10 @@ TEST(SnapshotCodec, WhatNoWriterSendsIsRefused) {
     for (uint32_t i = 0; i <= kMaxSnapshotEntities; ++i) crowd.entities.push_back(Item(i, EntityKind::Food, 0, 0));
     BitWriter w;
     EXPECT_FALSE(SnapshotCodec::Encode(crowd, nullptr, w));
+    // Values a decoder would refuse are not sent.
+    for (EntityState bad : {Item(1, EntityKind::Food, kCoordinateLimit + 1, 0), Cell(1, 0, 0, kMaxMass + 1),
+                            Cell(1, 0, 0, 1, 0, 8), Item(kMaxEntityId + 1, EntityKind::Food, 0, 0)})
+        EXPECT_FALSE(SnapshotCodec::Encode(Snapshot{30, {bad}}, nullptr, w));
     // Out of id order is a mistake of the caller, refused rather than sent wrong.
     Snapshot unordered{30, {Item(5, EntityKind::Food, 0, 0), Item(2, EntityKind::Food, 0, 0)}};
     EXPECT_FALSE(SnapshotCodec::Encode(unordered, nullptr, w));
