@@ -177,7 +177,7 @@ bool MessageCodec::Decode(std::span<const uint8_t> packet, AppearanceMessage& ou
 
 bool MessageCodec::Encode(const InputMessage& m, BitWriter& w) {
     w.Clear();
-    if (m.count < 1 || m.count > kInputRepeat || m.count > m.clientFrame + 1u) return false;
+    if (m.count < 1 || m.count > kInputRepeat || m.count > uint64_t{m.clientFrame} + 1) return false;
     WriteType(MessageType::Input, w);
     w.WriteVarUint(m.clientFrame);
     // The acknowledged snapshot is older than nothing in particular: sent whole.
@@ -197,7 +197,7 @@ bool MessageCodec::Decode(std::span<const uint8_t> packet, InputMessage& out) {
         out.lastSnapshot = ReadUint(r, kMaxFrame);
         out.count = static_cast<uint8_t>(r.ReadBits(2) + 1);
         // Samples of frames before the first one are not there to repeat.
-        if (out.count > out.clientFrame + 1u) r.Fail();
+        if (out.count > uint64_t{out.clientFrame} + 1) r.Fail();
         out.samples = {};
         for (size_t i = 0; i < out.count; ++i) {
             const auto x = static_cast<int8_t>(r.ReadBits(8));

@@ -72,7 +72,7 @@ std::vector<AnyMessage> Samples() {
             RefusalMessage{RefusalReason::VersionMismatch, 9}, RefusalMessage{RefusalReason::TooMuchTraffic, 1},
             AppearanceMessage{kMaxEntityId, "Bot", kMaxCatalogueIndex, 0, {1, 2, 3, 4}, kNoTeam},
             AppearanceMessage{5, "", 0, kMaxCatalogueIndex, {}, 3},
-            input, InputMessage{},
+            input, InputMessage{}, InputMessage{UINT32_MAX, UINT32_MAX, 4, {}},
             kill, notice, zone, tag, closing, life,
             ContinueRequestMessage{3}, ContinueAnswerMessage{3, true}, ContinueAnswerMessage{},
             DiscoveryQueryMessage{kProtocolVersion, 0xdeadbeef}, rooms, DiscoveryAnswerMessage{}};
