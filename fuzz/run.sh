@@ -55,12 +55,22 @@ mkdir -p "$corpus/fuzz_consent_reply"
 for f in tests/fixtures/consent/*; do
   { printf '\x00'; cat "$f"; } >"$corpus/fuzz_consent_reply/$(basename "$f")"
 done
+# Online play: each decoder starts from messages its encoder wrote (a snapshot's with its lead
+# byte), the rooms file from the shipped one.
+for t in hello welcome refusal appearance input match_event continue_request continue_answer discovery_query \
+  discovery_answer snapshot; do
+  seed "fuzz_net_$t" fuzz/seeds/net/$t/*
+done
+seed fuzz_rooms data/rooms.json
 
 export ASAN_OPTIONS=detect_leaks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp:print_suppressions=0"
 targets=(fuzz_scene_config fuzz_catalogue fuzz_nicknames fuzz_sprite fuzz_command_line fuzz_games_list fuzz_icon
-  fuzz_notifications fuzz_leaderboards fuzz_analytics fuzz_window fuzz_language fuzz_script fuzz_consent_reply)
+  fuzz_notifications fuzz_leaderboards fuzz_analytics fuzz_window fuzz_language fuzz_script fuzz_consent_reply
+  fuzz_net_hello fuzz_net_welcome fuzz_net_refusal fuzz_net_appearance fuzz_net_input fuzz_net_match_event
+  fuzz_net_continue_request fuzz_net_continue_answer fuzz_net_discovery_query fuzz_net_discovery_answer
+  fuzz_net_snapshot fuzz_rooms)
 # Targets named after the seconds run alone (CI names the ones that must stay clean).
 if [ $# -gt 1 ]; then targets=("${@:2}"); fi
 for t in "${targets[@]}"; do

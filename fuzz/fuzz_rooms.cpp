@@ -1,0 +1,18 @@
+// rooms.json: any bytes give the rooms, each within the rules, or a problem naming the place.
+#include "FuzzFile.h"
+#include "app/RoomSceneValues.h"
+#include "server/RoomsFile.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string path = FuzzFile::Write("rooms.json", data, size);
+    try {
+        const std::vector<RoomSpec> rooms = RoomsFile::Load(path, RoomSceneValues());
+        if (rooms.empty() || rooms.size() > RoomsFile::kMaxRooms) __builtin_trap();
+        for (const RoomSpec& r : rooms)
+            if (r.roster < 8 || r.roster % 4 != 0 || r.mostPeople < 1 || r.mostPeople > r.roster || r.name.empty())
+                __builtin_trap();
+    } catch (const RoomsFile::Error& e) {
+        if (std::string(e.what()).rfind(path + ": ", 0) != 0) __builtin_trap();
+    }
+    return 0;
+}
