@@ -7,6 +7,7 @@
 #include "cells/DeathParticle.h"
 #include "hud/InGameUIManager.h"
 #include "match/FollowCamera.h"
+#include "match/MatchEvents.h"
 #include "match/MatchListener.h"
 #include "match/GameManager.h"
 #include "platform/Animator.h"
@@ -399,7 +400,7 @@ void PlayerController::CheckInfo() {
             default: break;
         }
     } else {
-        if (InGameUIManager::instance) InGameUIManager::instance->CheckScoreText();
+        MatchEvents::Get().OnLocalScoreChanged();
         CheckFoodMeshVisible();
     }
 }
@@ -599,7 +600,7 @@ void PlayerController::TakingDamage(PlayerController* otherPlayer) {
     const CharacterType eaterFormBefore = otherPlayer->currentCharacterType;
     otherPlayer->bombCount += 1;
     if (otherPlayer->playerType == PlayerType::Player) {
-        if (InGameUIManager::instance) InGameUIManager::instance->ShowCustomNotification(NotificationType::KillNotification, name, TagModeColor::Red);
+        MatchEvents::Get().OnKillNotice(name);
         otherPlayer->totalKill += 1;
     }
     lastMass = currentMass;
@@ -632,7 +633,7 @@ void PlayerController::OnDeath(int32_t lastScore, int32_t lastMass) {
     if (thisCollider) thisCollider->SetEnabled(false);
     currentMovementSpeed = 0.f;
     if (playerType == PlayerType::Player) {
-        if (InGameUIManager::instance) InGameUIManager::instance->OnLocalCellDied();
+        MatchEvents::Get().OnLocalCellDied();
     }
     Death(lastScore, lastMass);
 }
@@ -741,8 +742,7 @@ void PlayerController::CheckBoostSpeed() {
 void PlayerController::CheckBoostTimer() {
     if (boostTimer > 0.f) {
         boostTimer -= scene().time.deltaTime();
-        if (playerType == PlayerType::Player && InGameUIManager::instance)
-            InGameUIManager::instance->CheckBoostButtonImageFill(boostTimer);
+        if (playerType == PlayerType::Player) MatchEvents::Get().OnAbilityCooldown(MatchEvents::Ability::Boost, boostTimer);
     } else {
         isCanBoost = true;
         boostTimer = 0.f;
@@ -752,8 +752,7 @@ void PlayerController::CheckBoostTimer() {
 void PlayerController::CheckBombTimer() {
     if (bombTimer > 0.f) {
         bombTimer -= scene().time.deltaTime();
-        if (playerType == PlayerType::Player && InGameUIManager::instance)
-            InGameUIManager::instance->CheckBombButtonImageFill(bombTimer);
+        if (playerType == PlayerType::Player) MatchEvents::Get().OnAbilityCooldown(MatchEvents::Ability::Bomb, bombTimer);
     } else {
         isCanThrowBomb = true;
         bombTimer = 0.f;

@@ -3,6 +3,7 @@
 #include "hud/VirtualJoystick.h"
 #include "match/GameManager.h"
 #include "match/MatchListener.h"
+#include "match/Wallet.h"
 #include "menu/MenuUIManager.h"
 #include "services/AdsManager.h"
 #include "platform/GameObject.h"
@@ -24,11 +25,53 @@ InGameUIManager::InGameUIManager(GameObject* owner) : Component(owner) {
 }
 
 InGameUIManager::~InGameUIManager() {
+    MatchEvents::Unsubscribe(this);
     if (instance == this) instance = nullptr;
 }
 
+void InGameUIManager::OnDarkModeChanged(bool dark) { CheckDarkMode(dark); }
+
+void InGameUIManager::OnLanguageChanged() { RefreshTexts(); }
+
+void InGameUIManager::OnMatchStarted() { Initialize(); }
+
+void InGameUIManager::OnModeSetUp(GameMode mode, Vector2 battleRoyalePivot) {
+    if (mode == GameMode::BattleRoyale) InitBattleRoyaleMap(battleRoyalePivot);
+    else InitScoreBoard();
+}
+
+void InGameUIManager::OnLocalScoreChanged() { CheckScoreText(); }
+
+void InGameUIManager::OnKillNotice(const std::string& victim) {
+    ShowCustomNotification(NotificationType::KillNotification, victim, TagModeColor::Red);
+}
+
+void InGameUIManager::OnMatchEnded(const MatchResult& r) {
+    ShowPlayerStatisticPanel(r.lastScore, r.totalKills, r.timeAlive, r.coins, r.lastMass, r.xp, r.battleRoyalePos);
+}
+
+void InGameUIManager::OnLifeContinued() { isLife = false; }
+
+void InGameUIManager::OnAbilityCooldown(Ability ability, float secondsLeft) {
+    if (ability == Ability::Boost) CheckBoostButtonImageFill(secondsLeft);
+    else CheckBombButtonImageFill(secondsLeft);
+}
+
+void InGameUIManager::OnArenaClosing() { CloseArena(); }
+
+void InGameUIManager::OnAliveCountChanged(int32_t) { CheckBattleRoyaleAlivePlayers(); }
+
+void InGameUIManager::OnZoneStageChanged(int32_t) { CheckBattleRoyaleMapSize(); }
+
+void InGameUIManager::OnRewardedAdPaid(RewardedAd kind) {
+    if (kind == RewardedAd::Life) SuccessVideoAds();
+}
+
+void InGameUIManager::OnBreakAdClosed() { SuccessBreakTimeInterstitialAds(); }
+
 void InGameUIManager::Build(Widget& root, const Look& look, const SafeZone& zone) {
     root_ = &root;
+    if (instance == this) MatchEvents::Subscribe(this);
     // Later children draw on top: the controls lowest, the panels highest.
     controls_.Build(*this, root, look.controls);
     scorePanel_.Build(root, look.score);
@@ -227,7 +270,7 @@ void InGameUIManager::ShowPlayerStatisticPanel(int32_t lastScore, int32_t totalK
     const bool allowed = mode != GameMode::Tag && mode != GameMode::BattleRoyale && isLife && lastMass <= 7499 &&
                          !gm->isClosingArena;
     const bool video = allowed && AdsManager::instance && AdsManager::instance->CheckAdmobRewardedVideo();
-    const bool coinsOk = allowed && PlayerPrefs::GetInt("Coin") >= 1000;
+    const bool coinsOk = allowed && Wallet::Coins() >= 1000;
     statisticPanel_.OfferContinue(video, coinsOk);
     if (video || coinsOk) {
         currentVideoAdsCoin = coins;
@@ -265,15 +308,13 @@ void InGameUIManager::ClickPlayerStatisticPanelVideoAdsButton() {
 }
 
 void InGameUIManager::ClickPlayerStatisticPanelCoinAdsButton() {
-    if (PlayerPrefs::GetInt("Coin") < 1000) return;
-    PlayerPrefs::SetInt("Coin", PlayerPrefs::GetInt("Coin") - 1000);
+    if (!Wallet::TrySpendCoins(1000)) return;
     SuccessVideoAds();
 }
 
 void InGameUIManager::SuccessVideoAds() {
     statisticPanel_.HideContinue();
-    PlayerPrefs::SetInt("Coin", PlayerPrefs::GetInt("Coin") - currentVideoAdsCoin);
-    PlayerPrefs::SetInt("XP", PlayerPrefs::GetInt("XP") - currentVideoAdsXP);
+    Wallet::RefundMatchPay(currentVideoAdsCoin, currentVideoAdsXP);
     ClickPlayerStatisticPanelExitButton(true);
     if (GameManager::instance) GameManager::instance->RestartGame();
 }

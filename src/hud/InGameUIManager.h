@@ -10,6 +10,7 @@
 #include "hud/Notifications.h"
 #include "hud/ScoreBoard.h"
 #include "hud/ScorePanel.h"
+#include "match/MatchEvents.h"
 #include "platform/Color.h"
 #include "platform/Component.h"
 #include "platform/Vector2.h"
@@ -23,10 +24,10 @@ class PlayerController;
 class SafeZone;
 class Widget;
 
-// The in-match interface (a scene singleton): a facade that keeps the operations the match and
-// the cells call, over one component per element (controls, scoreboard, and the match panels as
-// they come). Its widgets are its own: the rest of the game asks by intention.
-class InGameUIManager : public Component {
+// The in-match interface (a scene singleton): a facade over one component per element (controls,
+// scoreboard, the match panels). The match reaches it only through MatchEvents, which it follows
+// from its Build; its widgets are its own.
+class InGameUIManager : public Component, public MatchEvents {
 public:
     explicit InGameUIManager(GameObject* owner);
     ~InGameUIManager() override;
@@ -116,7 +117,7 @@ public:
 
     // --- Intentions of the cells, the match and the desktop input ---
     // The local cell died: no more pausing, and a break in progress ends with it.
-    void OnLocalCellDied();
+    void OnLocalCellDied() override;
     bool IsBreakTimePanelShown() const;
     bool IsBreakTimeNotificationShown() const;
     bool IsPlayerStatisticPanelShown() const { return statisticPanel_.shown(); }
@@ -153,6 +154,22 @@ public:
     const ExitPanel& exitPanel() const { return exitPanel_; }
 
 private:
+    // What the match publishes, shown.
+    void OnDarkModeChanged(bool dark) override;
+    void OnLanguageChanged() override;
+    void OnMatchStarted() override;
+    void OnModeSetUp(GameMode mode, Vector2 battleRoyalePivot) override;
+    void OnLocalScoreChanged() override;
+    void OnKillNotice(const std::string& victim) override;
+    void OnMatchEnded(const MatchResult& result) override;
+    void OnLifeContinued() override;
+    void OnAbilityCooldown(Ability ability, float secondsLeft) override;
+    void OnArenaClosing() override;
+    void OnAliveCountChanged(int32_t alive) override;
+    void OnZoneStageChanged(int32_t stage) override;
+    void OnRewardedAdPaid(RewardedAd kind) override;
+    void OnBreakAdClosed() override;
+
     Widget* root_ = nullptr;
     ControlsPanel controls_;
     ScorePanel scorePanel_;

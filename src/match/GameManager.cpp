@@ -3,11 +3,12 @@
 #include "bots/AiController.h"
 #include "bots/BotIdentity.h"
 #include "cells/PlayerController.h"
-#include "hud/InGameUIManager.h"
 #include "match/FollowCamera.h"
+#include "match/MatchEvents.h"
 #include "match/MatchListener.h"
 #include "match/Progression.h"
 #include "match/UpdateManager.h"
+#include "match/Wallet.h"
 #include "menu/MenuUIManager.h"
 #include "platform/Application.h"
 #include "platform/Camera.h"
@@ -55,7 +56,7 @@ void GameManager::Start() {
     InitPlugins();
     Initialize();
     if (AdsManager::instance) AdsManager::instance->Initialize();
-    if (MenuUIManager::instance) MenuUIManager::instance->Initialize(false, false);
+    MatchEvents::Get().OnGameReady();
     if (UpdateManager::instance) UpdateManager::instance->Initialize();
 }
 
@@ -106,15 +107,13 @@ void GameManager::SpawnPlayer() {
 
 void GameManager::CheckDarkMode() {
     bool dark = PlayerPrefs::GetInt("DarkMode") == 1;
-    if (MenuUIManager::instance) MenuUIManager::instance->CheckDarkMode(dark);
-    if (InGameUIManager::instance) InGameUIManager::instance->CheckDarkMode(dark);
+    MatchEvents::Get().OnDarkModeChanged(dark);
     if (mainCamera) mainCamera->backgroundColor = dark ? darkModeCameraColor : lightModeCameraColor;
     for (SpriteRenderer* wall : wallSprites) wall->color = dark ? darkModeWallColor : lightModeWallColor;
 }
 
 void GameManager::CheckLanguage() {
-    if (MenuUIManager::instance) MenuUIManager::instance->CheckLanguage();
-    if (InGameUIManager::instance) InGameUIManager::instance->RefreshTexts();
+    MatchEvents::Get().OnLanguageChanged();
 }
 
 // ---------------------------------------------------------------- match start and end
@@ -128,13 +127,8 @@ void GameManager::StartGame() {
     isFreezeAI = false;
     isClosingArena = false;
     isStartedBattleRoyale = false;
-    MenuUIManager* menu = MenuUIManager::instance;
-    if (menu && menu->IsRateUsPanelShown()) {
-        menu->HideRateUsPanel();
-        menu->isShowRateUsPanel = true;
-    }
-    if (menu) menu->ShowMenu(false);
-    if (InGameUIManager::instance) InGameUIManager::instance->Initialize();
+    MatchEvents::Get().OnMatchStarting();
+    MatchEvents::Get().OnMatchStarted();
     if (FarmManager::instance) FarmManager::instance->Initialize();
     if (mainCamera) mainCamera->orthographicSize = (followCamera ? followCamera->zoom : CameraZoom{}).startSize;
 
@@ -150,6 +144,7 @@ void GameManager::StartGame() {
     if (!playerInGame) return;
     playerInGame->gameObject->SetActive(true);
     std::string usedFont = PlayerPrefs::GetString("UsedFont");
+    const MenuUIManager* menu = MenuUIManager::instance;
     const FontItemData* font = menu ? menu->FindFont(usedFont) : nullptr;
     if (!font && menu) {
         // A saved font that the catalogue no longer has: wear the default one.
@@ -204,14 +199,11 @@ Sequence GameManager::DeadCameraAnimation(int32_t lastScore, int32_t totalKills,
     if (AdsManager::instance) AdsManager::instance->CheckAdProperties(timeAlive >= 30.f);
     for (int waits = 0; AdsManager::instance && AdsManager::instance->isShowingInterstitialEnd && waits < 10; ++waits)
         co_await WaitSeconds{0.2f};
-    if (PlayerPrefs::GetInt("PopupRated") == 0 && timeAlive > 60.f && lastScore > 1000 && MenuUIManager::instance)
-        MenuUIManager::instance->isShowRateUsPanel = true;
+    if (PlayerPrefs::GetInt("PopupRated") == 0 && timeAlive > 60.f && lastScore > 1000) MatchEvents::Get().OnRateUsDue();
     ReportHighScore(lastScore);
     int32_t coins = CalculateEarnCoin(lastScore, totalKills, battleRoyalePos, timeAlive);
     int32_t xp = CalculateEarnXP(lastScore, totalKills, timeAlive, battleRoyalePos);
-    if (InGameUIManager::instance)
-        InGameUIManager::instance->ShowPlayerStatisticPanel(lastScore, totalKills, timeAlive, coins, lastMass, xp,
-                                                            battleRoyalePos);
+    MatchEvents::Get().OnMatchEnded({lastScore, totalKills, timeAlive, coins, lastMass, xp, battleRoyalePos});
     CancelInvoke("CheckInternetConnectionInGame");
     if (timeAlive > 11.f) showSpinWheelCount += 1;
 }
@@ -230,7 +222,7 @@ Sequence GameManager::RestartingGame() {
         playerInGame->timeAlive = lastPlayerTimeAlive;
         playerInGame->CheckInfo();
     }
-    if (InGameUIManager::instance) InGameUIManager::instance->isLife = false;
+    MatchEvents::Get().OnLifeContinued();
 }
 
 void GameManager::Update() {
@@ -262,7 +254,7 @@ void GameManager::KillActiveCells() {
 void GameManager::CloseArena() {
     isClosingArena = true;
     joinSameServerCount = joinSameServerMaxCount;
-    if (InGameUIManager::instance) InGameUIManager::instance->CloseArena();
+    MatchEvents::Get().OnArenaClosing();
 }
 
 void GameManager::ClosingArena() { KillActiveCells(); }
@@ -290,12 +282,12 @@ void GameManager::ChangeGameMode() {
     switch (currentGameMode) {
         case GameMode::FFA:
             if (battleRoyaleObjects) battleRoyaleObjects->SetActive(false);
-            if (InGameUIManager::instance) InGameUIManager::instance->InitScoreBoard();
+            MatchEvents::Get().OnModeSetUp(currentGameMode, Vector2{});
             rerollAll(2000);
             break;
         case GameMode::Teams: {
             if (battleRoyaleObjects) battleRoyaleObjects->SetActive(false);
-            if (InGameUIManager::instance) InGameUIManager::instance->InitScoreBoard();
+            MatchEvents::Get().OnModeSetUp(currentGameMode, Vector2{});
             int half = static_cast<int>(playerList.size()) / 2;
             float v = Random::value();
             for (PlayerController* p : playerList) {
@@ -307,7 +299,7 @@ void GameManager::ChangeGameMode() {
         }
         case GameMode::Tag: {
             if (battleRoyaleObjects) battleRoyaleObjects->SetActive(false);
-            if (InGameUIManager::instance) InGameUIManager::instance->InitScoreBoard();
+            MatchEvents::Get().OnModeSetUp(currentGameMode, Vector2{});
             int colours = std::max(tagModeColorCount, 1);
             int cap = std::max(static_cast<int>(playerList.size()) / colours, 1);
             std::array<int, 4> counts{};
@@ -338,7 +330,7 @@ void GameManager::ChangeGameMode() {
             isStartedBattleRoyale = true;
             joinSameServerCount = joinSameServerMaxCount;
             alivePlayersCount = playerCount;
-            if (InGameUIManager::instance) InGameUIManager::instance->InitBattleRoyaleMap(pivotPos);
+            MatchEvents::Get().OnModeSetUp(currentGameMode, pivotPos);
             break;
         }
         default: break;
@@ -406,12 +398,12 @@ void GameManager::CollisionBetweenPlayers(PlayerController* player1, PlayerContr
 void GameManager::CheckDeadPlayerBattleRoyale() {
     alivePlayersCount -= 1;
     MatchListener::Get().OnBattleRoyaleAlive(alivePlayersCount);
-    if (InGameUIManager::instance) InGameUIManager::instance->CheckBattleRoyaleAlivePlayers();
+    MatchEvents::Get().OnAliveCountChanged(alivePlayersCount);
 }
 
 // ---------------------------------------------------------------- progression
 
-int32_t GameManager::GetPlayerLevel() { return Progression::LevelFor(PlayerPrefs::GetInt("XP"), levelXPValues); }
+int32_t GameManager::GetPlayerLevel() { return Progression::LevelFor(Wallet::XP(), levelXPValues); }
 
 void GameManager::CheckPlayerSkill() {
     currentPlayerSkill = static_cast<SkillLevel>(PlayerPrefs::GetInt("PlayerSkill"));
@@ -472,9 +464,9 @@ void GameManager::CheckPlayerUsedSkin() {
 int32_t GameManager::CalculateEarnCoin(int32_t lastScore, int32_t totalKills, int32_t battleRoyalePos, float timeAlive) {
     const int32_t coins = Progression::EarnCoin(lastScore, totalKills, battleRoyalePos, timeAlive,
                                                 currentGameMode == GameMode::BattleRoyale);
-    PlayerPrefs::SetInt("Coin", PlayerPrefs::GetInt("Coin") + coins);
+    Wallet::EarnCoins(coins);
     if (coins > 0) MatchListener::Get().OnCoinsPaid(coins);
-    if (MenuUIManager::instance) MenuUIManager::instance->UpdateCoinText();
+    MatchEvents::Get().OnCoinsChanged();
     return coins;
 }
 
@@ -542,11 +534,11 @@ bool GameManager::CheckInternetConnection() { return isNetworkReachable(); }
 // ---------------------------------------------------------------- free coins
 
 void GameManager::GetMyGamesJSON() {
-    if (MenuUIManager* menu = MenuUIManager::instance) menu->freeCoinPanel().GetMyGamesJSON(*menu);
+    MatchEvents::Get().OnFreeCoinGamesWanted();
 }
 
 void GameManager::InitFreeCoinPanel() {
-    if (MenuUIManager* menu = MenuUIManager::instance) menu->freeCoinPanel().StartBuild(*menu, *this);
+    MatchEvents::Get().OnFreeCoinPanelWanted();
 }
 
 void GameManager::CheckInternetConnectionInGame() {

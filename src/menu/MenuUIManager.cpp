@@ -1,4 +1,5 @@
 #include "menu/MenuUIManager.h"
+#include "match/Wallet.h"
 #include "platform/ui/Canvas.h"
 #include "match/MatchListener.h"
 #include "match/GameManager.h"
@@ -42,11 +43,13 @@ MenuUIManager::MenuUIManager(GameObject* owner) : Component(owner) {
 }
 
 MenuUIManager::~MenuUIManager() {
+    MatchEvents::Unsubscribe(this);
     if (instance == this) instance = nullptr;
 }
 
 void MenuUIManager::Build(Widget& root, const Look& look) {
     root_ = &root;
+    if (instance == this) MatchEvents::Subscribe(this);
     // Drawing order: the screen, what shows while it works, the backdrop, the panels, the blocker.
     main_.Build(*this, root, look.main);
     loading_.Build(*this, root, look.loading);
@@ -155,7 +158,7 @@ void MenuUIManager::ShowMenu(bool show) {
 bool MenuUIManager::IsMenuShown() const { return root_ && root_->activeSelf(); }
 
 void MenuUIManager::UpdateCoinText() {
-    const int32_t coins = PlayerPrefs::GetInt("Coin");
+    const int32_t coins = Wallet::Coins();
     main_.SetCoins(coins);
     // An open shop counts its balance to the new one: the player sees the purchase.
     for (auto [shown, balance] : {std::pair{skins_.shown(), &skins_.coins()}, std::pair{fonts_.shown(), &fonts_.coins()}}) {
@@ -167,7 +170,7 @@ void MenuUIManager::UpdateCoinText() {
 void MenuUIManager::UpdateLevelBar() {
     GameManager* gm = GameManager::instance;
     if (!gm) return;
-    main_.SetLevelBar(LevelBar::For(gm->GetPlayerLevel(), PlayerPrefs::GetInt("XP"), gm->levelXPValues));
+    main_.SetLevelBar(LevelBar::For(gm->GetPlayerLevel(), Wallet::XP(), gm->levelXPValues));
 }
 
 void MenuUIManager::CheckGameModeButtons() {
@@ -699,7 +702,7 @@ int MenuUIManager::FindItemPanelShowingIndex(ItemInShop::ItemType type) const {
 void MenuUIManager::ClickSkinsPanel() {
     if (!root_ || !shopBuilt_) return;
     skins_.currentSkinTypePanel = GameManager::GetSkinType(PlayerPrefs::GetString("UsedSkin"));
-    skins_.coins().Show(PlayerPrefs::GetInt("Coin"));
+    skins_.coins().Show(Wallet::Coins());
     skins_.panel()->SetActive(true);
     SlideIn(skins_.panel());
     skins_.skinPanelShowingCurrentIndex = FindItemPanelShowingIndex(ItemInShop::ItemType::Skin);
@@ -725,7 +728,7 @@ void MenuUIManager::ClickSkinsPanelArrow(int direction) {
 
 void MenuUIManager::ClickFontsPanel() {
     if (!root_ || !shopBuilt_) return;
-    fonts_.coins().Show(PlayerPrefs::GetInt("Coin"));
+    fonts_.coins().Show(Wallet::Coins());
     fonts_.panel()->SetActive(true);
     SlideIn(fonts_.panel());
     fonts_.fontPanelShowingCurrentIndex = FindItemPanelShowingIndex(ItemInShop::ItemType::Font);
@@ -880,15 +883,13 @@ void MenuUIManager::SpinWheelPrize(float rotationZ) {
     const SpinWheelRules::Prize prize = SpinWheelRules::PrizeFor(rotationZ, Random::value(), Random::value());
     MatchListener::Get().OnSpinWheelPrize(prize.xp, prize.amount);
     if (!prize.xp) {
-        PlayerPrefs::SetInt("Coin", PlayerPrefs::GetInt("Coin") + prize.amount);
+        Wallet::EarnCoins(prize.amount);
         ShowEarnPanel(EarnType::Coin, prize.amount);
         return;
     }
     // XP never climbs past the last level's threshold; the card shows the whole prize.
-    int64_t xp = static_cast<int64_t>(PlayerPrefs::GetInt("XP")) + prize.amount;
     GameManager* gm = GameManager::instance;
-    if (gm && !gm->levelXPValues.empty()) xp = std::min<int64_t>(xp, gm->levelXPValues.back());
-    PlayerPrefs::SetInt("XP", static_cast<int32_t>(xp));
+    Wallet::EarnXP(prize.amount, gm ? gm->levelXPValues : std::vector<int32_t>{});
     ShowEarnPanel(EarnType::XP, prize.amount);
 }
 
@@ -922,7 +923,7 @@ void MenuUIManager::LevelUpStep(int32_t gained) {
     const int32_t reward = LevelUpPanel::Reward(level);
     MatchListener::Get().OnLevelUp(level);
     // The balance on the menu catches up when the card closes and the menu is refreshed.
-    PlayerPrefs::SetInt("Coin", PlayerPrefs::GetInt("Coin") + reward);
+    Wallet::EarnCoins(reward);
     levelUp_.ShowLevel(level, reward);
     CheckLevelUpPanelUnlockedSkins(level);
     CheckLevelUpPanelUnlockedFonts(level);
@@ -939,4 +940,52 @@ void MenuUIManager::LevelUpStep(int32_t gained) {
 
 void MenuUIManager::CloseLevelUpPanel() {
     ClickExitButton(static_cast<int>(ExitType::LevelUpPanel));
+}
+
+// ---------------------------------------------------------------- what the game publishes
+
+void MenuUIManager::OnGameReady() { Initialize(false, false); }
+
+void MenuUIManager::OnDarkModeChanged(bool dark) { CheckDarkMode(dark); }
+
+void MenuUIManager::OnLanguageChanged() { CheckLanguage(); }
+
+void MenuUIManager::OnCoinsChanged() { UpdateCoinText(); }
+
+void MenuUIManager::OnRateUsDue() { isShowRateUsPanel = true; }
+
+void MenuUIManager::OnConsentAsked(bool ask) { isShowGDRP = ask; }
+
+void MenuUIManager::OnReviewFallback() { ClickCustomRateUsPanel(); }
+
+void MenuUIManager::OnFreeCoinGamesWanted() { freeCoin_.GetMyGamesJSON(*this); }
+
+void MenuUIManager::OnFreeCoinPanelWanted() {
+    if (GameManager::instance) freeCoin_.StartBuild(*this, *GameManager::instance);
+}
+
+void MenuUIManager::OnRewardedAdPaid(RewardedAd kind) {
+    switch (kind) {
+        case RewardedAd::SpinWheel: SuccessSpinWheelVideoAds(); break;
+        case RewardedAd::StartBigger: SuccessStartBiggerVideoAds(); break;
+        case RewardedAd::Skin:
+            // The card that asked for the ad unlocks its skin.
+            if (AdsManager::instance && AdsManager::instance->currentSkinItem)
+                AdsManager::instance->currentSkinItem->SuccessSkinVideoAds();
+            break;
+        case RewardedAd::Life: break;
+    }
+}
+
+void MenuUIManager::OnRewardedAdMissed(RewardedAd kind) {
+    if (kind == RewardedAd::StartBigger) UnSuccessStartBiggerVideoAds();
+}
+
+void MenuUIManager::OnMatchStarting() {
+    // A rating request on screen waits for the next menu.
+    if (IsRateUsPanelShown()) {
+        HideRateUsPanel();
+        isShowRateUsPanel = true;
+    }
+    ShowMenu(false);
 }

@@ -19,6 +19,7 @@
 #include "menu/SkinPreview.h"
 #include "menu/SkinsPanel.h"
 #include "menu/SpinWheelPanel.h"
+#include "match/MatchEvents.h"
 #include "platform/Color.h"
 #include "platform/Component.h"
 #include <cstdint>
@@ -32,7 +33,7 @@ class Widget;
 // the loading and connecting work with the no-connection notice, settings, the panel slides).
 // Its widgets are its own; the rest of the game asks by intention.
 // The end-of-match panel brings the player back with ShowMenu(true) and Initialize(checkLevel, false).
-class MenuUIManager : public Component {
+class MenuUIManager : public Component, public MatchEvents {
 public:
     explicit MenuUIManager(GameObject* owner);
     ~MenuUIManager() override;
@@ -256,6 +257,20 @@ public:
     void Update() override;
 
 private:
+    // What the game publishes, shown.
+    void OnGameReady() override;
+    void OnDarkModeChanged(bool dark) override;
+    void OnLanguageChanged() override;
+    void OnCoinsChanged() override;
+    void OnRateUsDue() override;
+    void OnConsentAsked(bool ask) override;
+    void OnReviewFallback() override;
+    void OnFreeCoinGamesWanted() override;
+    void OnFreeCoinPanelWanted() override;
+    void OnRewardedAdPaid(RewardedAd kind) override;
+    void OnRewardedAdMissed(RewardedAd kind) override;
+    void OnMatchStarting() override;
+
     void CheckSkinButtonEyeAnimation();
     void CheckSkinButtonPremiumParticle();
     void CheckSkinButtonSpecialParticle();
