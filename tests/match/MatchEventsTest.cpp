@@ -1,0 +1,86 @@
+#include "match/MatchEvents.h"
+#include "match/Progression.h"
+#include "support/GameFixture.h"
+#include <string>
+#include <vector>
+
+namespace {
+// Writes down what the match publishes, as a screen would receive it.
+struct Journal : MatchEvents {
+    std::vector<std::string> lines;
+    MatchResult result;
+    int cooldowns = 0;
+    Journal() { Subscribe(this); }
+    ~Journal() override { Unsubscribe(this); }
+    void OnMatchStarting() override { lines.push_back("starting"); }
+    void OnMatchStarted() override { lines.push_back("started"); }
+    void OnModeSetUp(GameMode mode, Vector2) override { lines.push_back("mode " + std::to_string(static_cast<int>(mode))); }
+    void OnLocalCellDied() override { lines.push_back("died"); }
+    void OnCoinsChanged() override { lines.push_back("coins"); }
+    void OnMatchEnded(const MatchResult& r) override {
+        lines.push_back("ended");
+        result = r;
+    }
+    void OnAliveCountChanged(int32_t alive) override { lines.push_back("alive " + std::to_string(alive)); }
+    void OnAbilityCooldown(Ability, float) override { ++cooldowns; }
+};
+
+// Each call reaches every subscriber once, in the order they subscribed; one that left hears nothing.
+TEST(MatchEventsChannel, EverySubscriberHearsEachCallInOrder) {
+    std::string log;
+    struct Tally : MatchEvents {
+        std::string& log;
+        char tag;
+        Tally(std::string& l, char t) : log(l), tag(t) {}
+        void OnArenaClosing() override { log += tag; }
+        void OnAliveCountChanged(int32_t n) override { log += tag + std::to_string(n); }
+    } a(log, 'a'), b(log, 'b');
+    MatchEvents::Subscribe(&a);
+    MatchEvents::Subscribe(&b);
+    MatchEvents::Subscribe(&a);  // once only
+    MatchEvents::Get().OnArenaClosing();
+    MatchEvents::Get().OnAliveCountChanged(3);
+    EXPECT_EQ(log, "aba3b3");
+    MatchEvents::Unsubscribe(&a);
+    MatchEvents::Get().OnArenaClosing();
+    EXPECT_EQ(log, "aba3b3b");
+    MatchEvents::Unsubscribe(&b);
+    MatchEvents::Get().OnArenaClosing();
+    EXPECT_EQ(log, "aba3b3b");
+}
+
+class MatchEventsTest : public GameFixture {};
+
+// A life as the match tells it: the menu gives way before the match's screens start, the mode is
+// set up, and after the death the coins are paid before the result is published with them.
+TEST_F(MatchEventsTest, ALifeIsPublishedFromStartToResult) {
+    scene["match"]["playerCount"] = 1;  // alone: the one death is the test's
+    Build();
+    Journal journal;
+    StartMatch(GameMode::FFA);
+    Seconds(1);
+    local().totalKill = 2;
+    local().Boost();
+    Seconds(0.5);
+    EXPECT_GT(journal.cooldowns, 0);
+    local().TakingDamage(nullptr);
+    Seconds(3);
+    const std::vector<std::string> expected{"starting", "started", "mode 0", "died", "coins", "ended"};
+    EXPECT_EQ(journal.lines, expected);
+    EXPECT_EQ(journal.result.totalKills, 2);
+    EXPECT_GE(journal.result.timeAlive, 1.f);
+    EXPECT_EQ(journal.result.coins, Progression::EarnCoin(journal.result.lastScore, 2, 0, journal.result.timeAlive, false));
+}
+
+// In battle royale each death counts the cells left.
+TEST_F(MatchEventsTest, BattleRoyaleDeathsCountTheCellsLeft) {
+    scene["match"]["playerCount"] = 4;
+    Build();
+    Journal journal;
+    StartMatch(GameMode::BattleRoyale);
+    gm().playerList[1]->TakingDamage(nullptr);
+    gm().playerList[2]->TakingDamage(nullptr);
+    const std::vector<std::string> expected{"starting", "started", "mode 3", "alive 3", "alive 2"};
+    EXPECT_EQ(journal.lines, expected);
+}
+}  // namespace
