@@ -709,7 +709,7 @@ void PlayerController::Boost() {
     boostTimer = 2.5f;
     Vector3 v{};
     if (playerType == PlayerType::Player) {
-        if (InGameUIManager::instance) v = InGameUIManager::instance->StickDirection();
+        v = gm.playerInput.Direction();
     } else if (aiController) {
         v = aiController->IsAttacking() ? aiController->moveVector : aiController->moveVector * -1.f;
     }

@@ -39,6 +39,7 @@ GameManager::GameManager(GameObject* owner) : Component(owner) {
     playerList.clear();
     if (!instance) instance = this;
     owner->scene->AddUpdate(this);
+    owner->scene->AddFixedUpdate(this);
     RegisterMethod("CheckInternetConnectionInGame", [this] { CheckInternetConnectionInGame(); });
     RegisterMethod("FailedConnectionEndGame", [this] { FailedConnectionEndGame(); });
     RegisterMethod("BreakTimeAI", [this] { BreakTimeAI(); });
@@ -230,6 +231,8 @@ void GameManager::Update() {
     safeZone.Step(scene().time.deltaTime(), isStartedBattleRoyale, inGame);
     if (isStartedBattleRoyale && inGame) CheckBattleRoyaleClosingArena();
 }
+
+void GameManager::FixedUpdate() { playerInput.FixedStep(playerInGame, isBreakTime); }
 
 void GameManager::CheckBattleRoyaleClosingArena() {
     // One closing at a time: while the clock stands still (an ad on screen) one started every

@@ -1,5 +1,6 @@
 #pragma once
 #include "match/GameEnums.h"
+#include "match/PlayerInput.h"
 #include "match/SafeZone.h"
 #include "platform/Color.h"
 #include "platform/AppBackend.h"
@@ -45,6 +46,8 @@ public:
     // --- Scene values and state, in the order the game's data lists them ---
     // The battle royale zone: its stages, pivots, state and the bounds fleeing bots keep to.
     SafeZone safeZone;
+    // The local player's steering, pushed into the local cell at every physics step.
+    PlayerInput playerInput;
     GameObject* battleRoyaleObjects = nullptr;
     Color lightModeCameraColor{0.93f, 0.95f, 0.98f, 1.f};
     Color darkModeCameraColor{0.09f, 0.1f, 0.14f, 1.f};
@@ -116,6 +119,7 @@ public:
     // The interface language changed: the menu and the match interface write every text again.
     void CheckLanguage();
     void Update() override;  // the battle royale zone step
+    void FixedUpdate() override;  // the local player's steering
     // The arena of the other modes closes when it is crowded with big cells: a countdown, then
     // every cell dies and the next match gets a new server.
     void CloseArena();
