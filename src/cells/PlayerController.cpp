@@ -5,7 +5,6 @@
 #include "bots/PatrolState.h"
 #include "cells/Bomb.h"
 #include "cells/DeathParticle.h"
-#include "hud/InGameUIManager.h"
 #include "match/FollowCamera.h"
 #include "match/MatchEvents.h"
 #include "match/MatchListener.h"
@@ -634,6 +633,7 @@ void PlayerController::OnDeath(int32_t lastScore, int32_t lastMass) {
     currentMovementSpeed = 0.f;
     if (playerType == PlayerType::Player) {
         MatchEvents::Get().OnLocalCellDied();
+        GM().breakTime.EndIfOn(GM());
     }
     Death(lastScore, lastMass);
 }
@@ -889,17 +889,7 @@ void PlayerController::ShieldOff() { isHaveShield = false; }
 
 void PlayerController::CheckBreakTime() {
     GameManager& gm = GM();
-    InGameUIManager* ui = InGameUIManager::instance;
-    if (!ui) return;
-    float d = gm.maxBreakTime - currentBreakTime;
-    if (d > 0.f && d <= 5.f) {
-        ui->ShowBreakTimeNotification(d + 1.f);
-    } else if (d <= 0.f && !ui->IsBreakTimePanelShown()) {
-        ui->ShowBreakTimePanel();
-        gm.SetBreakTimeOn();
-    } else if (ui->IsBreakTimeNotificationShown()) {
-        ui->HideBreakTimeNotification();
-    }
+    gm.breakTime.Check(gm, currentBreakTime);
 }
 
 void PlayerController::CheckBattleRoyaleSafe() {

@@ -94,7 +94,6 @@ public:
     void PanelAnimationIn(Widget& panelTransform);
     void PanelAnimationOut(Widget& panelTransform);
     void InitScoreBoard();
-    void CloseArena();
     void InitBattleRoyaleMap(Vector2 pivotPos);
     void CheckBattleRoyaleAlivePlayers();
     void CheckBattleRoyaleMapSize();
@@ -104,8 +103,6 @@ public:
     void ClickBombButton();
     void CheckPlayerUI();
     void CheckScoreBoard();
-    void CheckFirstThreePlayer(PlayerController* player1, PlayerController* player2, PlayerController* player3);
-    void CheckTenthPlayer(PlayerController* tenthPlayer);
     void CheckPlayerLocationMiniMap();
     void CheckBattleRoyaleSafeAreaTime();
     void ChangeBoostButtonStatus(bool active);
@@ -164,11 +161,16 @@ private:
     void OnMatchEnded(const MatchResult& result) override;
     void OnLifeContinued() override;
     void OnAbilityCooldown(Ability ability, float secondsLeft) override;
-    void OnArenaClosing() override;
     void OnAliveCountChanged(int32_t alive) override;
     void OnZoneStageChanged(int32_t stage) override;
     void OnRewardedAdPaid(RewardedAd kind) override;
-    void OnBreakAdClosed() override;
+    void OnClosingCountdown(int32_t secondsLeft) override;
+    void OnScoreBoardChecked() override;
+    void OnTagWon(TagModeColor color) override;
+    void OnBreakCountdown(float seconds) override;
+    void OnBreakCountdownHidden() override;
+    void OnBreakStarted() override;
+    void OnBreakEnded() override;
 
     Widget* root_ = nullptr;
     ControlsPanel controls_;
@@ -177,7 +179,6 @@ private:
     Notifications notifications_;
     BattleRoyaleMap battleRoyaleMap_;
     ClosingArenaPanel closingArenaPanel_;
-    SequenceHandle closingCountdown_ = 0;
     PanelSlider panelSlider_;
     StatisticPanel statisticPanel_;
     ExitPanel exitPanel_;
@@ -186,7 +187,7 @@ private:
     // The text of a notice, in the current language.
     std::string NoticeText(NotificationType type, const std::string& name, TagModeColor winColor) const;
     // Tag: each colour's bar with its count; the counts, in colour order.
-    std::array<int, 4> ShowTagCounts();
+    void ShowTagCounts();
     struct Notice {
         NotificationType type = NotificationType::CustomNotification;
         std::string name;

@@ -42,6 +42,7 @@ GameManager::GameManager(GameObject* owner) : Component(owner) {
     owner->scene->AddFixedUpdate(this);
     RegisterMethod("CheckInternetConnectionInGame", [this] { CheckInternetConnectionInGame(); });
     RegisterMethod("FailedConnectionEndGame", [this] { FailedConnectionEndGame(); });
+    RegisterMethod("CheckScoreBoard", [this] { CheckScoreBoard(); });
     RegisterMethod("BreakTimeAI", [this] { BreakTimeAI(); });
     RegisterMethod("LaunchedAndroidInAppReview", [this] { LaunchedAndroidInAppReview(); });
 }
@@ -129,7 +130,12 @@ void GameManager::StartGame() {
     isClosingArena = false;
     isStartedBattleRoyale = false;
     MatchEvents::Get().OnMatchStarting();
+    // The scoreboard's clock first, then the match's screens (their timers come after it).
+    CancelInvoke("CheckScoreBoard");
+    if (currentGameMode != GameMode::BattleRoyale) InvokeRepeating("CheckScoreBoard", 0.1f, 1.25f);
     MatchEvents::Get().OnMatchStarted();
+    breakTime.ForgetCountdown();
+    breakTime.EndIfOn(*this);
     if (FarmManager::instance) FarmManager::instance->Initialize();
     if (mainCamera) mainCamera->orthographicSize = (followCamera ? followCamera->zoom : CameraZoom{}).startSize;
 
@@ -257,7 +263,26 @@ void GameManager::KillActiveCells() {
 void GameManager::CloseArena() {
     isClosingArena = true;
     joinSameServerCount = joinSameServerMaxCount;
+    if (playerInGame) playerInGame->currentBreakTime = 0.f;
     MatchEvents::Get().OnArenaClosing();
+    closingCountdown_ = StartCoroutine(ClosingArenaCountdown());
+}
+
+Sequence GameManager::ClosingArenaCountdown() {
+    for (int32_t left = 3; left >= 1; --left) {
+        MatchEvents::Get().OnClosingCountdown(left);
+        MatchListener::Get().OnCountdown(MatchListener::Countdown::ClosingArena, left);
+        co_await WaitSeconds{1.f};
+    }
+    MatchEvents::Get().OnClosingCountdown(0);
+    ClosingArena();
+}
+
+void GameManager::CloseArenaNow() {
+    if (!scene().sequences.IsRunning(closingCountdown_)) return;
+    StopCoroutine(closingCountdown_);
+    MatchEvents::Get().OnClosingCountdown(0);
+    ClosingArena();
 }
 
 void GameManager::ClosingArena() { KillActiveCells(); }
@@ -361,6 +386,49 @@ int32_t GameManager::GetFirstPlayerScore() {
     float m = static_cast<float>(std::min(first->currentMass, first->maxMass));
     int32_t r = Mathf::RoundToInt(m * 0.15f);
     return std::clamp(r, 1000, 5000);
+}
+
+void GameManager::CheckScoreBoard() {
+    if (currentGameMode == GameMode::FFA || currentGameMode == GameMode::Teams) {
+        CheckFirstPlayer();
+        const auto& ranked = arenaRules.Rank(playerList);
+        if (ranked.size() >= 3) CheckFirstThreePlayer(ranked[0], ranked[1], ranked[2]);
+        if (ranked.size() >= 8) CheckTenthPlayer(ranked[7]);
+        MatchEvents::Get().OnScoreBoardChecked();
+    } else if (currentGameMode == GameMode::Tag) {
+        const std::array<int, 4> counts = arenaRules.CountTagColours(playerList);
+        MatchEvents::Get().OnScoreBoardChecked();
+        // One colour on every cell wins (never while a break holds the arena).
+        for (int i = 0; i < 4; ++i)
+            if (counts[i] >= playerCount && !isBreakTime) TagWon(static_cast<TagModeColor>(i));
+    }
+}
+
+void GameManager::CheckFirstThreePlayer(PlayerController* p1, PlayerController* p2, PlayerController* p3) {
+    ArenaRules::CheckFirstThreePlayer(p1, p2, p3);
+}
+
+void GameManager::CheckTenthPlayer(PlayerController* tenthPlayer) {
+    if (!ArenaRules::IsCrowded(*tenthPlayer, playerInGame, isBreakTime)) return;
+    CancelInvoke("CheckScoreBoard");
+    CloseArena();
+}
+
+void GameManager::StopCheckingScoreBoard() { CancelInvoke("CheckScoreBoard"); }
+
+void GameManager::TagWon(TagModeColor color) {
+    MatchEvents::Get().OnTagWon(color);
+    if (playerInGame) playerInGame->currentBreakTime = 0.f;
+    StartCoroutine(TagMatchWon());
+    CancelInvoke("CheckScoreBoard");
+}
+
+Sequence GameManager::TagMatchWon() {
+    // The winners' banner shows for four seconds; then every cell still alive dies, and the next
+    // match builds a new server.
+    co_await WaitSeconds{4.f};
+    KillActiveCells();
+    lastGameMode = GameMode::Last;
 }
 
 void GameManager::CheckFirstPlayer() {

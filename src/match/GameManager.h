@@ -1,5 +1,7 @@
 #pragma once
 #include "match/GameEnums.h"
+#include "match/ArenaRules.h"
+#include "match/BreakTime.h"
 #include "match/PlayerInput.h"
 #include "match/SafeZone.h"
 #include "platform/Color.h"
@@ -48,6 +50,9 @@ public:
     SafeZone safeZone;
     // The local player's steering, pushed into the local cell at every physics step.
     PlayerInput playerInput;
+    // The scoreboard's rules (ranking, the leader's cut, the crowded arena, the tag count) and break time.
+    ArenaRules arenaRules;
+    BreakTime breakTime;
     GameObject* battleRoyaleObjects = nullptr;
     Color lightModeCameraColor{0.93f, 0.95f, 0.98f, 1.f};
     Color darkModeCameraColor{0.09f, 0.1f, 0.14f, 1.f};
@@ -124,6 +129,16 @@ public:
     // every cell dies and the next match gets a new server.
     void CloseArena();
     void ClosingArena();
+    // The player left during the closing countdown: the arena closes at once.
+    void CloseArenaNow();
+    // The scoreboard's clock (timer "CheckScoreBoard", every mode but battle royale): ranks the
+    // roster and applies the arena's rules, or counts the tag colours and ends a won tag match.
+    void CheckScoreBoard();
+    void CheckFirstThreePlayer(PlayerController* player1, PlayerController* player2, PlayerController* player3);
+    // Receives the cell of rank 8: a crowded arena closes.
+    void CheckTenthPlayer(PlayerController* tenthPlayer);
+    // The player left the match's result: the scoreboard's clock stops.
+    void StopCheckingScoreBoard();
     // Every active cell of the roster dies, with no eater (closings, a won tag match).
     void KillActiveCells();
 
@@ -209,6 +224,10 @@ private:
     void CheckBattleRoyaleClosingArena();
     uint32_t matchSerial_ = 0;  // grows at every match start
     SequenceHandle battleRoyaleClosing_ = 0;
+    SequenceHandle closingCountdown_ = 0;
+    Sequence ClosingArenaCountdown();
+    void TagWon(TagModeColor color);
+    Sequence TagMatchWon();
     Sequence CloseBattleRoyaleArena();
     void RerollBot(PlayerController* bot, int32_t maxValue);
     void CheckSkillPlayCount();

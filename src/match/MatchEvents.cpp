@@ -23,7 +23,6 @@ public:
     void OnFreeCoinPanelWanted() override { Each(&MatchEvents::OnFreeCoinPanelWanted); }
     void OnRewardedAdPaid(RewardedAd kind) override { Each(&MatchEvents::OnRewardedAdPaid, kind); }
     void OnRewardedAdMissed(RewardedAd kind) override { Each(&MatchEvents::OnRewardedAdMissed, kind); }
-    void OnBreakAdClosed() override { Each(&MatchEvents::OnBreakAdClosed); }
     void OnMatchStarting() override { Each(&MatchEvents::OnMatchStarting); }
     void OnMatchStarted() override { Each(&MatchEvents::OnMatchStarted); }
     void OnModeSetUp(GameMode mode, Vector2 pivot) override { Each(&MatchEvents::OnModeSetUp, mode, pivot); }
@@ -36,6 +35,13 @@ public:
     void OnArenaClosing() override { Each(&MatchEvents::OnArenaClosing); }
     void OnAliveCountChanged(int32_t alive) override { Each(&MatchEvents::OnAliveCountChanged, alive); }
     void OnZoneStageChanged(int32_t stage) override { Each(&MatchEvents::OnZoneStageChanged, stage); }
+    void OnClosingCountdown(int32_t left) override { Each(&MatchEvents::OnClosingCountdown, left); }
+    void OnScoreBoardChecked() override { Each(&MatchEvents::OnScoreBoardChecked); }
+    void OnTagWon(TagModeColor color) override { Each(&MatchEvents::OnTagWon, color); }
+    void OnBreakCountdown(float seconds) override { Each(&MatchEvents::OnBreakCountdown, seconds); }
+    void OnBreakCountdownHidden() override { Each(&MatchEvents::OnBreakCountdownHidden); }
+    void OnBreakStarted() override { Each(&MatchEvents::OnBreakStarted); }
+    void OnBreakEnded() override { Each(&MatchEvents::OnBreakEnded); }
 };
 
 Fanout& All() {

@@ -38,7 +38,6 @@ public:
     virtual void OnFreeCoinPanelWanted() {}         // the free-coin panel is to be built
     virtual void OnRewardedAdPaid(RewardedAd kind) {}
     virtual void OnRewardedAdMissed(RewardedAd kind) {}  // it failed to show or closed unpaid
-    virtual void OnBreakAdClosed() {}                    // the break's ad is over: play on
 
     // --- a match
     virtual void OnMatchStarting() {}  // the menu gives way
@@ -55,6 +54,16 @@ public:
     virtual void OnArenaClosing() {}
     virtual void OnAliveCountChanged(int32_t alive) {}
     virtual void OnZoneStageChanged(int32_t stage) {}
+    // The closing arena's countdown: the seconds left (3, 2, 1), then 0 as it ends.
+    virtual void OnClosingCountdown(int32_t secondsLeft) {}
+    // The scoreboard's clock ran: the ranking or the tag counts are fresh (see ArenaRules).
+    virtual void OnScoreBoardChecked() {}
+    virtual void OnTagWon(TagModeColor color) {}
+    // Break time: the countdown shows (the seconds to show) and hides, the break begins and ends.
+    virtual void OnBreakCountdown(float seconds) {}
+    virtual void OnBreakCountdownHidden() {}
+    virtual void OnBreakStarted() {}
+    virtual void OnBreakEnded() {}
 
     // The subscribers as one; never null.
     static MatchEvents& Get();

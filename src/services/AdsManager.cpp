@@ -1,4 +1,5 @@
 #include "services/AdsManager.h"
+#include "match/GameManager.h"
 #include "match/MatchListener.h"
 #include "match/MatchEvents.h"
 #include "platform/AdNetwork.h"
@@ -161,7 +162,7 @@ void AdsManager::HandleInterstitialOnAdClosed() {
 
 void AdsManager::InterstitialFinished() {
     if (currentInterstitialAdType == InterstitialAdType::Break) {
-        MatchEvents::Get().OnBreakAdClosed();
+        if (GameManager::instance) GameManager::instance->breakTime.Continue(*GameManager::instance);
     } else {
         isShowingInterstitialEnd = false;
     }
