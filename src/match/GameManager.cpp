@@ -4,12 +4,12 @@
 #include "bots/BotIdentity.h"
 #include "cells/PlayerController.h"
 #include "match/FollowCamera.h"
+#include "match/ItemCatalogue.h"
 #include "match/MatchEvents.h"
 #include "match/MatchListener.h"
 #include "match/Progression.h"
 #include "match/UpdateManager.h"
 #include "match/Wallet.h"
-#include "menu/MenuUIManager.h"
 #include "platform/Application.h"
 #include "platform/Camera.h"
 #include "platform/GameObject.h"
@@ -151,12 +151,11 @@ void GameManager::StartGame() {
     if (!playerInGame) return;
     playerInGame->gameObject->SetActive(true);
     std::string usedFont = PlayerPrefs::GetString("UsedFont");
-    const MenuUIManager* menu = MenuUIManager::instance;
-    const FontItemData* font = menu ? menu->FindFont(usedFont) : nullptr;
-    if (!font && menu) {
+    const FontItemData* font = catalogue ? catalogue->FindFont(usedFont) : nullptr;
+    if (!font && catalogue) {
         // A saved font that the catalogue no longer has: wear the default one.
         Log::Warning("saved font '" + usedFont + "' is not in the catalogue; using Font0");
-        font = menu->FindFont("Font0");
+        font = catalogue->FindFont("Font0");
     }
     CheckPlayerUsedSkin();
     playerInGame->ChangeNickNameFont(font ? font->fontValue : std::string());
@@ -517,14 +516,13 @@ SkinType GameManager::GetSkinType(const std::string& n) {
 }
 
 void GameManager::CheckPlayerUsedSkin() {
-    MenuUIManager* menu = MenuUIManager::instance;
-    if (!menu || !playerInGame) return;
+    if (!catalogue || !playerInGame) return;
     std::string n = PlayerPrefs::GetString("UsedSkin");
     SkinType kind = GetSkinType(n);
-    const SkinItemData* rec = menu->FindSkin(n);
+    const SkinItemData* rec = catalogue->FindSkin(n);
     if (!rec || rec->skinType != kind) {
         Log::Warning("saved skin '" + n + "' is not in the catalogue; wearing Skin0");
-        rec = menu->FindSkin("Skin0");
+        rec = catalogue->FindSkin("Skin0");
         kind = SkinType::Classic;
     }
     if (!rec) return;
@@ -567,7 +565,7 @@ void GameManager::SetRandomAiInfo(PlayerController* aiPlayer, int32_t maxValue) 
 void GameManager::ChangeAiNickname(PlayerController* aiPlayer) { BotIdentity::DrawNickname(*aiPlayer); }
 
 void GameManager::ChangeAINicknameFont(PlayerController* aiPlayer) {
-    if (MenuUIManager::instance) BotIdentity::DrawNicknameFont(*aiPlayer, MenuUIManager::instance->fontItemDatas);
+    if (catalogue) BotIdentity::DrawNicknameFont(*aiPlayer, catalogue->Fonts());
 }
 
 void GameManager::InitNickNameFonts() {
@@ -578,7 +576,7 @@ void GameManager::InitNickNameFonts() {
 }
 
 void GameManager::CheckAIRandomSkin(PlayerController* ai) {
-    if (MenuUIManager::instance) BotIdentity::DrawSkin(*ai, *MenuUIManager::instance);
+    if (catalogue) BotIdentity::DrawSkin(*ai, *catalogue);
 }
 
 void GameManager::SetAISkill(PlayerController* ai) { BotIdentity::DrawSkill(*ai, currentPlayerSkill); }

@@ -50,6 +50,8 @@ public:
     SafeZone safeZone;
     // The local player's steering, pushed into the local cell at every physics step.
     PlayerInput playerInput;
+    // The skins and fonts the bots and the local cell wear (lent by the menu); none: looks stay as built.
+    const class ItemCatalogue* catalogue = nullptr;
     // The scoreboard's rules (ranking, the leader's cut, the crowded arena, the tag count) and break time.
     ArenaRules arenaRules;
     BreakTime breakTime;

@@ -1,5 +1,5 @@
 #pragma once
-#include "menu/FontItemData.h"
+#include "match/FontItemData.h"
 #include "menu/PhraseLabels.h"
 #include "menu/ShopCard.h"
 #include "menu/CoinBalance.h"

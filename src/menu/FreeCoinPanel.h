@@ -1,6 +1,6 @@
 #pragma once
 #include "menu/FreeCoinItem.h"
-#include "menu/MyGamesData.h"
+#include "services/MyGamesData.h"
 #include "menu/PhraseLabels.h"
 #include "platform/Color.h"
 #include "platform/HttpClient.h"

@@ -1,7 +1,7 @@
 #pragma once
-#include "menu/FontItemData.h"
+#include "match/FontItemData.h"
 #include "menu/PhraseLabels.h"
-#include "menu/SkinItemData.h"
+#include "match/SkinItemData.h"
 #include "menu/UnlockedItem.h"
 #include "platform/Color.h"
 #include <array>

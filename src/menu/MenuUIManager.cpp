@@ -44,12 +44,15 @@ MenuUIManager::MenuUIManager(GameObject* owner) : Component(owner) {
 
 MenuUIManager::~MenuUIManager() {
     MatchEvents::Unsubscribe(this);
+    if (GameManager::instance && GameManager::instance->catalogue == this) GameManager::instance->catalogue = nullptr;
     if (instance == this) instance = nullptr;
 }
 
 void MenuUIManager::Build(Widget& root, const Look& look) {
     root_ = &root;
     if (instance == this) MatchEvents::Subscribe(this);
+    // The match draws the bots' and the local cell's looks from this menu's catalogue.
+    if (instance == this && GameManager::instance) GameManager::instance->catalogue = this;
     // Drawing order: the screen, what shows while it works, the backdrop, the panels, the blocker.
     main_.Build(*this, root, look.main);
     loading_.Build(*this, root, look.loading);
@@ -663,6 +666,16 @@ const FontItemData* MenuUIManager::FindFont(const std::string& fontName) const {
     for (const auto& f : fontItemDatas)
         if (f.fontName == fontName) return &f;
     return nullptr;
+}
+
+const std::vector<SkinItemData>& MenuUIManager::SkinsOf(SkinType kind) const {
+    switch (kind) {
+        case SkinType::Moving: return movingSkinItemDatas;
+        case SkinType::Premium: return premiumSkinItemDatas;
+        case SkinType::Glasses: return glassesSkinItemDatas;
+        case SkinType::Special: return specialSkinItemDatas;
+        default: return classicSkinItemDatas;
+    }
 }
 
 const SkinItemData* MenuUIManager::FindSkin(const std::string& skinName) const {

@@ -2,7 +2,7 @@
 #include "menu/DailyBonusPanel.h"
 #include "menu/EarnCoinPanel.h"
 #include "menu/FontButton.h"
-#include "menu/FontItemData.h"
+#include "match/FontItemData.h"
 #include "menu/FontsPanel.h"
 #include "menu/ItemInShop.h"
 #include "menu/FreeCoinPanel.h"
@@ -15,10 +15,11 @@
 #include "menu/LeaderboardPanel.h"
 #include "menu/TutorialPanel.h"
 #include "menu/SettingsPanel.h"
-#include "menu/SkinItemData.h"
+#include "match/SkinItemData.h"
 #include "menu/SkinPreview.h"
 #include "menu/SkinsPanel.h"
 #include "menu/SpinWheelPanel.h"
+#include "match/ItemCatalogue.h"
 #include "match/MatchEvents.h"
 #include "platform/Color.h"
 #include "platform/Component.h"
@@ -33,7 +34,7 @@ class Widget;
 // the loading and connecting work with the no-connection notice, settings, the panel slides).
 // Its widgets are its own; the rest of the game asks by intention.
 // The end-of-match panel brings the player back with ShowMenu(true) and Initialize(checkLevel, false).
-class MenuUIManager : public Component, public MatchEvents {
+class MenuUIManager : public Component, public MatchEvents, public ItemCatalogue {
 public:
     explicit MenuUIManager(GameObject* owner);
     ~MenuUIManager() override;
@@ -140,8 +141,10 @@ public:
     void SuccessStartBiggerVideoAds();
     void UnSuccessStartBiggerVideoAds();
     // The record whose name matches, or nullptr.
-    const FontItemData* FindFont(const std::string& fontName) const;
-    const SkinItemData* FindSkin(const std::string& skinName) const;
+    const FontItemData* FindFont(const std::string& fontName) const override;
+    const SkinItemData* FindSkin(const std::string& skinName) const override;
+    const std::vector<SkinItemData>& SkinsOf(SkinType kind) const override;
+    const std::vector<FontItemData>& Fonts() const override { return fontItemDatas; }
 
     // --- Bound to the menu's controls ---
     void ClickPlayButton();
