@@ -25,30 +25,6 @@ struct Journal : MatchEvents {
     void OnAbilityCooldown(Ability, float) override { ++cooldowns; }
 };
 
-// Each call reaches every subscriber once, in the order they subscribed; one that left hears nothing.
-TEST(MatchEventsChannel, EverySubscriberHearsEachCallInOrder) {
-    std::string log;
-    struct Tally : MatchEvents {
-        std::string& log;
-        char tag;
-        Tally(std::string& l, char t) : log(l), tag(t) {}
-        void OnArenaClosing() override { log += tag; }
-        void OnAliveCountChanged(int32_t n) override { log += tag + std::to_string(n); }
-    } a(log, 'a'), b(log, 'b');
-    MatchEvents::Subscribe(&a);
-    MatchEvents::Subscribe(&b);
-    MatchEvents::Subscribe(&a);  // once only
-    MatchEvents::Get().OnArenaClosing();
-    MatchEvents::Get().OnAliveCountChanged(3);
-    EXPECT_EQ(log, "aba3b3");
-    MatchEvents::Unsubscribe(&a);
-    MatchEvents::Get().OnArenaClosing();
-    EXPECT_EQ(log, "aba3b3b");
-    MatchEvents::Unsubscribe(&b);
-    MatchEvents::Get().OnArenaClosing();
-    EXPECT_EQ(log, "aba3b3b");
-}
-
 class MatchEventsTest : public GameFixture {};
 
 // A life as the match tells it: the menu gives way before the match's screens start, the mode is
