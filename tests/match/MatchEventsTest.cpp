@@ -1,5 +1,7 @@
 #include "match/MatchEvents.h"
+#include "hud/InGameUIManager.h"
 #include "match/Progression.h"
+#include "menu/MenuUIManager.h"
 #include "support/GameFixture.h"
 #include <string>
 #include <vector>
@@ -58,5 +60,44 @@ TEST_F(MatchEventsTest, BattleRoyaleDeathsCountTheCellsLeft) {
     gm().playerList[2]->TakingDamage(nullptr);
     const std::vector<std::string> expected{"starting", "started", "mode 3", "alive 3", "alive 2"};
     EXPECT_EQ(journal.lines, expected);
+}
+}  // namespace
+
+namespace {
+// The screens of the world stop following the match, as if it ran on a server.
+class MatchWithoutScreensTest : public GameFixture {
+protected:
+    void Unfollow() {
+        MatchEvents::Unsubscribe(world->inGameUI);
+        MatchEvents::Unsubscribe(world->menu);
+    }
+};
+
+// The arena's rules are the match's: with no screen following, a crowded arena still closes after
+// its countdown and a won tag match still ends.
+TEST_F(MatchWithoutScreensTest, TheArenaRulesRunWithNoScreen) {
+    scene["match"]["playerCount"] = 10;
+    scene["cell"]["maxMass"] = 40000;
+    scene["farm"]["foodCount"] = 0;
+    Build();
+    Unfollow();
+    StartMatch(GameMode::FFA);
+    EXPECT_TRUE(gm().IsInvoking("CheckScoreBoard"));
+    for (int i = 1; i <= 8; ++i) gm().playerList[i]->currentMass = 20000;
+    Seconds(1.4);  // the scoreboard's clock ran
+    ASSERT_TRUE(gm().isClosingArena);
+    EXPECT_FALSE(gm().IsInvoking("CheckScoreBoard"));
+    EXPECT_FALSE(local().isDeath);  // the countdown runs first
+    Seconds(3.1);
+    for (PlayerController* p : gm().playerList) EXPECT_TRUE(p->isDeath);
+
+    LeaveResult();
+    StartMatch(GameMode::Tag);
+    for (PlayerController* p : gm().playerList) p->currentTagModeColor = TagModeColor::Green;
+    Seconds(1.4);
+    EXPECT_FALSE(gm().IsInvoking("CheckScoreBoard"));
+    Seconds(3.9);
+    for (PlayerController* p : gm().playerList) EXPECT_TRUE(p->isDeath);
+    EXPECT_EQ(gm().lastGameMode, GameMode::Last);
 }
 }  // namespace
