@@ -3,7 +3,7 @@
 // name it gives stays a plain name inside the data folder.
 #include "FuzzFile.h"
 #include "menu/FreeCoinPanel.h"
-#include "menu/JsonHelper.h"
+#include "services/JsonHelper.h"
 #include <string>
 #include <vector>
 

@@ -2,7 +2,7 @@
 #include "bots/AiController.h"
 #include "bots/NickNameList.h"
 #include "cells/PlayerController.h"
-#include "menu/MenuUIManager.h"
+#include "match/ItemCatalogue.h"
 #include "platform/Random.h"
 #include "platform/SpriteRenderer.h"
 
@@ -63,17 +63,15 @@ void BotIdentity::DrawNicknameFont(PlayerController& bot, const std::vector<Font
     bot.ChangeNickNameFont(fonts[index].fontValue);
 }
 
-void BotIdentity::DrawSkin(PlayerController& bot, const MenuUIManager& menu) {
+void BotIdentity::DrawSkin(PlayerController& bot, const ItemCatalogue& catalogue) {
     SkinType kind = SkinType::Classic;
     const SkinItemData* skin = nullptr;
     if (TakesFirstClassicSkin(Random::value())) {
-        if (!menu.classicSkinItemDatas.empty()) skin = &menu.classicSkinItemDatas.front();
+        const auto& classic = catalogue.SkinsOf(SkinType::Classic);
+        if (!classic.empty()) skin = &classic.front();
     } else {
         kind = SkinKindFor(Random::value());
-        const std::vector<SkinItemData>* lists[] = {&menu.classicSkinItemDatas, &menu.movingSkinItemDatas,
-                                                    &menu.premiumSkinItemDatas, &menu.glassesSkinItemDatas,
-                                                    &menu.specialSkinItemDatas};
-        const auto& list = *lists[static_cast<int>(kind)];
+        const auto& list = catalogue.SkinsOf(kind);
         if (!list.empty()) skin = &list[Random::Range(0, static_cast<int32_t>(list.size()))];
     }
     if (!skin) return;  // the catalogue check keeps every kind filled; an empty one changes nothing

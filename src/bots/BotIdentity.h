@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-class MenuUIManager;
+class ItemCatalogue;
 class PlayerController;
 struct FontItemData;
 
@@ -30,7 +30,7 @@ public:
 
     static void DrawNickname(PlayerController& bot);
     static void DrawNicknameFont(PlayerController& bot, const std::vector<FontItemData>& fonts);
-    static void DrawSkin(PlayerController& bot, const MenuUIManager& catalogue);
+    static void DrawSkin(PlayerController& bot, const ItemCatalogue& catalogue);
     static void DrawSkill(PlayerController& bot, SkillLevel player);
     static void DrawBattleRoyaleSkill(PlayerController& bot, SkillLevel player);
     // A starting mass from 0 to maxValue - 1 (0 when maxValue <= 1).

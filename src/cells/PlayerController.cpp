@@ -5,8 +5,8 @@
 #include "bots/PatrolState.h"
 #include "cells/Bomb.h"
 #include "cells/DeathParticle.h"
-#include "hud/InGameUIManager.h"
 #include "match/FollowCamera.h"
+#include "match/MatchEvents.h"
 #include "match/MatchListener.h"
 #include "match/GameManager.h"
 #include "platform/Animator.h"
@@ -399,7 +399,7 @@ void PlayerController::CheckInfo() {
             default: break;
         }
     } else {
-        if (InGameUIManager::instance) InGameUIManager::instance->CheckScoreText();
+        MatchEvents::Get().OnLocalScoreChanged();
         CheckFoodMeshVisible();
     }
 }
@@ -599,7 +599,7 @@ void PlayerController::TakingDamage(PlayerController* otherPlayer) {
     const CharacterType eaterFormBefore = otherPlayer->currentCharacterType;
     otherPlayer->bombCount += 1;
     if (otherPlayer->playerType == PlayerType::Player) {
-        if (InGameUIManager::instance) InGameUIManager::instance->ShowCustomNotification(NotificationType::KillNotification, name, TagModeColor::Red);
+        MatchEvents::Get().OnKillNotice(name);
         otherPlayer->totalKill += 1;
     }
     lastMass = currentMass;
@@ -632,7 +632,8 @@ void PlayerController::OnDeath(int32_t lastScore, int32_t lastMass) {
     if (thisCollider) thisCollider->SetEnabled(false);
     currentMovementSpeed = 0.f;
     if (playerType == PlayerType::Player) {
-        if (InGameUIManager::instance) InGameUIManager::instance->OnLocalCellDied();
+        MatchEvents::Get().OnLocalCellDied();
+        GM().breakTime.EndIfOn(GM());
     }
     Death(lastScore, lastMass);
 }
@@ -708,7 +709,7 @@ void PlayerController::Boost() {
     boostTimer = 2.5f;
     Vector3 v{};
     if (playerType == PlayerType::Player) {
-        if (InGameUIManager::instance) v = InGameUIManager::instance->StickDirection();
+        v = gm.playerInput.Direction();
     } else if (aiController) {
         v = aiController->IsAttacking() ? aiController->moveVector : aiController->moveVector * -1.f;
     }
@@ -741,8 +742,7 @@ void PlayerController::CheckBoostSpeed() {
 void PlayerController::CheckBoostTimer() {
     if (boostTimer > 0.f) {
         boostTimer -= scene().time.deltaTime();
-        if (playerType == PlayerType::Player && InGameUIManager::instance)
-            InGameUIManager::instance->CheckBoostButtonImageFill(boostTimer);
+        if (playerType == PlayerType::Player) MatchEvents::Get().OnAbilityCooldown(MatchEvents::Ability::Boost, boostTimer);
     } else {
         isCanBoost = true;
         boostTimer = 0.f;
@@ -752,8 +752,7 @@ void PlayerController::CheckBoostTimer() {
 void PlayerController::CheckBombTimer() {
     if (bombTimer > 0.f) {
         bombTimer -= scene().time.deltaTime();
-        if (playerType == PlayerType::Player && InGameUIManager::instance)
-            InGameUIManager::instance->CheckBombButtonImageFill(bombTimer);
+        if (playerType == PlayerType::Player) MatchEvents::Get().OnAbilityCooldown(MatchEvents::Ability::Bomb, bombTimer);
     } else {
         isCanThrowBomb = true;
         bombTimer = 0.f;
@@ -890,17 +889,7 @@ void PlayerController::ShieldOff() { isHaveShield = false; }
 
 void PlayerController::CheckBreakTime() {
     GameManager& gm = GM();
-    InGameUIManager* ui = InGameUIManager::instance;
-    if (!ui) return;
-    float d = gm.maxBreakTime - currentBreakTime;
-    if (d > 0.f && d <= 5.f) {
-        ui->ShowBreakTimeNotification(d + 1.f);
-    } else if (d <= 0.f && !ui->IsBreakTimePanelShown()) {
-        ui->ShowBreakTimePanel();
-        gm.SetBreakTimeOn();
-    } else if (ui->IsBreakTimeNotificationShown()) {
-        ui->HideBreakTimeNotification();
-    }
+    gm.breakTime.Check(gm, currentBreakTime);
 }
 
 void PlayerController::CheckBattleRoyaleSafe() {

@@ -1,9 +1,8 @@
 #include "hud/ClosingArenaPanel.h"
 #include "hud/HudText.h"
-#include "match/GameManager.h"
-#include "match/MatchListener.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include <string>
 
 void ClosingArenaPanel::Build(Widget& parent, const Look& look) {
     closingArenaPanel_ = parent.AddChild<Image>("closingArenaPanel");
@@ -26,13 +25,7 @@ void ClosingArenaPanel::Hide() {
 
 bool ClosingArenaPanel::shown() const { return closingArenaPanel_ && closingArenaPanel_->activeSelf(); }
 
-Sequence ClosingArenaPanel::Countdown() {
+void ClosingArenaPanel::Show(int32_t secondsLeft) {
     closingArenaPanel_->SetActive(true);
-    for (const char* digit : {"3", "2", "1"}) {
-        closingArenaRemainingTimeText_->text = digit;
-        MatchListener::Get().OnCountdown(MatchListener::Countdown::ClosingArena, digit[0] - '0');
-        co_await WaitSeconds{1.f};
-    }
-    closingArenaPanel_->SetActive(false);
-    if (GameManager::instance) GameManager::instance->ClosingArena();
+    closingArenaRemainingTimeText_->text = std::to_string(secondsLeft);
 }

@@ -1,13 +1,13 @@
 #pragma once
 #include "platform/Color.h"
-#include "platform/Sequence.h"
 #include <cstdint>
 
 class Image;
 class Text;
 class Widget;
 
-// The countdown shown when a crowded arena closes: 3, 2, 1 a second apart, then every cell dies.
+// The countdown shown while a crowded arena closes (the match counts 3, 2, 1 a second apart,
+// then every cell dies).
 class ClosingArenaPanel {
 public:
     struct Look {
@@ -19,7 +19,8 @@ public:
     void SetColor(Color panel);
     void Hide();
     bool shown() const;
-    Sequence Countdown();
+    // Shows the seconds left of the match's countdown.
+    void Show(int32_t secondsLeft);
 
 private:
     Image* closingArenaPanel_ = nullptr;

@@ -3,6 +3,7 @@
 #include "hud/VirtualJoystick.h"
 #include "match/GameManager.h"
 #include "match/MatchListener.h"
+#include "match/Wallet.h"
 #include "menu/MenuUIManager.h"
 #include "services/AdsManager.h"
 #include "platform/GameObject.h"
@@ -19,17 +20,74 @@ InGameUIManager* InGameUIManager::instance = nullptr;
 InGameUIManager::InGameUIManager(GameObject* owner) : Component(owner) {
     if (!instance) instance = this;
     RegisterMethod("CheckPlayerUI", [this] { CheckPlayerUI(); });
-    RegisterMethod("CheckScoreBoard", [this] { CheckScoreBoard(); });
     RegisterMethod("CheckPlayerLocationMiniMap", [this] { CheckPlayerLocationMiniMap(); });
     RegisterMethod("CheckBattleRoyaleSafeAreaTime", [this] { CheckBattleRoyaleSafeAreaTime(); });
 }
 
 InGameUIManager::~InGameUIManager() {
+    MatchEvents::Unsubscribe(this);
     if (instance == this) instance = nullptr;
 }
 
+void InGameUIManager::OnDarkModeChanged(bool dark) { CheckDarkMode(dark); }
+
+void InGameUIManager::OnLanguageChanged() { RefreshTexts(); }
+
+void InGameUIManager::OnMatchStarted() { Initialize(); }
+
+void InGameUIManager::OnModeSetUp(GameMode mode, Vector2 battleRoyalePivot) {
+    if (mode == GameMode::BattleRoyale) InitBattleRoyaleMap(battleRoyalePivot);
+    else InitScoreBoard();
+}
+
+void InGameUIManager::OnLocalScoreChanged() { CheckScoreText(); }
+
+void InGameUIManager::OnKillNotice(const std::string& victim) {
+    ShowCustomNotification(NotificationType::KillNotification, victim, TagModeColor::Red);
+}
+
+void InGameUIManager::OnMatchEnded(const MatchResult& r) {
+    ShowPlayerStatisticPanel(r.lastScore, r.totalKills, r.timeAlive, r.coins, r.lastMass, r.xp, r.battleRoyalePos);
+}
+
+void InGameUIManager::OnLifeContinued() { isLife = false; }
+
+void InGameUIManager::OnAbilityCooldown(Ability ability, float secondsLeft) {
+    if (ability == Ability::Boost) CheckBoostButtonImageFill(secondsLeft);
+    else CheckBombButtonImageFill(secondsLeft);
+}
+
+void InGameUIManager::OnAliveCountChanged(int32_t) { CheckBattleRoyaleAlivePlayers(); }
+
+void InGameUIManager::OnZoneStageChanged(int32_t) { CheckBattleRoyaleMapSize(); }
+
+void InGameUIManager::OnRewardedAdPaid(RewardedAd kind) {
+    if (kind == RewardedAd::Life) SuccessVideoAds();
+}
+
+void InGameUIManager::OnClosingCountdown(int32_t secondsLeft) {
+    if (!root_) return;
+    if (secondsLeft > 0) closingArenaPanel_.Show(secondsLeft);
+    else closingArenaPanel_.Hide();
+}
+
+void InGameUIManager::OnScoreBoardChecked() { CheckScoreBoard(); }
+
+void InGameUIManager::OnTagWon(TagModeColor color) {
+    ShowCustomNotification(NotificationType::TagModeEndNotification, std::string(), color);
+}
+
+void InGameUIManager::OnBreakCountdown(float seconds) { ShowBreakTimeNotification(seconds); }
+
+void InGameUIManager::OnBreakCountdownHidden() { HideBreakTimeNotification(); }
+
+void InGameUIManager::OnBreakStarted() { ShowBreakTimePanel(); }
+
+void InGameUIManager::OnBreakEnded() { HideBreakTimePanel(); }
+
 void InGameUIManager::Build(Widget& root, const Look& look, const SafeZone& zone) {
     root_ = &root;
+    if (instance == this) MatchEvents::Subscribe(this);
     // Later children draw on top: the controls lowest, the panels highest.
     controls_.Build(*this, root, look.controls);
     scorePanel_.Build(root, look.score);
@@ -57,7 +115,6 @@ void InGameUIManager::Build(Widget& root, const Look& look, const SafeZone& zone
 void InGameUIManager::Initialize() {
     GameManager* gm = GameManager::instance;
     const GameMode mode = gm ? gm->currentGameMode : GameMode::FFA;
-    CancelInvoke("CheckScoreBoard");
     CancelInvoke("CheckPlayerLocationMiniMap");
     CancelInvoke("CheckBattleRoyaleSafeAreaTime");
     CancelInvoke("CheckPlayerUI");
@@ -70,7 +127,6 @@ void InGameUIManager::Initialize() {
     } else {
         scoreBoard_.Show(true);
         battleRoyaleMap_.Show(false);
-        InvokeRepeating("CheckScoreBoard", 0.1f, 1.25f);
     }
     InvokeRepeating("CheckPlayerUI", 0.2f, 0.2f);
     // The language may have changed since the last match.
@@ -81,10 +137,6 @@ void InGameUIManager::Initialize() {
     isLife = true;
     if (exitPanel_.pauseButton()) exitPanel_.pauseButton()->interactable = true;
     if (IsBreakTimeNotificationShown()) HideBreakTimeNotification();
-    if (IsBreakTimePanelShown()) {
-        HideBreakTimePanel();
-        if (gm) gm->SetBreakTimeOff();
-    }
 }
 
 void InGameUIManager::CheckLocalizationTextFormat() {
@@ -105,64 +157,30 @@ void InGameUIManager::InitScoreBoard() {
 void InGameUIManager::CheckScoreBoard() {
     GameManager* gm = GameManager::instance;
     if (!gm || !root_) return;
-    if (gm->currentGameMode == GameMode::FFA || gm->currentGameMode == GameMode::Teams) {
-        gm->CheckFirstPlayer();
-        const auto& ranked = scoreBoard_.Rank(gm->playerList);
-        if (ranked.size() >= 3) CheckFirstThreePlayer(ranked[0], ranked[1], ranked[2]);
-        if (ranked.size() >= 8) CheckTenthPlayer(ranked[7]);
-        scoreBoard_.ShowRanking(ranked, gm->playerInGame, gm->currentGameMode == GameMode::Teams);
-    } else if (gm->currentGameMode == GameMode::Tag) {
-        const std::array<int, 4> counts = ShowTagCounts();
-        for (int i = 0; i < 4; ++i) {
-            if (counts[i] >= gm->playerCount && !gm->isBreakTime) {
-                ShowCustomNotification(NotificationType::TagModeEndNotification, std::string(), static_cast<TagModeColor>(i));
-                CancelInvoke("CheckScoreBoard");
-            }
-        }
-    }
+    if (gm->currentGameMode == GameMode::FFA || gm->currentGameMode == GameMode::Teams)
+        scoreBoard_.ShowRanking(gm->arenaRules.ranking(), gm->playerInGame, gm->currentGameMode == GameMode::Teams);
+    else if (gm->currentGameMode == GameMode::Tag)
+        ShowTagCounts();
 }
 
-std::array<int, 4> InGameUIManager::ShowTagCounts() {
-    std::array<int, 4> counts{};
+void InGameUIManager::ShowTagCounts() {
     GameManager* gm = GameManager::instance;
-    if (!gm) return counts;
+    if (!gm) return;
+    std::array<int, 4> counts{};
     for (const PlayerController* p : gm->playerList) ++counts[static_cast<int>(p->currentTagModeColor)];
     for (int i = 0; i < 4; ++i) scoreBoard_.ShowTagCount(i, static_cast<TagModeColor>(i), counts[i], scoreBoardTagModeTextFormat);
-    return counts;
-}
-
-void InGameUIManager::CheckFirstThreePlayer(PlayerController* p1, PlayerController* p2, PlayerController* p3) {
-    for (const PlayerController* p : {p1, p2, p3})
-        if (p->currentMass <= Mathf::IntPart(0.65f * static_cast<float>(p->maxMass))) return;
-    // Only one cell is the local player's, so when the leader is not a bot the second is.
-    PlayerController* cut = p1->playerType == PlayerType::AI ? p1 : p2;
-    if (cut->currentCharacterType == CharacterType::Circle)
-        cut->currentMass = Mathf::IntPart(0.35f * static_cast<float>(cut->maxMass));
-}
-
-void InGameUIManager::CheckTenthPlayer(PlayerController* tenthPlayer) {
-    GameManager* gm = GameManager::instance;
-    if (!gm || !gm->playerInGame) return;
-    if (tenthPlayer->currentMass > 10000 && gm->playerInGame->gameObject->activeSelf() && !gm->isBreakTime) {
-        CancelInvoke("CheckScoreBoard");
-        gm->CloseArena();
-    }
 }
 
 void InGameUIManager::EndGame() {
-    CancelInvoke("CheckScoreBoard");
+    GameManager* gm = GameManager::instance;
+    if (gm) gm->StopCheckingScoreBoard();
     CancelInvoke("CheckPlayerLocationMiniMap");
     CancelInvoke("CheckPlayerUI");
     CancelInvoke("CheckBattleRoyaleSafeAreaTime");
     if (!root_) return;
     controls_.ReleaseStick();
-    GameManager* gm = GameManager::instance;
-    if (gm && gm->isClosingArena && closingArenaPanel_.shown()) {
-        // Leaving during the countdown closes the arena at once.
-        StopCoroutine(closingCountdown_);
-        closingArenaPanel_.Hide();
-        gm->ClosingArena();
-    }
+    // Leaving during the countdown closes the arena at once.
+    if (gm && gm->isClosingArena && closingArenaPanel_.shown()) gm->CloseArenaNow();
 }
 
 void InGameUIManager::CheckDarkMode(bool dark) {
@@ -228,7 +246,7 @@ void InGameUIManager::ShowPlayerStatisticPanel(int32_t lastScore, int32_t totalK
     const bool allowed = mode != GameMode::Tag && mode != GameMode::BattleRoyale && isLife && lastMass <= 7499 &&
                          !gm->isClosingArena;
     const bool video = allowed && AdsManager::instance && AdsManager::instance->CheckAdmobRewardedVideo();
-    const bool coinsOk = allowed && PlayerPrefs::GetInt("Coin") >= 1000;
+    const bool coinsOk = allowed && Wallet::Coins() >= 1000;
     statisticPanel_.OfferContinue(video, coinsOk);
     if (video || coinsOk) {
         currentVideoAdsCoin = coins;
@@ -266,15 +284,13 @@ void InGameUIManager::ClickPlayerStatisticPanelVideoAdsButton() {
 }
 
 void InGameUIManager::ClickPlayerStatisticPanelCoinAdsButton() {
-    if (PlayerPrefs::GetInt("Coin") < 1000) return;
-    PlayerPrefs::SetInt("Coin", PlayerPrefs::GetInt("Coin") - 1000);
+    if (!Wallet::TrySpendCoins(1000)) return;
     SuccessVideoAds();
 }
 
 void InGameUIManager::SuccessVideoAds() {
     statisticPanel_.HideContinue();
-    PlayerPrefs::SetInt("Coin", PlayerPrefs::GetInt("Coin") - currentVideoAdsCoin);
-    PlayerPrefs::SetInt("XP", PlayerPrefs::GetInt("XP") - currentVideoAdsXP);
+    Wallet::RefundMatchPay(currentVideoAdsCoin, currentVideoAdsXP);
     ClickPlayerStatisticPanelExitButton(true);
     if (GameManager::instance) GameManager::instance->RestartGame();
 }
@@ -313,12 +329,6 @@ void InGameUIManager::RefreshTexts() {
     }
 }
 
-void InGameUIManager::CloseArena() {
-    GameManager* gm = GameManager::instance;
-    if (gm && gm->playerInGame) gm->playerInGame->currentBreakTime = 0.f;
-    if (root_) closingCountdown_ = StartCoroutine(closingArenaPanel_.Countdown());
-    else if (gm) gm->ClosingArena();
-}
 
 void InGameUIManager::InitBattleRoyaleMap(Vector2) {
     battleRoyaleMap_.Discard();
@@ -384,8 +394,7 @@ void InGameUIManager::ClickBreakTimeContinueButton() {
 }
 
 void InGameUIManager::SuccessBreakTimeInterstitialAds() {
-    HideBreakTimePanel();
-    if (GameManager::instance) GameManager::instance->SetBreakTimeOff();
+    if (GameManager::instance) GameManager::instance->breakTime.Continue(*GameManager::instance);
 }
 
 void InGameUIManager::ClickBoostButton() {
@@ -436,11 +445,8 @@ void InGameUIManager::CheckButtonPositions() {
 }
 
 void InGameUIManager::OnLocalCellDied() {
+    // A break on ends with the life (the match ends it and hides its panel).
     if (exitPanel_.pauseButton()) exitPanel_.pauseButton()->interactable = false;
-    if (IsBreakTimePanelShown()) {
-        HideBreakTimePanel();
-        if (GameManager::instance) GameManager::instance->SetBreakTimeOff();
-    }
 }
 
 bool InGameUIManager::IsBreakTimePanelShown() const { return breakPanel_.panelShown(); }

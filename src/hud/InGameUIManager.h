@@ -10,6 +10,7 @@
 #include "hud/Notifications.h"
 #include "hud/ScoreBoard.h"
 #include "hud/ScorePanel.h"
+#include "match/MatchEvents.h"
 #include "platform/Color.h"
 #include "platform/Component.h"
 #include "platform/Vector2.h"
@@ -24,10 +25,10 @@ class PlayerController;
 class SafeZone;
 class Widget;
 
-// The in-match interface (a scene singleton): a facade that keeps the operations the match and
-// the cells call, over one component per element (controls, scoreboard, and the match panels as
-// they come). Its widgets are its own: the rest of the game asks by intention.
-class InGameUIManager : public Component {
+// The in-match interface (a scene singleton): a facade over one component per element (controls,
+// scoreboard, the match panels). The match reaches it only through MatchEvents, which it follows
+// from its Build; its widgets are its own.
+class InGameUIManager : public Component, public MatchEvents {
 public:
     explicit InGameUIManager(GameObject* owner);
     ~InGameUIManager() override;
@@ -94,7 +95,6 @@ public:
     void PanelAnimationIn(Widget& panelTransform);
     void PanelAnimationOut(Widget& panelTransform);
     void InitScoreBoard();
-    void CloseArena();
     void InitBattleRoyaleMap(Vector2 pivotPos);
     void CheckBattleRoyaleAlivePlayers();
     void CheckBattleRoyaleMapSize();
@@ -104,8 +104,6 @@ public:
     void ClickBombButton();
     void CheckPlayerUI();
     void CheckScoreBoard();
-    void CheckFirstThreePlayer(PlayerController* player1, PlayerController* player2, PlayerController* player3);
-    void CheckTenthPlayer(PlayerController* tenthPlayer);
     void CheckPlayerLocationMiniMap();
     void CheckBattleRoyaleSafeAreaTime();
     void ChangeBoostButtonStatus(bool active);
@@ -117,7 +115,7 @@ public:
 
     // --- Intentions of the cells, the match and the desktop input ---
     // The local cell died: no more pausing, and a break in progress ends with it.
-    void OnLocalCellDied();
+    void OnLocalCellDied() override;
     bool IsBreakTimePanelShown() const;
     bool IsBreakTimeNotificationShown() const;
     bool IsPlayerStatisticPanelShown() const { return statisticPanel_.shown(); }
@@ -154,6 +152,27 @@ public:
     const ExitPanel& exitPanel() const { return exitPanel_; }
 
 private:
+    // What the match publishes, shown.
+    void OnDarkModeChanged(bool dark) override;
+    void OnLanguageChanged() override;
+    void OnMatchStarted() override;
+    void OnModeSetUp(GameMode mode, Vector2 battleRoyalePivot) override;
+    void OnLocalScoreChanged() override;
+    void OnKillNotice(const std::string& victim) override;
+    void OnMatchEnded(const MatchResult& result) override;
+    void OnLifeContinued() override;
+    void OnAbilityCooldown(Ability ability, float secondsLeft) override;
+    void OnAliveCountChanged(int32_t alive) override;
+    void OnZoneStageChanged(int32_t stage) override;
+    void OnRewardedAdPaid(RewardedAd kind) override;
+    void OnClosingCountdown(int32_t secondsLeft) override;
+    void OnScoreBoardChecked() override;
+    void OnTagWon(TagModeColor color) override;
+    void OnBreakCountdown(float seconds) override;
+    void OnBreakCountdownHidden() override;
+    void OnBreakStarted() override;
+    void OnBreakEnded() override;
+
     Widget* root_ = nullptr;
     ControlsPanel controls_;
     ScorePanel scorePanel_;
@@ -161,7 +180,6 @@ private:
     Notifications notifications_;
     BattleRoyaleMap battleRoyaleMap_;
     ClosingArenaPanel closingArenaPanel_;
-    SequenceHandle closingCountdown_ = 0;
     PanelSlider panelSlider_;
     StatisticPanel statisticPanel_;
     ExitPanel exitPanel_;
@@ -170,7 +188,7 @@ private:
     // The text of a notice, in the current language.
     std::string NoticeText(NotificationType type, const std::string& name, TagModeColor winColor) const;
     // Tag: each colour's bar with its count; the counts, in colour order.
-    std::array<int, 4> ShowTagCounts();
+    void ShowTagCounts();
     struct Notice {
         NotificationType type = NotificationType::CustomNotification;
         std::string name;

@@ -36,20 +36,10 @@ Sequence Notifications::Show(NotificationType type, std::string text, Color bann
     const bool ending = type == NotificationType::TagModeEndNotification;
     customNotification_->color = bannerColor;
     customNotificationText_->text = std::move(text);
-    GameManager* gm = GameManager::instance;
-    if (ending) {
-        if (gm && gm->playerInGame) gm->playerInGame->currentBreakTime = 0.f;
-    } else if (type == NotificationType::KillNotification) {
-        isKillNotification_ = true;
-    }
+    if (type == NotificationType::KillNotification) isKillNotification_ = true;
     co_await WaitSeconds{ending ? 4.f : 2.f};
     customNotification_->SetActive(false);
     isKillNotification_ = false;
-    if (ending && gm) {
-        // The match is won: every cell still alive dies, and the next match builds a new server.
-        gm->KillActiveCells();
-        gm->lastGameMode = GameMode::Last;
-    }
 }
 
 void Notifications::ShowSafeAreaNotice(const std::string& text, Color bannerColor) {

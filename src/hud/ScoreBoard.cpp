@@ -36,7 +36,6 @@ void ScoreBoard::Build(Widget& parent, const Look& look) {
         marker->SetActive(false);
         bars_.push_back({bg, text, marker});
     }
-    ranked_.reserve(64);
     line_.reserve(64);
 }
 
@@ -52,19 +51,6 @@ void ScoreBoard::Init(GameMode mode, int32_t tagModeColorCount, Color defaultCol
         bars_[i].background->SetActive(shown);
         if (shown) bars_[i].background->color = defaultColor;
     }
-}
-
-const std::vector<PlayerController*>& ScoreBoard::Rank(const std::vector<PlayerController*>& roster) {
-    // Heaviest first, equal masses in roster order: the order of a stable sort, without the buffer
-    // a stable sort takes from the heap at every refresh.
-    order_.clear();
-    for (size_t i = 0; i < roster.size(); ++i) order_.push_back({roster[i]->currentMass, static_cast<int32_t>(i)});
-    std::sort(order_.begin(), order_.end(), [](const auto& a, const auto& b) {
-        return a.first != b.first ? a.first > b.first : a.second < b.second;
-    });
-    ranked_.clear();
-    for (const auto& o : order_) ranked_.push_back(roster[static_cast<size_t>(o.second)]);
-    return ranked_;
 }
 
 void ScoreBoard::Mark(Bar& b, bool local) {

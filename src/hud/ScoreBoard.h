@@ -33,8 +33,6 @@ public:
     // Prepares the bars for the mode: all of them in free-for-all and teams, the first
     // `tagModeColorCount` in tag, each in the neutral colour.
     void Init(GameMode mode, int32_t tagModeColorCount, Color defaultColor);
-    // The roster by mass, heaviest first, equal masses in roster order (dead cells included).
-    const std::vector<PlayerController*>& Rank(const std::vector<PlayerController*>& roster);
     // Writes the bars of free-for-all (teams colours the bars by team).
     void ShowRanking(const std::vector<PlayerController*>& ranked, const PlayerController* local, bool teams);
     // Writes tag bar `index` for one colour and its count, with the tag line's format.
@@ -58,7 +56,5 @@ private:
     Look look_;
     Widget* root_ = nullptr;
     std::vector<Bar> bars_;
-    std::vector<PlayerController*> ranked_;
-    std::vector<std::pair<int32_t, int32_t>> order_;  // (mass, place in the roster), for Rank
     std::string line_;                                // a bar's text as it is written
 };

@@ -1,6 +1,7 @@
 #include "hud/StatisticPanel.h"
 #include "hud/InGameUIManager.h"
 #include "hud/PanelSlider.h"
+#include "match/Wallet.h"
 #include "menu/MenuWidgets.h"
 #include "platform/Localization.h"
 #include "platform/Mathf.h"
@@ -238,12 +239,7 @@ void StatisticPanel::ArrangeButtons() {
 }
 
 int32_t StatisticPanel::SaveXP(int32_t earnedXP, const std::vector<int32_t>& levelXPValues) {
-    const int32_t top = levelXPValues.empty() ? 0 : levelXPValues.back();
-    const int32_t xp = PlayerPrefs::GetInt("XP");
-    // XP never passes the last level's threshold.
-    if (static_cast<int64_t>(xp) + earnedXP > top) earnedXP = top - xp;
-    PlayerPrefs::SetInt("XP", xp + earnedXP);
-    return earnedXP;
+    return Wallet::EarnXP(earnedXP, levelXPValues);
 }
 
 void StatisticPanel::CheckLevelBar(int32_t level, const std::vector<int32_t>& table) {
@@ -254,7 +250,7 @@ void StatisticPanel::CheckLevelBar(int32_t level, const std::vector<int32_t>& ta
     Slider& s = *playerStatisticPanelXPSlider_;
     s.SetMinValue(static_cast<float>(table[level]));
     s.SetMaxValue(static_cast<float>(table[level + 1] + 2));
-    s.SetValue(static_cast<float>(PlayerPrefs::GetInt("XP") + 2));
+    s.SetValue(static_cast<float>(Wallet::XP() + 2));
     xpSliver_ = 2.f;
     ShowXP();
 }

@@ -1,5 +1,4 @@
 #include "hud/VirtualJoystick.h"
-#include "cells/PlayerController.h"
 #include "hud/InGameUIManager.h"
 #include "match/GameManager.h"
 #include "platform/GameObject.h"
@@ -9,7 +8,6 @@
 
 VirtualJoystick::VirtualJoystick(GameObject* owner, Image* bg, Image* knob, Color invisibleColor)
     : Component(owner), bgImg(bg), jsImg(knob), invisible(invisibleColor) {
-    owner->scene->AddFixedUpdate(this);
     InputDirection = Vector3::zero();
     bgImg->color = invisible;
     jsImg->color = invisible;
@@ -32,6 +30,7 @@ void VirtualJoystick::ClickMoveJoystick(PointerEventData& data) {
     heldByKeys_ = false;
     if (Canvas* c = bgImg->canvas()) bgImg->SetCanvasPivot(c->ScreenToCanvas(data.position));
     if (InGameUIManager::instance) InGameUIManager::instance->isClickedMoveJoystick = true;
+    Report();
 }
 
 void VirtualJoystick::OnPointerEnter(PointerEventData& data) {
@@ -51,28 +50,28 @@ void VirtualJoystick::OnDrag(PointerEventData& data) {
         jsImg->anchoredPosition = {InputDirection.x * size.x / 4.5f, InputDirection.z * size.y / 4.5f};
     }
     isClicked = true;
+    Report();
 }
 
 void VirtualJoystick::OnEndDrag(PointerEventData&) { OnDeath(); }
 
-void VirtualJoystick::FixedUpdate() {
-    if (!playerScript) {
-        playerScript = GameManager::instance ? GameManager::instance->playerInGame : nullptr;
-        return;
-    }
-    if (isClicked && !GameManager::instance->isBreakTime) playerScript->Move(InputDirection);
+void VirtualJoystick::Report() const {
+    if (!GameManager::instance) return;
+    PlayerInput& input = GameManager::instance->playerInput;
+    if (isClicked) input.Steer(InputDirection);
+    else input.Release();
 }
 
 void VirtualJoystick::OnDeath() {
     InputDirection = Vector3::zero();
     jsImg->anchoredPosition = {0.f, 0.f};
     if (InGameUIManager::instance) InGameUIManager::instance->isClickedMoveJoystick = false;
-    if (playerScript) playerScript->Move(Vector3::zero());
     bgImg->color = invisible;
     jsImg->color = invisible;
     SetTouchable(false);
     isClicked = false;
     heldByKeys_ = false;
+    Report();
 }
 
 void VirtualJoystick::SetKeyInput(Vector2 axis) {
@@ -84,6 +83,7 @@ void VirtualJoystick::SetKeyInput(Vector2 axis) {
         isClicked = true;
         InputDirection = {axis.x, 0.f, axis.y};
         if (InputDirection.magnitude() > 1.f) InputDirection = InputDirection.normalized();
+        Report();
     } else if (heldByKeys_) {
         OnDeath();
     }

@@ -4,15 +4,13 @@
 #include "platform/Vector3.h"
 
 class Image;
-class PlayerController;
 struct PointerEventData;
 
-// The floating stick: appears where the finger first touches the play area, follows the drag, and
-// pushes the local cell at every fixed physics step while held.
+// The floating stick: appears where the finger first touches the play area and follows the drag;
+// what it holds is reported to the match's PlayerInput, which pushes the local cell.
 class VirtualJoystick : public Component {
 public:
     VirtualJoystick(GameObject* owner, Image* bg, Image* knob, Color invisibleColor);
-    PlayerController* playerScript = nullptr;
     Image* bgImg = nullptr;
     Image* jsImg = nullptr;
     Color bgVisible{1, 1, 1, 0.5f};
@@ -26,11 +24,12 @@ public:
     void OnDrag(PointerEventData& data);
     void OnEndDrag(PointerEventData& data);
     void OnDeath();
-    void FixedUpdate() override;
     // Keys or a gamepad stick held (x right, y up); zero releases the stick they took.
     void SetKeyInput(Vector2 axis);
 
 private:
     void SetTouchable(bool on);
+    // Tells the match's input what the stick holds now.
+    void Report() const;
     bool heldByKeys_ = false;
 };

@@ -3,12 +3,13 @@
 #include "bots/AiController.h"
 #include "bots/BotIdentity.h"
 #include "cells/PlayerController.h"
-#include "hud/InGameUIManager.h"
 #include "match/FollowCamera.h"
+#include "match/ItemCatalogue.h"
+#include "match/MatchEvents.h"
 #include "match/MatchListener.h"
 #include "match/Progression.h"
 #include "match/UpdateManager.h"
-#include "menu/MenuUIManager.h"
+#include "match/Wallet.h"
 #include "platform/Application.h"
 #include "platform/Camera.h"
 #include "platform/GameObject.h"
@@ -38,8 +39,10 @@ GameManager::GameManager(GameObject* owner) : Component(owner) {
     playerList.clear();
     if (!instance) instance = this;
     owner->scene->AddUpdate(this);
+    owner->scene->AddFixedUpdate(this);
     RegisterMethod("CheckInternetConnectionInGame", [this] { CheckInternetConnectionInGame(); });
     RegisterMethod("FailedConnectionEndGame", [this] { FailedConnectionEndGame(); });
+    RegisterMethod("CheckScoreBoard", [this] { CheckScoreBoard(); });
     RegisterMethod("BreakTimeAI", [this] { BreakTimeAI(); });
     RegisterMethod("LaunchedAndroidInAppReview", [this] { LaunchedAndroidInAppReview(); });
 }
@@ -55,7 +58,7 @@ void GameManager::Start() {
     InitPlugins();
     Initialize();
     if (AdsManager::instance) AdsManager::instance->Initialize();
-    if (MenuUIManager::instance) MenuUIManager::instance->Initialize(false, false);
+    MatchEvents::Get().OnGameReady();
     if (UpdateManager::instance) UpdateManager::instance->Initialize();
 }
 
@@ -106,15 +109,13 @@ void GameManager::SpawnPlayer() {
 
 void GameManager::CheckDarkMode() {
     bool dark = PlayerPrefs::GetInt("DarkMode") == 1;
-    if (MenuUIManager::instance) MenuUIManager::instance->CheckDarkMode(dark);
-    if (InGameUIManager::instance) InGameUIManager::instance->CheckDarkMode(dark);
+    MatchEvents::Get().OnDarkModeChanged(dark);
     if (mainCamera) mainCamera->backgroundColor = dark ? darkModeCameraColor : lightModeCameraColor;
     for (SpriteRenderer* wall : wallSprites) wall->color = dark ? darkModeWallColor : lightModeWallColor;
 }
 
 void GameManager::CheckLanguage() {
-    if (MenuUIManager::instance) MenuUIManager::instance->CheckLanguage();
-    if (InGameUIManager::instance) InGameUIManager::instance->RefreshTexts();
+    MatchEvents::Get().OnLanguageChanged();
 }
 
 // ---------------------------------------------------------------- match start and end
@@ -128,13 +129,13 @@ void GameManager::StartGame() {
     isFreezeAI = false;
     isClosingArena = false;
     isStartedBattleRoyale = false;
-    MenuUIManager* menu = MenuUIManager::instance;
-    if (menu && menu->IsRateUsPanelShown()) {
-        menu->HideRateUsPanel();
-        menu->isShowRateUsPanel = true;
-    }
-    if (menu) menu->ShowMenu(false);
-    if (InGameUIManager::instance) InGameUIManager::instance->Initialize();
+    MatchEvents::Get().OnMatchStarting();
+    // The scoreboard's clock first, then the match's screens (their timers come after it).
+    CancelInvoke("CheckScoreBoard");
+    if (currentGameMode != GameMode::BattleRoyale) InvokeRepeating("CheckScoreBoard", 0.1f, 1.25f);
+    MatchEvents::Get().OnMatchStarted();
+    breakTime.ForgetCountdown();
+    breakTime.EndIfOn(*this);
     if (FarmManager::instance) FarmManager::instance->Initialize();
     if (mainCamera) mainCamera->orthographicSize = (followCamera ? followCamera->zoom : CameraZoom{}).startSize;
 
@@ -150,11 +151,11 @@ void GameManager::StartGame() {
     if (!playerInGame) return;
     playerInGame->gameObject->SetActive(true);
     std::string usedFont = PlayerPrefs::GetString("UsedFont");
-    const FontItemData* font = menu ? menu->FindFont(usedFont) : nullptr;
-    if (!font && menu) {
+    const FontItemData* font = catalogue ? catalogue->FindFont(usedFont) : nullptr;
+    if (!font && catalogue) {
         // A saved font that the catalogue no longer has: wear the default one.
         Log::Warning("saved font '" + usedFont + "' is not in the catalogue; using Font0");
-        font = menu->FindFont("Font0");
+        font = catalogue->FindFont("Font0");
     }
     CheckPlayerUsedSkin();
     playerInGame->ChangeNickNameFont(font ? font->fontValue : std::string());
@@ -204,14 +205,11 @@ Sequence GameManager::DeadCameraAnimation(int32_t lastScore, int32_t totalKills,
     if (AdsManager::instance) AdsManager::instance->CheckAdProperties(timeAlive >= 30.f);
     for (int waits = 0; AdsManager::instance && AdsManager::instance->isShowingInterstitialEnd && waits < 10; ++waits)
         co_await WaitSeconds{0.2f};
-    if (PlayerPrefs::GetInt("PopupRated") == 0 && timeAlive > 60.f && lastScore > 1000 && MenuUIManager::instance)
-        MenuUIManager::instance->isShowRateUsPanel = true;
+    if (PlayerPrefs::GetInt("PopupRated") == 0 && timeAlive > 60.f && lastScore > 1000) MatchEvents::Get().OnRateUsDue();
     ReportHighScore(lastScore);
     int32_t coins = CalculateEarnCoin(lastScore, totalKills, battleRoyalePos, timeAlive);
     int32_t xp = CalculateEarnXP(lastScore, totalKills, timeAlive, battleRoyalePos);
-    if (InGameUIManager::instance)
-        InGameUIManager::instance->ShowPlayerStatisticPanel(lastScore, totalKills, timeAlive, coins, lastMass, xp,
-                                                            battleRoyalePos);
+    MatchEvents::Get().OnMatchEnded({lastScore, totalKills, timeAlive, coins, lastMass, xp, battleRoyalePos});
     CancelInvoke("CheckInternetConnectionInGame");
     if (timeAlive > 11.f) showSpinWheelCount += 1;
 }
@@ -230,7 +228,7 @@ Sequence GameManager::RestartingGame() {
         playerInGame->timeAlive = lastPlayerTimeAlive;
         playerInGame->CheckInfo();
     }
-    if (InGameUIManager::instance) InGameUIManager::instance->isLife = false;
+    MatchEvents::Get().OnLifeContinued();
 }
 
 void GameManager::Update() {
@@ -238,6 +236,8 @@ void GameManager::Update() {
     safeZone.Step(scene().time.deltaTime(), isStartedBattleRoyale, inGame);
     if (isStartedBattleRoyale && inGame) CheckBattleRoyaleClosingArena();
 }
+
+void GameManager::FixedUpdate() { playerInput.FixedStep(playerInGame, isBreakTime); }
 
 void GameManager::CheckBattleRoyaleClosingArena() {
     // One closing at a time: while the clock stands still (an ad on screen) one started every
@@ -262,7 +262,26 @@ void GameManager::KillActiveCells() {
 void GameManager::CloseArena() {
     isClosingArena = true;
     joinSameServerCount = joinSameServerMaxCount;
-    if (InGameUIManager::instance) InGameUIManager::instance->CloseArena();
+    if (playerInGame) playerInGame->currentBreakTime = 0.f;
+    MatchEvents::Get().OnArenaClosing();
+    closingCountdown_ = StartCoroutine(ClosingArenaCountdown());
+}
+
+Sequence GameManager::ClosingArenaCountdown() {
+    for (int32_t left = 3; left >= 1; --left) {
+        MatchEvents::Get().OnClosingCountdown(left);
+        MatchListener::Get().OnCountdown(MatchListener::Countdown::ClosingArena, left);
+        co_await WaitSeconds{1.f};
+    }
+    MatchEvents::Get().OnClosingCountdown(0);
+    ClosingArena();
+}
+
+void GameManager::CloseArenaNow() {
+    if (!scene().sequences.IsRunning(closingCountdown_)) return;
+    StopCoroutine(closingCountdown_);
+    MatchEvents::Get().OnClosingCountdown(0);
+    ClosingArena();
 }
 
 void GameManager::ClosingArena() { KillActiveCells(); }
@@ -290,12 +309,12 @@ void GameManager::ChangeGameMode() {
     switch (currentGameMode) {
         case GameMode::FFA:
             if (battleRoyaleObjects) battleRoyaleObjects->SetActive(false);
-            if (InGameUIManager::instance) InGameUIManager::instance->InitScoreBoard();
+            MatchEvents::Get().OnModeSetUp(currentGameMode, Vector2{});
             rerollAll(2000);
             break;
         case GameMode::Teams: {
             if (battleRoyaleObjects) battleRoyaleObjects->SetActive(false);
-            if (InGameUIManager::instance) InGameUIManager::instance->InitScoreBoard();
+            MatchEvents::Get().OnModeSetUp(currentGameMode, Vector2{});
             int half = static_cast<int>(playerList.size()) / 2;
             float v = Random::value();
             for (PlayerController* p : playerList) {
@@ -307,7 +326,7 @@ void GameManager::ChangeGameMode() {
         }
         case GameMode::Tag: {
             if (battleRoyaleObjects) battleRoyaleObjects->SetActive(false);
-            if (InGameUIManager::instance) InGameUIManager::instance->InitScoreBoard();
+            MatchEvents::Get().OnModeSetUp(currentGameMode, Vector2{});
             int colours = std::max(tagModeColorCount, 1);
             int cap = std::max(static_cast<int>(playerList.size()) / colours, 1);
             std::array<int, 4> counts{};
@@ -338,7 +357,7 @@ void GameManager::ChangeGameMode() {
             isStartedBattleRoyale = true;
             joinSameServerCount = joinSameServerMaxCount;
             alivePlayersCount = playerCount;
-            if (InGameUIManager::instance) InGameUIManager::instance->InitBattleRoyaleMap(pivotPos);
+            MatchEvents::Get().OnModeSetUp(currentGameMode, pivotPos);
             break;
         }
         default: break;
@@ -366,6 +385,49 @@ int32_t GameManager::GetFirstPlayerScore() {
     float m = static_cast<float>(std::min(first->currentMass, first->maxMass));
     int32_t r = Mathf::RoundToInt(m * 0.15f);
     return std::clamp(r, 1000, 5000);
+}
+
+void GameManager::CheckScoreBoard() {
+    if (currentGameMode == GameMode::FFA || currentGameMode == GameMode::Teams) {
+        CheckFirstPlayer();
+        const auto& ranked = arenaRules.Rank(playerList);
+        if (ranked.size() >= 3) CheckFirstThreePlayer(ranked[0], ranked[1], ranked[2]);
+        if (ranked.size() >= 8) CheckTenthPlayer(ranked[7]);
+        MatchEvents::Get().OnScoreBoardChecked();
+    } else if (currentGameMode == GameMode::Tag) {
+        const std::array<int, 4> counts = arenaRules.CountTagColours(playerList);
+        MatchEvents::Get().OnScoreBoardChecked();
+        // One colour on every cell wins (never while a break holds the arena).
+        for (int i = 0; i < 4; ++i)
+            if (counts[i] >= playerCount && !isBreakTime) TagWon(static_cast<TagModeColor>(i));
+    }
+}
+
+void GameManager::CheckFirstThreePlayer(PlayerController* p1, PlayerController* p2, PlayerController* p3) {
+    ArenaRules::CheckFirstThreePlayer(p1, p2, p3);
+}
+
+void GameManager::CheckTenthPlayer(PlayerController* tenthPlayer) {
+    if (!ArenaRules::IsCrowded(*tenthPlayer, playerInGame, isBreakTime)) return;
+    CancelInvoke("CheckScoreBoard");
+    CloseArena();
+}
+
+void GameManager::StopCheckingScoreBoard() { CancelInvoke("CheckScoreBoard"); }
+
+void GameManager::TagWon(TagModeColor color) {
+    MatchEvents::Get().OnTagWon(color);
+    if (playerInGame) playerInGame->currentBreakTime = 0.f;
+    StartCoroutine(TagMatchWon());
+    CancelInvoke("CheckScoreBoard");
+}
+
+Sequence GameManager::TagMatchWon() {
+    // The winners' banner shows for four seconds; then every cell still alive dies, and the next
+    // match builds a new server.
+    co_await WaitSeconds{4.f};
+    KillActiveCells();
+    lastGameMode = GameMode::Last;
 }
 
 void GameManager::CheckFirstPlayer() {
@@ -406,12 +468,12 @@ void GameManager::CollisionBetweenPlayers(PlayerController* player1, PlayerContr
 void GameManager::CheckDeadPlayerBattleRoyale() {
     alivePlayersCount -= 1;
     MatchListener::Get().OnBattleRoyaleAlive(alivePlayersCount);
-    if (InGameUIManager::instance) InGameUIManager::instance->CheckBattleRoyaleAlivePlayers();
+    MatchEvents::Get().OnAliveCountChanged(alivePlayersCount);
 }
 
 // ---------------------------------------------------------------- progression
 
-int32_t GameManager::GetPlayerLevel() { return Progression::LevelFor(PlayerPrefs::GetInt("XP"), levelXPValues); }
+int32_t GameManager::GetPlayerLevel() { return Progression::LevelFor(Wallet::XP(), levelXPValues); }
 
 void GameManager::CheckPlayerSkill() {
     currentPlayerSkill = static_cast<SkillLevel>(PlayerPrefs::GetInt("PlayerSkill"));
@@ -454,14 +516,13 @@ SkinType GameManager::GetSkinType(const std::string& n) {
 }
 
 void GameManager::CheckPlayerUsedSkin() {
-    MenuUIManager* menu = MenuUIManager::instance;
-    if (!menu || !playerInGame) return;
+    if (!catalogue || !playerInGame) return;
     std::string n = PlayerPrefs::GetString("UsedSkin");
     SkinType kind = GetSkinType(n);
-    const SkinItemData* rec = menu->FindSkin(n);
+    const SkinItemData* rec = catalogue->FindSkin(n);
     if (!rec || rec->skinType != kind) {
         Log::Warning("saved skin '" + n + "' is not in the catalogue; wearing Skin0");
-        rec = menu->FindSkin("Skin0");
+        rec = catalogue->FindSkin("Skin0");
         kind = SkinType::Classic;
     }
     if (!rec) return;
@@ -472,9 +533,9 @@ void GameManager::CheckPlayerUsedSkin() {
 int32_t GameManager::CalculateEarnCoin(int32_t lastScore, int32_t totalKills, int32_t battleRoyalePos, float timeAlive) {
     const int32_t coins = Progression::EarnCoin(lastScore, totalKills, battleRoyalePos, timeAlive,
                                                 currentGameMode == GameMode::BattleRoyale);
-    PlayerPrefs::SetInt("Coin", PlayerPrefs::GetInt("Coin") + coins);
+    Wallet::EarnCoins(coins);
     if (coins > 0) MatchListener::Get().OnCoinsPaid(coins);
-    if (MenuUIManager::instance) MenuUIManager::instance->UpdateCoinText();
+    MatchEvents::Get().OnCoinsChanged();
     return coins;
 }
 
@@ -504,7 +565,7 @@ void GameManager::SetRandomAiInfo(PlayerController* aiPlayer, int32_t maxValue) 
 void GameManager::ChangeAiNickname(PlayerController* aiPlayer) { BotIdentity::DrawNickname(*aiPlayer); }
 
 void GameManager::ChangeAINicknameFont(PlayerController* aiPlayer) {
-    if (MenuUIManager::instance) BotIdentity::DrawNicknameFont(*aiPlayer, MenuUIManager::instance->fontItemDatas);
+    if (catalogue) BotIdentity::DrawNicknameFont(*aiPlayer, catalogue->Fonts());
 }
 
 void GameManager::InitNickNameFonts() {
@@ -515,7 +576,7 @@ void GameManager::InitNickNameFonts() {
 }
 
 void GameManager::CheckAIRandomSkin(PlayerController* ai) {
-    if (MenuUIManager::instance) BotIdentity::DrawSkin(*ai, *MenuUIManager::instance);
+    if (catalogue) BotIdentity::DrawSkin(*ai, *catalogue);
 }
 
 void GameManager::SetAISkill(PlayerController* ai) { BotIdentity::DrawSkill(*ai, currentPlayerSkill); }
@@ -542,11 +603,11 @@ bool GameManager::CheckInternetConnection() { return isNetworkReachable(); }
 // ---------------------------------------------------------------- free coins
 
 void GameManager::GetMyGamesJSON() {
-    if (MenuUIManager* menu = MenuUIManager::instance) menu->freeCoinPanel().GetMyGamesJSON(*menu);
+    MatchEvents::Get().OnFreeCoinGamesWanted();
 }
 
 void GameManager::InitFreeCoinPanel() {
-    if (MenuUIManager* menu = MenuUIManager::instance) menu->freeCoinPanel().StartBuild(*menu, *this);
+    MatchEvents::Get().OnFreeCoinPanelWanted();
 }
 
 void GameManager::CheckInternetConnectionInGame() {

@@ -1,5 +1,8 @@
 #pragma once
 #include "match/GameEnums.h"
+#include "match/ArenaRules.h"
+#include "match/BreakTime.h"
+#include "match/PlayerInput.h"
 #include "match/SafeZone.h"
 #include "platform/Color.h"
 #include "platform/AppBackend.h"
@@ -45,6 +48,13 @@ public:
     // --- Scene values and state, in the order the game's data lists them ---
     // The battle royale zone: its stages, pivots, state and the bounds fleeing bots keep to.
     SafeZone safeZone;
+    // The local player's steering, pushed into the local cell at every physics step.
+    PlayerInput playerInput;
+    // The skins and fonts the bots and the local cell wear (lent by the menu); none: looks stay as built.
+    const class ItemCatalogue* catalogue = nullptr;
+    // The scoreboard's rules (ranking, the leader's cut, the crowded arena, the tag count) and break time.
+    ArenaRules arenaRules;
+    BreakTime breakTime;
     GameObject* battleRoyaleObjects = nullptr;
     Color lightModeCameraColor{0.93f, 0.95f, 0.98f, 1.f};
     Color darkModeCameraColor{0.09f, 0.1f, 0.14f, 1.f};
@@ -116,10 +126,21 @@ public:
     // The interface language changed: the menu and the match interface write every text again.
     void CheckLanguage();
     void Update() override;  // the battle royale zone step
+    void FixedUpdate() override;  // the local player's steering
     // The arena of the other modes closes when it is crowded with big cells: a countdown, then
     // every cell dies and the next match gets a new server.
     void CloseArena();
     void ClosingArena();
+    // The player left during the closing countdown: the arena closes at once.
+    void CloseArenaNow();
+    // The scoreboard's clock (timer "CheckScoreBoard", every mode but battle royale): ranks the
+    // roster and applies the arena's rules, or counts the tag colours and ends a won tag match.
+    void CheckScoreBoard();
+    void CheckFirstThreePlayer(PlayerController* player1, PlayerController* player2, PlayerController* player3);
+    // Receives the cell of rank 8: a crowded arena closes.
+    void CheckTenthPlayer(PlayerController* tenthPlayer);
+    // The player left the match's result: the scoreboard's clock stops.
+    void StopCheckingScoreBoard();
     // Every active cell of the roster dies, with no eater (closings, a won tag match).
     void KillActiveCells();
 
@@ -205,6 +226,10 @@ private:
     void CheckBattleRoyaleClosingArena();
     uint32_t matchSerial_ = 0;  // grows at every match start
     SequenceHandle battleRoyaleClosing_ = 0;
+    SequenceHandle closingCountdown_ = 0;
+    Sequence ClosingArenaCountdown();
+    void TagWon(TagModeColor color);
+    Sequence TagMatchWon();
     Sequence CloseBattleRoyaleArena();
     void RerollBot(PlayerController* bot, int32_t maxValue);
     void CheckSkillPlayCount();

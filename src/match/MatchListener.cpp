@@ -1,17 +1,16 @@
 #include "match/MatchListener.h"
-#include <algorithm>
-#include <vector>
+#include "match/Subscribers.h"
 
 namespace {
 // Hands every call to each listener added, in order.
 class Fanout : public MatchListener {
 public:
-    std::vector<MatchListener*> listeners;
+    Subscribers<MatchListener> listeners;
 
     // Calls the same operation on each listener, in the order they were added.
     template <class... Params, class... Args>
     void Each(void (MatchListener::*op)(Params...), Args&&... args) {
-        for (MatchListener* l : listeners) (l->*op)(args...);
+        listeners.Each(op, args...);
     }
 
     void OnMatchStarted() override { Each(&MatchListener::OnMatchStarted); }
@@ -64,12 +63,6 @@ Fanout& All() {
 
 MatchListener& MatchListener::Get() { return All(); }
 
-void MatchListener::Add(MatchListener* listener) {
-    auto& v = All().listeners;
-    if (listener && std::find(v.begin(), v.end(), listener) == v.end()) v.push_back(listener);
-}
+void MatchListener::Add(MatchListener* listener) { All().listeners.Add(listener); }
 
-void MatchListener::Remove(MatchListener* listener) {
-    auto& v = All().listeners;
-    v.erase(std::remove(v.begin(), v.end(), listener), v.end());
-}
+void MatchListener::Remove(MatchListener* listener) { All().listeners.Remove(listener); }

@@ -1,5 +1,5 @@
 #include "match/SafeZone.h"
-#include "hud/InGameUIManager.h"
+#include "match/MatchEvents.h"
 #include "match/MatchListener.h"
 #include "platform/BoxCollider2D.h"
 #include "platform/GameObject.h"
@@ -71,7 +71,7 @@ void SafeZone::NextSafeArea() {
         isMovingSafeArea = false;
         // The marker jumps to the coming zone at once.
         if (nextSafeAreaPivotTransform) nextSafeAreaPivotTransform->localScale = {stage.size.x, stage.size.y, 1.f};
-        if (InGameUIManager::instance) InGameUIManager::instance->CheckBattleRoyaleMapSize();
+        MatchEvents::Get().OnZoneStageChanged(currentSafeAreaStage);
         MatchListener::Get().OnSafeAreaStageBegun(currentSafeAreaStage);
     } else {
         isLastSafeAreaStage = true;

@@ -1,5 +1,6 @@
 #include "menu/DailyBonusPanel.h"
 #include "match/MatchListener.h"
+#include "match/Wallet.h"
 #include "menu/MenuUIManager.h"
 #include "menu/MenuWidgets.h"
 #include "menu/PanelSlide.h"
@@ -101,7 +102,7 @@ bool DailyBonusPanel::CheckDailyBonus(const std::string& dayFormat) {
 void DailyBonusPanel::Collect(const DailyBonusItem& item) {
     PlayerPrefs::SetString("LastPlayedTime", WallClock::ToText(WallClock::Now()));
     PlayerPrefs::SetInt("CurrentDayValue", item.index + 1);
-    PlayerPrefs::SetInt("Coin", PlayerPrefs::GetInt("Coin") + item.price);
+    Wallet::EarnCoins(item.price);
     MatchListener::Get().OnDailyBonusCollected(item.price);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 #include "menu/MenuPanel.h"
-#include "menu/FontItemData.h"
+#include "match/FontItemData.h"
 #include "menu/PhraseLabels.h"
 #include "menu/ShopCard.h"
 #include "menu/CoinBalance.h"

@@ -1,5 +1,6 @@
 #include "menu/FreeCoinItem.h"
 #include "match/MatchListener.h"
+#include "match/Wallet.h"
 #include "menu/MenuUIManager.h"
 #include "menu/MenuWidgets.h"
 #include "platform/AddressOpener.h"
@@ -113,8 +114,7 @@ void FreeCoinItem::ClickPriceButton() {
         // on offer.
         if (AddressOpener::Open(game.AndroidMarketUrl)) {
             PlayerPrefs::SetInt(game.Name, 1);
-            const int64_t coins = static_cast<int64_t>(PlayerPrefs::GetInt("Coin")) + std::max(0, game.Price);
-            PlayerPrefs::SetInt("Coin", static_cast<int32_t>(std::min<int64_t>(coins, std::numeric_limits<int32_t>::max())));
+            Wallet::EarnCoins(std::max(0, game.Price));
             if (game.Price > 0) MatchListener::Get().OnCoinsPaid(game.Price);
             menu_->UpdateCoinText();
             menu_->ShowEarnPanel(MenuUIManager::EarnType::Coin, game.Price);

@@ -1,7 +1,7 @@
 #pragma once
 #include "menu/MenuPanel.h"
 #include "menu/FreeCoinItem.h"
-#include "menu/MyGamesData.h"
+#include "services/MyGamesData.h"
 #include "menu/PhraseLabels.h"
 #include "platform/Color.h"
 #include "platform/HttpClient.h"

@@ -1,5 +1,6 @@
 #include "menu/ItemInShop.h"
 #include "match/GameManager.h"
+#include "match/Wallet.h"
 #include "menu/MenuUIManager.h"
 #include "platform/AddressOpener.h"
 #include "platform/ColorPrefs.h"
@@ -241,12 +242,10 @@ void ItemInShop::ClickBuyButton() {
 }
 
 void ItemInShop::BuyFont() {
-    const int32_t coins = PlayerPrefs::GetInt("Coin");
-    if (coins < fontItemData.fontPrice) {
+    if (!Wallet::TrySpendCoins(fontItemData.fontPrice)) {
         buyError_ = StartCoroutine(BuyErrorAnimation());
         return;
     }
-    PlayerPrefs::SetInt("Coin", coins - fontItemData.fontPrice);
     PlayerPrefs::SetInt(fontItemData.fontName, 1);
     PlayerPrefs::SetString("UsedFont", fontItemData.fontName);
     MenuUIManager* menu = MenuUIManager::instance;
@@ -284,12 +283,10 @@ void ReportKind(SkinType kind) {
 void ItemInShop::BuySkin() {
     switch (skinItemData.purchaseType) {
         case PurchaseType::Coin: {
-            const int32_t coins = PlayerPrefs::GetInt("Coin");
-            if (coins < skinItemData.skinPrice) {
+            if (!Wallet::TrySpendCoins(skinItemData.skinPrice)) {
                 buyError_ = StartCoroutine(BuyErrorAnimation());
                 return;
             }
-            PlayerPrefs::SetInt("Coin", coins - skinItemData.skinPrice);
             PlayerPrefs::SetInt(skinItemData.skinName, 1);
             PlayerPrefs::SetString("UsedSkin", skinItemData.skinName);
             if (MenuUIManager* menu = MenuUIManager::instance) {

@@ -1,7 +1,7 @@
 #pragma once
-#include "menu/FontItemData.h"
+#include "match/FontItemData.h"
 #include "menu/ShopCard.h"
-#include "menu/SkinItemData.h"
+#include "match/SkinItemData.h"
 #include "platform/Color.h"
 #include "platform/Component.h"
 #include <cstdint>

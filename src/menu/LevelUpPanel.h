@@ -1,8 +1,8 @@
 #pragma once
 #include "menu/MenuPanel.h"
-#include "menu/FontItemData.h"
+#include "match/FontItemData.h"
 #include "menu/PhraseLabels.h"
-#include "menu/SkinItemData.h"
+#include "match/SkinItemData.h"
 #include "menu/UnlockedItem.h"
 #include "platform/Color.h"
 #include <array>

@@ -1,4 +1,5 @@
 #include "menu/MenuUIManager.h"
+#include "match/Wallet.h"
 #include "platform/ui/Canvas.h"
 #include "match/MatchListener.h"
 #include "match/GameManager.h"
@@ -48,11 +49,16 @@ MenuUIManager::MenuUIManager(GameObject* owner)
 }
 
 MenuUIManager::~MenuUIManager() {
+    MatchEvents::Unsubscribe(this);
+    if (GameManager::instance && GameManager::instance->catalogue == this) GameManager::instance->catalogue = nullptr;
     if (instance == this) instance = nullptr;
 }
 
 void MenuUIManager::Build(Widget& root, const Look& look) {
     root_ = &root;
+    if (instance == this) MatchEvents::Subscribe(this);
+    // The match draws the bots' and the local cell's looks from this menu's catalogue.
+    if (instance == this && GameManager::instance) GameManager::instance->catalogue = this;
     // Drawing order: the screen, what shows while it works, the backdrop, the panels, the blocker.
     main_.Build(*this, root, look.main);
     loading_.Build(*this, root, look.loading);
@@ -159,7 +165,7 @@ void MenuUIManager::ShowMenu(bool show) {
 bool MenuUIManager::IsMenuShown() const { return root_ && root_->activeSelf(); }
 
 void MenuUIManager::UpdateCoinText() {
-    const int32_t coins = PlayerPrefs::GetInt("Coin");
+    const int32_t coins = Wallet::Coins();
     main_.SetCoins(coins);
     // An open shop counts its balance to the new one: the player sees the purchase.
     for (auto [shown, balance] : {std::pair{skins_.shown(), &skins_.coins()}, std::pair{fonts_.shown(), &fonts_.coins()}}) {
@@ -171,7 +177,7 @@ void MenuUIManager::UpdateCoinText() {
 void MenuUIManager::UpdateLevelBar() {
     GameManager* gm = GameManager::instance;
     if (!gm) return;
-    main_.SetLevelBar(LevelBar::For(gm->GetPlayerLevel(), PlayerPrefs::GetInt("XP"), gm->levelXPValues));
+    main_.SetLevelBar(LevelBar::For(gm->GetPlayerLevel(), Wallet::XP(), gm->levelXPValues));
 }
 
 void MenuUIManager::CheckGameModeButtons() {
@@ -609,6 +615,16 @@ const FontItemData* MenuUIManager::FindFont(const std::string& fontName) const {
     return nullptr;
 }
 
+const std::vector<SkinItemData>& MenuUIManager::SkinsOf(SkinType kind) const {
+    switch (kind) {
+        case SkinType::Moving: return movingSkinItemDatas;
+        case SkinType::Premium: return premiumSkinItemDatas;
+        case SkinType::Glasses: return glassesSkinItemDatas;
+        case SkinType::Special: return specialSkinItemDatas;
+        default: return classicSkinItemDatas;
+    }
+}
+
 const SkinItemData* MenuUIManager::FindSkin(const std::string& skinName) const {
     for (const auto* list : {&classicSkinItemDatas, &movingSkinItemDatas, &premiumSkinItemDatas, &glassesSkinItemDatas,
                              &specialSkinItemDatas})
@@ -646,7 +662,7 @@ int MenuUIManager::FindItemPanelShowingIndex(ItemInShop::ItemType type) const {
 void MenuUIManager::ClickSkinsPanel() {
     if (!root_ || !shopBuilt_) return;
     skins_.currentSkinTypePanel = GameManager::GetSkinType(PlayerPrefs::GetString("UsedSkin"));
-    skins_.coins().Show(PlayerPrefs::GetInt("Coin"));
+    skins_.coins().Show(Wallet::Coins());
     skins_.panel()->SetActive(true);
     SlideIn(skins_.panel());
     skins_.skinPanelShowingCurrentIndex = FindItemPanelShowingIndex(ItemInShop::ItemType::Skin);
@@ -672,7 +688,7 @@ void MenuUIManager::ClickSkinsPanelArrow(int direction) {
 
 void MenuUIManager::ClickFontsPanel() {
     if (!root_ || !shopBuilt_) return;
-    fonts_.coins().Show(PlayerPrefs::GetInt("Coin"));
+    fonts_.coins().Show(Wallet::Coins());
     fonts_.panel()->SetActive(true);
     SlideIn(fonts_.panel());
     fonts_.fontPanelShowingCurrentIndex = FindItemPanelShowingIndex(ItemInShop::ItemType::Font);
@@ -827,15 +843,13 @@ void MenuUIManager::SpinWheelPrize(float rotationZ) {
     const SpinWheelRules::Prize prize = SpinWheelRules::PrizeFor(rotationZ, Random::value(), Random::value());
     MatchListener::Get().OnSpinWheelPrize(prize.xp, prize.amount);
     if (!prize.xp) {
-        PlayerPrefs::SetInt("Coin", PlayerPrefs::GetInt("Coin") + prize.amount);
+        Wallet::EarnCoins(prize.amount);
         ShowEarnPanel(EarnType::Coin, prize.amount);
         return;
     }
     // XP never climbs past the last level's threshold; the card shows the whole prize.
-    int64_t xp = static_cast<int64_t>(PlayerPrefs::GetInt("XP")) + prize.amount;
     GameManager* gm = GameManager::instance;
-    if (gm && !gm->levelXPValues.empty()) xp = std::min<int64_t>(xp, gm->levelXPValues.back());
-    PlayerPrefs::SetInt("XP", static_cast<int32_t>(xp));
+    Wallet::EarnXP(prize.amount, gm ? gm->levelXPValues : std::vector<int32_t>{});
     ShowEarnPanel(EarnType::XP, prize.amount);
 }
 
@@ -869,7 +883,7 @@ void MenuUIManager::LevelUpStep(int32_t gained) {
     const int32_t reward = LevelUpPanel::Reward(level);
     MatchListener::Get().OnLevelUp(level);
     // The balance on the menu catches up when the card closes and the menu is refreshed.
-    PlayerPrefs::SetInt("Coin", PlayerPrefs::GetInt("Coin") + reward);
+    Wallet::EarnCoins(reward);
     levelUp_.ShowLevel(level, reward);
     CheckLevelUpPanelUnlockedSkins(level);
     CheckLevelUpPanelUnlockedFonts(level);
@@ -886,4 +900,52 @@ void MenuUIManager::LevelUpStep(int32_t gained) {
 
 void MenuUIManager::CloseLevelUpPanel() {
     ClickExitButton(static_cast<int>(ExitType::LevelUpPanel));
+}
+
+// ---------------------------------------------------------------- what the game publishes
+
+void MenuUIManager::OnGameReady() { Initialize(false, false); }
+
+void MenuUIManager::OnDarkModeChanged(bool dark) { CheckDarkMode(dark); }
+
+void MenuUIManager::OnLanguageChanged() { CheckLanguage(); }
+
+void MenuUIManager::OnCoinsChanged() { UpdateCoinText(); }
+
+void MenuUIManager::OnRateUsDue() { isShowRateUsPanel = true; }
+
+void MenuUIManager::OnConsentAsked(bool ask) { isShowGDRP = ask; }
+
+void MenuUIManager::OnReviewFallback() { ClickCustomRateUsPanel(); }
+
+void MenuUIManager::OnFreeCoinGamesWanted() { freeCoin_.GetMyGamesJSON(*this); }
+
+void MenuUIManager::OnFreeCoinPanelWanted() {
+    if (GameManager::instance) freeCoin_.StartBuild(*this, *GameManager::instance);
+}
+
+void MenuUIManager::OnRewardedAdPaid(RewardedAd kind) {
+    switch (kind) {
+        case RewardedAd::SpinWheel: SuccessSpinWheelVideoAds(); break;
+        case RewardedAd::StartBigger: SuccessStartBiggerVideoAds(); break;
+        case RewardedAd::Skin:
+            // The card that asked for the ad unlocks its skin.
+            if (AdsManager::instance && AdsManager::instance->currentSkinItem)
+                AdsManager::instance->currentSkinItem->SuccessSkinVideoAds();
+            break;
+        case RewardedAd::Life: break;
+    }
+}
+
+void MenuUIManager::OnRewardedAdMissed(RewardedAd kind) {
+    if (kind == RewardedAd::StartBigger) UnSuccessStartBiggerVideoAds();
+}
+
+void MenuUIManager::OnMatchStarting() {
+    // A rating request on screen waits for the next menu.
+    if (IsRateUsPanelShown()) {
+        HideRateUsPanel();
+        isShowRateUsPanel = true;
+    }
+    ShowMenu(false);
 }

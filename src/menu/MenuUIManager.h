@@ -2,7 +2,7 @@
 #include "menu/DailyBonusPanel.h"
 #include "menu/EarnCoinPanel.h"
 #include "menu/FontButton.h"
-#include "menu/FontItemData.h"
+#include "match/FontItemData.h"
 #include "menu/FontsPanel.h"
 #include "menu/ItemInShop.h"
 #include "menu/FreeCoinPanel.h"
@@ -16,10 +16,12 @@
 #include "menu/LeaderboardPanel.h"
 #include "menu/TutorialPanel.h"
 #include "menu/SettingsPanel.h"
-#include "menu/SkinItemData.h"
+#include "match/SkinItemData.h"
 #include "menu/SkinPreview.h"
 #include "menu/SkinsPanel.h"
 #include "menu/SpinWheelPanel.h"
+#include "match/ItemCatalogue.h"
+#include "match/MatchEvents.h"
 #include "platform/Color.h"
 #include "platform/Component.h"
 #include <cstdint>
@@ -33,7 +35,7 @@ class Widget;
 // the loading and connecting work with the no-connection notice, settings, the panel slides).
 // Its widgets are its own; the rest of the game asks by intention.
 // The end-of-match panel brings the player back with ShowMenu(true) and Initialize(checkLevel, false).
-class MenuUIManager : public Component {
+class MenuUIManager : public Component, public MatchEvents, public ItemCatalogue {
 public:
     explicit MenuUIManager(GameObject* owner);
     ~MenuUIManager() override;
@@ -140,8 +142,10 @@ public:
     void SuccessStartBiggerVideoAds();
     void UnSuccessStartBiggerVideoAds();
     // The record whose name matches, or nullptr.
-    const FontItemData* FindFont(const std::string& fontName) const;
-    const SkinItemData* FindSkin(const std::string& skinName) const;
+    const FontItemData* FindFont(const std::string& fontName) const override;
+    const SkinItemData* FindSkin(const std::string& skinName) const override;
+    const std::vector<SkinItemData>& SkinsOf(SkinType kind) const override;
+    const std::vector<FontItemData>& Fonts() const override { return fontItemDatas; }
 
     // --- Bound to the menu's controls ---
     void ClickPlayButton();
@@ -258,6 +262,20 @@ public:
     void Update() override;
 
 private:
+    // What the game publishes, shown.
+    void OnGameReady() override;
+    void OnDarkModeChanged(bool dark) override;
+    void OnLanguageChanged() override;
+    void OnCoinsChanged() override;
+    void OnRateUsDue() override;
+    void OnConsentAsked(bool ask) override;
+    void OnReviewFallback() override;
+    void OnFreeCoinGamesWanted() override;
+    void OnFreeCoinPanelWanted() override;
+    void OnRewardedAdPaid(RewardedAd kind) override;
+    void OnRewardedAdMissed(RewardedAd kind) override;
+    void OnMatchStarting() override;
+
     void CheckSkinButtonEyeAnimation();
     void CheckSkinButtonPremiumParticle();
     void CheckSkinButtonSpecialParticle();

@@ -3,7 +3,7 @@
 #include "match/GameEnums.h"
 #include "menu/PhraseLabels.h"
 #include "menu/ShopCard.h"
-#include "menu/SkinItemData.h"
+#include "match/SkinItemData.h"
 #include "menu/CoinBalance.h"
 #include "menu/ShopPanelFrame.h"
 #include "platform/Color.h"

@@ -1,6 +1,6 @@
 #pragma once
-#include "menu/FontItemData.h"
-#include "menu/SkinItemData.h"
+#include "match/FontItemData.h"
+#include "match/SkinItemData.h"
 #include "menu/SkinPicture.h"
 #include "platform/Color.h"
 #include "platform/Sequence.h"

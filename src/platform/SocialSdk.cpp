@@ -1,9 +1,9 @@
 #include "platform/SocialSdk.h"
 #include "platform/Log.h"
 
-void SocialSdk::Init(InitDelegate onInitComplete, HideDelegate onHideUnity) {
+void SocialSdk::Init(InitDelegate onInitComplete, HideDelegate onHide) {
     onInit_ = std::move(onInitComplete);
-    onHide_ = std::move(onHideUnity);
+    onHide_ = std::move(onHide);
     initPending_ = true;
     Log::Info("social: initialising");
 }

@@ -14,7 +14,7 @@ public:
     explicit SocialSdk(bool initFails = false) : initFails_(initFails) {}
 
     bool IsInitialized() const { return initialized_; }
-    void Init(InitDelegate onInitComplete, HideDelegate onHideUnity);
+    void Init(InitDelegate onInitComplete, HideDelegate onHide);
     void ActivateApp();
     int activations() const { return activations_; }
 

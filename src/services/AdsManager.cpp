@@ -1,8 +1,7 @@
 #include "services/AdsManager.h"
-#include "hud/InGameUIManager.h"
+#include "match/GameManager.h"
 #include "match/MatchListener.h"
-#include "menu/ItemInShop.h"
-#include "menu/MenuUIManager.h"
+#include "match/MatchEvents.h"
 #include "platform/AdNetwork.h"
 #include "platform/GameObject.h"
 #include "platform/InterstitialAd.h"
@@ -109,26 +108,13 @@ void AdsManager::ShowAdmobRewardedVideoAds(VideoAdType type, int32_t coin, ItemI
 void AdsManager::HandleUserEarnedReward() {
     Print("HandleUserEarnedReward");
     MatchListener::Get().OnAdRewarded(static_cast<int>(currentVideoAdType));
-    switch (currentVideoAdType) {
-        case VideoAdType::Life:
-            if (InGameUIManager::instance) InGameUIManager::instance->SuccessVideoAds();
-            break;
-        case VideoAdType::SpinWheel:
-            if (MenuUIManager::instance) MenuUIManager::instance->SuccessSpinWheelVideoAds();
-            break;
-        case VideoAdType::Skin:
-            if (currentSkinItem) currentSkinItem->SuccessSkinVideoAds();
-            break;
-        case VideoAdType::StartBigger:
-            if (MenuUIManager::instance) MenuUIManager::instance->SuccessStartBiggerVideoAds();
-            break;
-    }
+    // The screen that asked for the ad pays the reward (a Skin ad: the card in currentSkinItem).
+    MatchEvents::Get().OnRewardedAdPaid(static_cast<MatchEvents::RewardedAd>(currentVideoAdType));
 }
 
 void AdsManager::HandleRewardedAdFailedToShow() {
     Print("HandleRewardedAdFailedToShow");
-    if (currentVideoAdType == VideoAdType::StartBigger && MenuUIManager::instance)
-        MenuUIManager::instance->UnSuccessStartBiggerVideoAds();
+    MatchEvents::Get().OnRewardedAdMissed(static_cast<MatchEvents::RewardedAd>(currentVideoAdType));
     isShowingRewarded = false;
 }
 
@@ -136,8 +122,7 @@ void AdsManager::HandleRewardedAdClosed() {
     Print("HandleRewardedAdClosed");
     isShowingRewarded = false;
     videoAdsTimer = kRewardedHoldOff;
-    if (currentVideoAdType == VideoAdType::StartBigger && MenuUIManager::instance)
-        MenuUIManager::instance->UnSuccessStartBiggerVideoAds();
+    MatchEvents::Get().OnRewardedAdMissed(static_cast<MatchEvents::RewardedAd>(currentVideoAdType));
     RequestAdmobRewardedVideo();
 }
 
@@ -177,7 +162,7 @@ void AdsManager::HandleInterstitialOnAdClosed() {
 
 void AdsManager::InterstitialFinished() {
     if (currentInterstitialAdType == InterstitialAdType::Break) {
-        if (InGameUIManager::instance) InGameUIManager::instance->SuccessBreakTimeInterstitialAds();
+        if (GameManager::instance) GameManager::instance->breakTime.Continue(*GameManager::instance);
     } else {
         isShowingInterstitialEnd = false;
     }

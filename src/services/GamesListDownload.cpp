@@ -1,5 +1,5 @@
 #include "services/GamesListDownload.h"
-#include "menu/JsonHelper.h"
+#include "services/JsonHelper.h"
 #include "platform/Log.h"
 
 GamesListDownload::GamesListDownload(uint64_t seed) { Seed(seed); }

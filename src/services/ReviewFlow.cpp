@@ -1,6 +1,6 @@
 #include "services/ReviewFlow.h"
 #include "match/GameManager.h"
-#include "menu/MenuUIManager.h"
+#include "match/MatchEvents.h"
 #include "platform/PlayerPrefs.h"
 #include "platform/ReviewService.h"
 #include <memory>
@@ -8,7 +8,7 @@
 
 namespace {
 void OpenCustomPanel() {
-    if (MenuUIManager::instance) MenuUIManager::instance->ClickCustomRateUsPanel();
+    MatchEvents::Get().OnReviewFallback();
 }
 }
 

@@ -1,6 +1,6 @@
 #include "services/ServiceStartup.h"
 #include "match/GameManager.h"
-#include "menu/MenuUIManager.h"
+#include "match/MatchEvents.h"
 #include "platform/AnalyticsSink.h"
 #include "platform/AppBackend.h"
 #include "platform/GameServices.h"
@@ -32,7 +32,7 @@ void ServiceStartup::CheckGDPR(GameManager& gm) {
         gm.StartCoroutine(CheckGDPRText(gm));
         return;
     }
-    if (MenuUIManager::instance) MenuUIManager::instance->isShowGDRP = false;
+    MatchEvents::Get().OnConsentAsked(false);
 }
 
 Sequence ServiceStartup::CheckGDPRText(GameManager& gm) {
@@ -48,7 +48,7 @@ Sequence ServiceStartup::CheckGDPRText(GameManager& gm) {
     const HttpResponse& r = **answer;
     const bool ask = ConsentAsked(r.transportOk, r.status, r.body);
     if (!r.transportOk) Log::Info("consent check: no answer: " + r.error);
-    if (MenuUIManager::instance) MenuUIManager::instance->isShowGDRP = ask;
+    MatchEvents::Get().OnConsentAsked(ask);
 }
 
 void ServiceStartup::InitPlugins(GameManager& gm) {

@@ -284,7 +284,7 @@ TEST_F(CombatTest, BoostCostsFivePercentAndDashesAlongTheStick) {
     EXPECT_TRUE(local().isCanBoost);
     SetMass(0, 1000);
     local().rb->SetVelocity({0.f, 0.f});
-    world->inGameUI->controls().stick().InputDirection = {0.f, 0.f, 1.f};
+    gm().playerInput.Steer({0.f, 0.f, 1.f});  // the stick held up
     float sizeBefore = local().GetCellSize();
     int impulse = local().boostSpeed;
     EXPECT_EQ(impulse, 120);

@@ -50,8 +50,11 @@ TEST_F(ControlsTest, DragTurnsIntoADirectionOfAtMostUnitLength) {
         EXPECT_NEAR(stick().InputDirection.z, c.input.z, 1e-4f);
         EXPECT_FLOAT_EQ(stick().InputDirection.y, 0.f);
         EXPECT_NEAR(stick().jsImg->anchoredPosition.x, c.input.x * w / 4.5f, 1e-2f);
+        // What the stick holds is what the match steers the cell with.
+        EXPECT_TRUE(gm().playerInput.IsHeld());
+        EXPECT_EQ(gm().playerInput.Direction(), stick().InputDirection);
     }
-    // The stick pushes the cell on the fixed steps while held.
+    // The match pushes the cell on the fixed steps while the stick is held.
     local().rb->SetVelocity({0.f, 0.f});
     Frames(3);
     EXPECT_GT(local().rb->velocity().x, 0.f);
@@ -61,6 +64,12 @@ TEST_F(ControlsTest, DragTurnsIntoADirectionOfAtMostUnitLength) {
     EXPECT_EQ(stick().bgImg->color, stick().invisible);
     EXPECT_FALSE(stick().bgImg->raycastTarget);
     EXPECT_FALSE(ui().isClickedMoveJoystick);
+    EXPECT_FALSE(gm().playerInput.IsHeld());
+    EXPECT_EQ(gm().playerInput.Direction(), Vector3::zero());
+    // Released, the cell is pushed no more.
+    local().rb->SetVelocity({0.f, 0.f});
+    Frames(3);
+    EXPECT_FLOAT_EQ(local().rb->velocity().x, 0.f);
 }
 
 TEST_F(ControlsTest, ATapWithoutMovingShowsAndReleasesTheStick) {
@@ -74,6 +83,7 @@ TEST_F(ControlsTest, ATapWithoutMovingShowsAndReleasesTheStick) {
     EXPECT_FALSE(ui().isClickedMoveJoystick);
     stick().SetKeyInput({1.f, 0.f});  // the keys steer again at once
     EXPECT_FLOAT_EQ(stick().InputDirection.x, 1.f);
+    EXPECT_FLOAT_EQ(gm().playerInput.Direction().x, 1.f);
 }
 
 TEST_F(ControlsTest, ATouchAtTheCentreGivesNoInput) {

@@ -59,7 +59,7 @@ TEST_F(InGameUITest, TheBoardShowsTheLeadersAndTheLocalCellsOwnLine) {
     };
     for (const Case& c : cases) {
         RankAs(Order(c.localAt, 20));
-        ui().CheckScoreBoard();
+        gm().CheckScoreBoard();
         EXPECT_EQ(Bar(2), c.bar3) << c.localAt;
         EXPECT_EQ(Bar(5), c.bar6) << c.localAt;
         EXPECT_EQ(BarText(2), c.bar3Color) << c.localAt;
@@ -73,7 +73,7 @@ TEST_F(InGameUITest, EqualMassesKeepRosterOrderAndANamelessBotHasNoName) {
     cell(4).currentMass = cell(7).currentMass = 500;
     cell(7).name = " ";
     cell(4).name = "four";
-    ui().CheckScoreBoard();
+    gm().CheckScoreBoard();
     EXPECT_EQ(Bar(0), "1|four|500");
     EXPECT_EQ(Bar(1), "2| |500");
 }
@@ -81,7 +81,7 @@ TEST_F(InGameUITest, EqualMassesKeepRosterOrderAndANamelessBotHasNoName) {
 TEST_F(InGameUITest, TeamBarsTakeTheTeamColours) {
     Match(GameMode::Teams);
     RankAs(Order(1, 20));
-    ui().CheckScoreBoard();
+    gm().CheckScoreBoard();
     for (int b = 0; b < 5; ++b) {
         const PlayerController& c = cell(b == 0 ? 0 : b);
         const Color want = c.currentTeamModeColor == TeamModeColor::Red ? world->config.hud.scoreBoardRedColor
@@ -103,13 +103,13 @@ TEST_F(InGameUITest, TheLeadingBotIsCutWhenTheTopThreeNearTheMaximum) {
         cell(1).currentMass = max * 90 / 100;
         cell(2).currentMass = max * 80 / 100;
         local().currentMass = c.third;
-        ui().CheckFirstThreePlayer(&cell(1), &cell(2), &local());
+        gm().CheckFirstThreePlayer(&cell(1), &cell(2), &local());
         EXPECT_EQ(cell(1).currentMass, c.expectLeader) << c.ghost << " " << c.third;
     }
     // With the local cell in the lead, the second (a bot) is cut.
     local().currentMass = max * 95 / 100;
     cell(1).ChangeCharacterType(CharacterType::Circle);
-    ui().CheckFirstThreePlayer(&local(), &cell(1), &cell(2));
+    gm().CheckFirstThreePlayer(&local(), &cell(1), &cell(2));
     EXPECT_EQ(local().currentMass, max * 95 / 100);
     EXPECT_EQ(cell(1).currentMass, static_cast<int>(0.35f * max));
 }
@@ -119,7 +119,7 @@ TEST_F(InGameUITest, TheArenaClosesWhenTheEighthCellPassesTenThousand) {
     for (int eighth : {10000, 10001}) {
         Match(GameMode::FFA);
         for (int i = 1; i <= 8; ++i) cell(i).currentMass = i == 8 ? eighth : 20000;
-        ui().CheckScoreBoard();
+        gm().CheckScoreBoard();
         EXPECT_EQ(gm().isClosingArena, eighth > 10000) << eighth;
         if (eighth > 10000) {
             EXPECT_TRUE(FindWidget(*world->canvas, "closingArenaPanel")->activeSelf());
@@ -142,7 +142,7 @@ TEST_F(InGameUITest, TheArenaClosesWhenTheEighthCellPassesTenThousand) {
 TEST_F(InGameUITest, TagShowsTheConfiguredColoursAndAWinEndsTheMatch) {
     scene["match"]["tagModeColorCount"] = 2;
     Match(GameMode::Tag);
-    ui().CheckScoreBoard();
+    gm().CheckScoreBoard();
     int shown = 0;
     for (int i = 0; i < 4; ++i) {
         shown += BarBackground(i).activeSelf() ? 1 : 0;
@@ -151,12 +151,12 @@ TEST_F(InGameUITest, TagShowsTheConfiguredColoursAndAWinEndsTheMatch) {
     EXPECT_EQ(shown, 2);
     // Every cell turns blue: the blue banner for 4 s, then every cell dies and a new server follows.
     for (PlayerController* p : gm().playerList) p->currentTagModeColor = TagModeColor::Blue;
-    ui().CheckScoreBoard();
+    gm().CheckScoreBoard();
     EXPECT_EQ(Bar(0), "BLUE - 20 Player");
     ASSERT_TRUE(BannerShown());
     EXPECT_EQ(Banner().text, "BLUE Has Won The Game !");
     EXPECT_EQ(ui().notifications().color(), world->config.hud.scoreBoardBlueColor);
-    EXPECT_FALSE(ui().IsInvoking("CheckScoreBoard"));
+    EXPECT_FALSE(gm().IsInvoking("CheckScoreBoard"));
     Seconds(3.9);
     EXPECT_FALSE(local().isDeath);
     Seconds(0.2);
@@ -200,7 +200,7 @@ TEST_F(InGameUITest, TheBattleRoyaleNoticeCountsDownInWholeSeconds) {
     // The mini-map shows and the scoreboard hides in battle royale.
     EXPECT_TRUE(FindWidget(*world->canvas, "battleRoyaleMapGameObject")->activeSelf());
     EXPECT_FALSE(FindWidget(*world->canvas, "scoreBoardGameObject")->activeSelf());
-    EXPECT_FALSE(ui().IsInvoking("CheckScoreBoard"));
+    EXPECT_FALSE(gm().IsInvoking("CheckScoreBoard"));
     EXPECT_TRUE(ui().IsInvoking("CheckPlayerLocationMiniMap"));
 }
 

@@ -1,5 +1,5 @@
 #include "menu/FreeCoinPanel.h"
-#include "menu/JsonHelper.h"
+#include "services/JsonHelper.h"
 #include "platform/PngImage.h"
 #include "services/GamesListDownload.h"
 #include <fstream>

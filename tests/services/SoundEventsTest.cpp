@@ -116,7 +116,7 @@ TEST_F(SoundEventsTest, TheCountdownsTickOnceASecond) {
     gm().StartGame();
     Frames(1);
     for (int i = 1; i <= 8; ++i) gm().playerList[i]->currentMass = 20000;
-    world->inGameUI->CheckScoreBoard();
+    world->gameManager->CheckScoreBoard();
     ASSERT_TRUE(gm().isClosingArena);
     Seconds(3.2);
     EXPECT_EQ(Count("closing_tick"), 3);

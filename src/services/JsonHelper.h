@@ -1,5 +1,5 @@
 #pragma once
-#include "menu/MyGamesData.h"
+#include "services/MyGamesData.h"
 #include <string>
 #include <vector>
 

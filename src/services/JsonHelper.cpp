@@ -1,4 +1,4 @@
-#include "menu/JsonHelper.h"
+#include "services/JsonHelper.h"
 #include <nlohmann/json.hpp>
 #include <limits>
 
