@@ -637,7 +637,7 @@ void PlayerController::CheckFoodMeshVisible() {
     }
 }
 
-// ---------------------------------------------------------------- abilities
+// ---------------------------------------------------------------- form and break time
 
 void PlayerController::ChangeCharacterType(CharacterType type) {
     Transform* eye = eyeRenderer ? eyeRenderer->transform() : nullptr;
