@@ -8,6 +8,7 @@
 #include "platform/Log.h"
 #include "platform/PlayerPrefs.h"
 #include "platform/Renderer.h"
+#include "platform/Scene.h"
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -62,10 +63,15 @@ int HeadlessRun::Run(GameWorld& w, const std::function<void()>& applyKeys) {
     // camera frames the arena for that shape.
     w.camera->aspect = static_cast<float>(o_.width) / static_cast<float>(o_.height);
     w.canvas->SetScreenSize(o_.width, o_.height);
+    // Nothing draws a run that takes no picture and plays no script.
+    const bool drawn = !o_.script.empty() || !o_.screenshot.empty();
+    w.scene->render.looksShown = drawn;
+    // Nobody touches or sees the panels of an undrawn arena of bots, so they need no fitting.
+    const bool fitPanels = drawn || !o_.simulate;
     auto frame = [&] {
         applyKeys();
         // Panels built or filled since the last frame fit the window as a drawn frame fits them.
-        w.canvas->FitPanels();
+        if (fitPanels) w.canvas->FitPanels();
         w.Frame(dt);
         Input::EndFrame();
         ++frames_;

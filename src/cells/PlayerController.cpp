@@ -43,11 +43,12 @@ template <class T>
 bool SameBits(const T& a, const T& b) { return std::memcmp(&a, &b, sizeof(T)) == 0; }
 }
 
-PlayerController::PlayerController(GameObject* owner) : Component(owner) {
+PlayerController::PlayerController(GameObject* owner)
+    : Component(owner), abilities_(*this), looks_(*this), zone_(*this) {
     isHaveShield = true;
     RegisterMethod("AiSpawnAgain", [this] { AiSpawnAgain(); });
-    RegisterMethod("ShieldOff", [this] { ShieldOff(); });
-    RegisterMethod("DisableTrail", [this] { DisableTrail(); });
+    RegisterMethod("ShieldOff", [this] { abilities_.ShieldOff(); });
+    RegisterMethod("DisableTrail", [this] { abilities_.DisableTrail(); });
     RegisterMethod("ChangeNickNameText", [this] { ChangeNickNameText(); });
     g_overlaps.reserve(256);
 }
@@ -98,7 +99,7 @@ void PlayerController::Initialize() {
     unSafeAreaTimer = 0.8f;
     currentUnSafeAreaCount = 0;
     if (crownRenderer) crownRenderer->enabled = false;
-    crownMemo_.set = false;
+    looks_.Reset();
     totalKill = 0;
     bombCount = 3;
     bombTimer = 0.f;
@@ -176,21 +177,21 @@ void PlayerController::Initialize() {
             break;
         default: break;
     }
-    SetBodyColor(body);
+    looks_.SetBodyColor(body);
     currentColor = body;
     if (thornRenderer) thornRenderer->color = currentColor;
     for (SpriteRenderer* t : teethRenderers) t->color = currentColor;
     // 8. Label and shield.
     float shieldTime;
     if (bot) {
-        if (infoCanvas) ShowInfoCanvas(true);
+        if (infoCanvas) looks_.ShowInfoCanvas(true);
         Invoke("ChangeNickNameText", static_cast<float>(playerIndex) * 0.08f);
         if (aiController) aiController->Initialize();
         CancelInvoke("AiSpawnAgain");
         shieldTime = 0.2f;
     } else {
         name = PlayerPrefs::GetString("PlayerNickname");
-        if (infoCanvas) ShowInfoCanvas(true);
+        if (infoCanvas) looks_.ShowInfoCanvas(true);
         if (nickNameText) nickNameText->text = name;
         rotationSpeed = 8.f;
         shieldTime = 1.5f;
@@ -199,7 +200,8 @@ void PlayerController::Initialize() {
     if (currentSkinType == SkinType::Special && specialParticle) {
         specialParticle->startColor = {body.r, body.g + 0.118f, body.b, 1.f - (body.g + 0.118f - 0.4f)};
         specialParticle->gameObject->SetActive(true);
-        specialParticle->Play();
+        // The skin's sparkle is only seen: an undrawn scene does not simulate it.
+        if (scene().render.looksShown) specialParticle->Play();
         if (specialSpriteMask) specialSpriteMask->enabled = true;
     } else if (currentSkinType == SkinType::Premium && premiumParticle) {
         premiumParticleTimer = 2.f;
@@ -210,7 +212,7 @@ void PlayerController::Initialize() {
     }
     // 10.
     if (name.empty() || name == " " || name == "   ") {
-        if (infoCanvas) ShowInfoCanvas(false);
+        if (infoCanvas) looks_.ShowInfoCanvas(false);
         isInfoCanvasEnabled = false;
     }
     // 11.
@@ -229,10 +231,6 @@ void PlayerController::Initialize() {
     }
 }
 
-void PlayerController::SetBodyColor(Color c) {
-    if (playerBodyRenderer) playerBodyRenderer->color = c;
-}
-
 // ---------------------------------------------------------------- frame update
 
 void PlayerController::UpdateMe() {
@@ -241,23 +239,20 @@ void PlayerController::UpdateMe() {
     CheckCharacterType();
     CheckPlayerType();
     CheckPlayerSize();
-    CheckSkinType();
-    if (IsBR()) CheckBattleRoyaleSafe();
-    else CheckCrown();
-    if (IsBR() && !isBattleRoyaleSafe) {
-        if (unSafeAreaTimer > 0.f) unSafeAreaTimer -= dt;
-        else unSafeAreaTimer = 0.f;
-    }
+    looks_.CheckSkinType();
+    if (IsBR()) zone_.CheckBattleRoyaleSafe();
+    else looks_.CheckCrown();
+    if (IsBR()) zone_.Tick(dt);
 }
 
 void PlayerController::CheckCharacterType() {
     if (currentCharacterType == CharacterType::Ghost) {
-        CheckGhostTimer();
+        abilities_.CheckGhostTimer();
         return;
     }
-    CheckEyePosition();
-    if (!isCanBoost) CheckBoostTimer();
-    if (!isCanThrowBomb) CheckBombTimer();
+    looks_.CheckEyePosition();
+    if (!isCanBoost) abilities_.CheckBoostTimer();
+    if (!isCanThrowBomb) abilities_.CheckBombTimer();
 }
 
 void PlayerController::CheckPlayerType() {
@@ -280,8 +275,8 @@ void PlayerController::CheckPlayerType() {
                 }
             }
         }
-        CheckRendererVisible();
-        CheckInfoCanvasVisible();
+        looks_.CheckRendererVisible();
+        looks_.CheckInfoCanvasVisible();
     } else {
         timeAlive += dt;
         currentBreakTime += dt;
@@ -388,7 +383,7 @@ void PlayerController::CheckInfo() {
         currentMovementSpeed = startMovementSpeed + static_cast<float>(currentMass) * (-0.021f);
         if (currentMovementSpeed < minMovementSpeed) currentMovementSpeed = minMovementSpeed;
     }
-    if (infoCanvas && infoCanvas->gameObject->activeSelf()) CheckInfoCanvas();
+    if (infoCanvas && infoCanvas->gameObject->activeSelf()) looks_.CheckInfoCanvas();
     GameManager& gm = GM();
     if (playerType == PlayerType::AI) {
         bool br = IsBR();
@@ -415,49 +410,6 @@ void PlayerController::CheckCameraSize() {
     float step = std::fabs(static_cast<float>(currentMass) - characterTransform->localScale.x * sizeMultiplier) /
                  divisor * 0.15f * scene().time.deltaTime();
     cam->orthographicSize = Mathf::MoveTowards(cam->orthographicSize, target, step);
-}
-
-void PlayerController::CheckInfoCanvas() {
-    if (!infoCanvas) return;
-    float m = static_cast<float>(std::min(currentMass, maxMass));
-    infoCanvas->localPosition.y = static_cast<float>(Mathf::IntPart(4.5f + m * 0.011f));
-    float c = 0.006f + m * 0.00001f;
-    infoCanvas->localScale = {c, c, c};
-}
-
-void PlayerController::CheckInfoCanvasVisible() {
-    if (!infoCanvas) return;
-    bool shown = InfoCanvasShown();
-    if (isRendererVisible && isInfoCanvasEnabled) {
-        if (!shown) {
-            ShowInfoCanvas(true);
-            CheckInfoCanvas();
-        }
-    } else if (shown) {
-        ShowInfoCanvas(false);
-    }
-}
-
-bool PlayerController::InfoCanvasShown() {
-    if (!labelMemo_.known) {
-        labelMemo_.shown = infoCanvas->gameObject->activeSelf();
-        labelMemo_.known = true;
-    }
-    return labelMemo_.shown;
-}
-
-void PlayerController::ShowInfoCanvas(bool shown) {
-    infoCanvas->gameObject->SetActive(shown);
-    labelMemo_.shown = shown;
-    labelMemo_.known = true;
-}
-
-void PlayerController::CheckRendererVisible() {
-    Camera* cam = GM().mainCamera;
-    float radius = 4.f * characterTransform->localScale.x + 1.f;
-    isRendererVisible = cam && cam->IsVisible(transform()->position().xy(), radius);
-    if (playerBodyRenderer) playerBodyRenderer->isVisible = isRendererVisible;
-    if (rb && rb->interpolate != isRendererVisible) rb->interpolate = isRendererVisible;
 }
 
 // ---------------------------------------------------------------- eating, combat and death
@@ -666,19 +618,6 @@ void PlayerController::PlayDeathParticle() {
     deathParticle->gameObject->SetActive(true);
 }
 
-void PlayerController::CheckCrown() {
-    const bool circle = currentCharacterType == CharacterType::Circle;
-    // The leader in circle form wears the crown in the thorn's place.
-    const bool crown = isFirst && circle;
-    const bool thorn = !crown && circle;
-    // The crown does not turn with the body, but it grows with it.
-    if (crown && crownRenderer) crownRenderer->transform()->parent()->localScale = characterTransform->localScale;
-    if (crownMemo_.set && crownMemo_.crown == crown && crownMemo_.thorn == thorn) return;
-    if (crownRenderer) crownRenderer->enabled = crown;
-    if (thornRenderer) thornRenderer->enabled = thorn;
-    crownMemo_ = {crown, thorn, true};
-}
-
 void PlayerController::CheckFoodMeshVisible() {
     if (!FarmManager::instance) return;
     const float m = static_cast<float>(currentMass);
@@ -699,85 +638,12 @@ void PlayerController::CheckFoodMeshVisible() {
     }
 }
 
-// ---------------------------------------------------------------- abilities
-
-void PlayerController::Boost() {
-    GameManager& gm = GM();
-    if (playerType == PlayerType::AI && gm.isFreezeAI) return;
-    if (!isCanBoost || currentCharacterType == CharacterType::Ghost) return;
-    isCanBoost = false;
-    boostTimer = 2.5f;
-    Vector3 v{};
-    if (playerType == PlayerType::Player) {
-        v = gm.playerInput.Direction();
-    } else if (aiController) {
-        v = aiController->IsAttacking() ? aiController->moveVector : aiController->moveVector * -1.f;
-    }
-    if (v == Vector3::zero()) v = {Random::Range(-1.f, 1.f), 0.f, Random::Range(-1.f, 1.f)};
-    float theta = GetAngle2DFloat(v) * Mathf::Deg2Rad;
-    if (rb) rb->AddImpulse(Vector3{std::cos(theta), std::sin(theta), 0.f} * static_cast<float>(boostSpeed));
-    EatFood(-Mathf::IntPart(static_cast<float>(currentMass) * 0.05f));
-    CheckPlayerSize();
-    MatchListener::Get().OnBoost(*this);
-    if (thisTrailRenderer) {
-        thisTrailRenderer->Clear();
-        thisTrailRenderer->startWidth = characterTransform->localScale.x * 8.f;
-        thisTrailRenderer->emitting = true;
-        Invoke("DisableTrail", 3.f * thisTrailRenderer->time);
-    }
-}
-
-void PlayerController::DisableTrail() {
-    if (thisTrailRenderer) thisTrailRenderer->emitting = false;
-}
-
-void PlayerController::CheckBoostSpeed() {
-    // Single precision, the 0.06 term added first: the rounding is part of the rule.
-    float m = static_cast<float>(std::min(currentMass, maxMass));
-    volatile float a = 100.f + m * 0.06f;
-    volatile float b = a + m * (-0.04f);
-    boostSpeed = Mathf::IntPart(b);
-}
-
-void PlayerController::CheckBoostTimer() {
-    if (boostTimer > 0.f) {
-        boostTimer -= scene().time.deltaTime();
-        if (playerType == PlayerType::Player) MatchEvents::Get().OnAbilityCooldown(MatchEvents::Ability::Boost, boostTimer);
-    } else {
-        isCanBoost = true;
-        boostTimer = 0.f;
-    }
-}
-
-void PlayerController::CheckBombTimer() {
-    if (bombTimer > 0.f) {
-        bombTimer -= scene().time.deltaTime();
-        if (playerType == PlayerType::Player) MatchEvents::Get().OnAbilityCooldown(MatchEvents::Ability::Bomb, bombTimer);
-    } else {
-        isCanThrowBomb = true;
-        bombTimer = 0.f;
-    }
-}
-
-void PlayerController::ThrowBomb() {
-    if (!isCanThrowBomb || currentCharacterType == CharacterType::Ghost) return;
-    if (myBomb) {
-        myBomb->player = this;
-        myBomb->transform()->SetParent(GM().bombsParent, true);
-        myBomb->gameObject->SetActive(true);
-    }
-    isCanThrowBomb = false;
-    bombTimer = 5.f;
-    bombCount -= 1;
-    MatchListener::Get().OnBombThrown(*this);
-}
+// ---------------------------------------------------------------- form and break time
 
 void PlayerController::ChangeCharacterType(CharacterType type) {
     Transform* eye = eyeRenderer ? eyeRenderer->transform() : nullptr;
     // Both forms place the eye and show or hide the thorn themselves.
-    faceMemo_.settled = false;
-    crownMemo_.set = false;
-    maskHasBodyShape_ = false;
+    looks_.FormChanged();
     if (type == CharacterType::Ghost) {
         if (playerBodyAnimator) playerBodyAnimator->enabled = false;
         currentCharacterType = CharacterType::Ghost;
@@ -794,7 +660,7 @@ void PlayerController::ChangeCharacterType(CharacterType type) {
         ghostTimer = ghostTime;
         if (thornRenderer) thornRenderer->enabled = false;
         if (teethsTransform) teethsTransform->gameObject->SetActive(false);
-        if (infoCanvas && infoCanvas->gameObject->activeSelf()) CheckInfoCanvas();
+        if (infoCanvas && infoCanvas->gameObject->activeSelf()) looks_.CheckInfoCanvas();
         if (currentSkinType == SkinType::Premium && premiumParticle) {
             premiumParticle->material = GM().ghostPremiumSkinMaterial;
         } else if (currentSkinType == SkinType::Special && specialParticle) {
@@ -803,7 +669,7 @@ void PlayerController::ChangeCharacterType(CharacterType type) {
             specialParticle->randomStartRotation = false;
             specialParticle->rotationOverLifetime = false;
             specialParticle->Stop();
-            specialParticle->Play();
+            if (scene().render.looksShown) specialParticle->Play();
         }
         MatchListener::Get().OnGhostForm(*this);
     } else if (type == CharacterType::Circle) {
@@ -827,188 +693,22 @@ void PlayerController::ChangeCharacterType(CharacterType type) {
             specialParticle->randomStartRotation = true;  // each particle between 0 and 2 pi
             specialParticle->rotationOverLifetime = true;
             specialParticle->Stop();
-            specialParticle->Play();
+            if (scene().render.looksShown) specialParticle->Play();
         }
     }
 }
-
-void PlayerController::CheckGhostTimer() {
-    float dt = scene().time.deltaTime();
-    if (ghostTimer > 0.f) {
-        ghostTimer -= dt;
-        if (ghostTimer < minGhostTime && !isGhostEndAnim) {
-            isGhostEndAnim = true;
-            StartCoroutine(GhostEndAnimation());
-        }
-    } else {
-        ghostTimer = 0.f;
-        ChangeCharacterType(CharacterType::Circle);
-    }
-    if (absorbTimer > 0.f) absorbTimer -= dt;
-    else absorbTimer = 0.f;
-    if (slowMoveTimer > 0.f) {
-        slowMoveTimer -= dt;
-    } else {
-        isSlowMove = false;
-        slowMoveTimer = 0.f;
-    }
-}
-
-Sequence PlayerController::GhostEndAnimation() {
-    do {
-        MatchListener::Get().OnGhostBlink(*this);
-        co_await WaitSeconds{0.12f};
-        SetBodyColor(shieldColor);
-        co_await WaitSeconds{0.12f};
-        SetBodyColor(currentColor);
-    } while (isGhostEndAnim);
-}
-
-void PlayerController::SetShield(float pShieldTime) {
-    isHaveShield = true;
-    MatchListener::Get().OnShield(*this);
-    StartCoroutine(ShieldAnimation());
-    Invoke("ShieldOff", pShieldTime);
-}
-
-Sequence PlayerController::ShieldAnimation() {
-    if (playerType == PlayerType::AI) co_return;  // bots do not blink
-    do {
-        co_await WaitSeconds{0.12f};
-        // The blink turns the body toward the shield colour by that colour's alpha; the body stays
-        // opaque, so nothing behind it (its own trail) shows through.
-        const float k = shieldColor.a;
-        SetBodyColor({currentColor.r + (shieldColor.r - currentColor.r) * k, currentColor.g + (shieldColor.g - currentColor.g) * k,
-                      currentColor.b + (shieldColor.b - currentColor.b) * k, currentColor.a});
-        co_await WaitSeconds{0.12f};
-        SetBodyColor(currentColor);
-    } while (isHaveShield);
-}
-
-void PlayerController::ShieldOff() { isHaveShield = false; }
 
 void PlayerController::CheckBreakTime() {
     GameManager& gm = GM();
     gm.breakTime.Check(gm, currentBreakTime);
 }
 
-void PlayerController::CheckBattleRoyaleSafe() {
-    if (isBattleRoyaleSafe || unSafeAreaTimer != 0.f) return;
-    if (currentUnSafeAreaCount >= maxUnSafeAreaCount) {
-        TakingDamage(nullptr);
-        return;
-    }
-    EatFood(-Mathf::IntPart(static_cast<float>(currentMass) * 0.3f));
-    unSafeAreaTimer = 0.5f;
-    currentUnSafeAreaCount += 1;
-}
+// ---------------------------------------------------------------- abilities, zone and looks (their components)
 
-void PlayerController::BattleRoyaleAIChangePositionUnSafeArea() {
-    if (playerType == PlayerType::AI && aiController && !aiController->isChangePositionAI && aiController->IsPatrolling())
-        aiController->patrolState->randomMovementVector = aiController->patrolState->randomMovementVector * -1.f;
-}
-
-// ---------------------------------------------------------------- looks
-
-bool PlayerController::FacesRightNearUpright(const Transform& body) {
-    const float a = body.localEulerAngles().z;
-    return (a >= -1.f && a <= 91.f) || (a >= 269.f && a <= 361.f);
-}
-
-void PlayerController::CheckEyePosition() {
-    // Heading into the right half the face sits as drawn; into the left half it is mirrored top
-    // to bottom, so a cell never shows its face, thorn or teeth upside down. The eye slides to
-    // its mirrored place; the thorn jumps.
-    // The heading's angle decides only near straight up or down: elsewhere the sign of the turned
-    // x axis does, without the arc tangent (the margins are far wider than its rounding). Both
-    // tests are made without branching on them: which side a cell faces is as good as random
-    // from one cell to the next.
-    FaceMemo& f = faceMemo_;
-    const Vector3 ax = characterTransform->localRotation * Vector3{1.f, 0.f, 0.f};
-    bool right = ax.x > 0.f;
-    const bool left = (ax.x < 0.f) & (std::fabs(ax.y) < -50.f * ax.x);  // within about 89 degrees of straight left
-    if (!(right | left)) right = FacesRightNearUpright(*characterTransform);
-    if (f.settled && f.settledRight == right && SameBits(f.eyeY, startEyeYPosition) &&
-        SameBits(f.thornY, startThornYPosition))
-        return;
-    // Upright (0, 0, 0) or mirrored (180, 0, 0) in Euler angles: two turns, made once.
-    static const Quaternion upright = Quaternion::Euler(0.f, 0.f, 0.f), mirrored = Quaternion::Euler(180.f, 0.f, 0.f);
-    const Quaternion turn = right ? upright : mirrored;
-    bool eyeInPlace = true;
-    if (eyeRenderer) {
-        Transform* eye = eyeRenderer->transform();
-        Vector3 p = eye->localPosition;
-        Vector3 target{p.x, right ? startEyeYPosition : -startEyeYPosition, 0.f};
-        eye->localPosition = Vector3::MoveTowards(p, target, 50.f * scene().time.deltaTime());
-        eye->localRotation = turn;
-        eyeInPlace = SameBits(eye->localPosition, target);
-    }
-    if (thornRenderer) {
-        Transform* thorn = thornRenderer->transform();
-        thorn->localPosition = {thorn->localPosition.x, right ? startThornYPosition : -startThornYPosition, 0.f};
-        thorn->localRotation = turn;
-    }
-    if (teethsTransform) teethsTransform->localRotation = turn;
-    f.settled = eyeInPlace;
-    f.settledRight = right;
-    f.eyeY = startEyeYPosition;
-    f.thornY = startThornYPosition;
-}
-
-void PlayerController::CheckSkinType() {
-    switch (currentSkinType) {
-        case SkinType::Moving: CheckEyeAnimTimer(); break;
-        case SkinType::Premium: CheckPremiumParticleTimer(); break;
-        case SkinType::Special:
-            // The effect stays clipped to whichever body shape the cell has now.
-            if (specialSpriteMask && playerBodyRenderer && !maskHasBodyShape_) {
-                specialSpriteMask->sprite = playerBodyRenderer->sprite;
-                maskHasBodyShape_ = true;
-            }
-            break;
-        default: break;
-    }
-}
-
-void PlayerController::CheckEyeAnimTimer() {
-    // The next second's wait runs while the blink plays.
-    if (eyeAnimTimer > 0.f) {
-        eyeAnimTimer -= scene().time.deltaTime();
-    } else {
-        eyeAnimTimer = 1.f;
-        if (eyeRenderer) StartCoroutine(EyeAnimation());
-    }
-}
-
-void PlayerController::CheckPremiumParticleTimer() {
-    if (premiumParticleTimer > 0.f) {
-        premiumParticleTimer -= scene().time.deltaTime();
-    } else {
-        premiumParticleTimer = 3.f;
-        if (premiumParticle) premiumParticle->Play();
-    }
-}
-
-Sequence PlayerController::EyeAnimation() {
-    // A blink: the eye squashes to a line and opens again, each half in about 0.12 s.
-    Transform* eye = eyeRenderer->transform();
-    const Vector3 open{eye->localScale.x, startEyeYScale, eye->localScale.z};
-    Vector3 target{eye->localScale.x, 0.f, eye->localScale.z};
-    for (int half = 0; half < 2; ++half) {
-        float t = 0.f;
-        while (t < 1.f) {
-            eye->localScale = Vector3::Lerp(eye->localScale, target, t);
-            t += scene().time.deltaTime() * 8.5f;
-            co_await NextFrame{};
-        }
-        target = open;
-    }
-}
-
-void PlayerController::ChangeNickNameText() {
-    if (nickNameText) nickNameText->text = name;
-}
-
-void PlayerController::ChangeNickNameFont(const std::string& pNewFont) {
-    if (nickNameText && nickNameText->font != pNewFont) nickNameText->font = pNewFont;
-}
+void PlayerController::Boost() { abilities_.Boost(); }
+void PlayerController::ThrowBomb() { abilities_.ThrowBomb(); }
+void PlayerController::SetShield(float pShieldTime) { abilities_.SetShield(pShieldTime); }
+void PlayerController::CheckBoostSpeed() { abilities_.CheckBoostSpeed(); }
+void PlayerController::BattleRoyaleAIChangePositionUnSafeArea() { zone_.BattleRoyaleAIChangePositionUnSafeArea(); }
+void PlayerController::ChangeNickNameFont(const std::string& pNewFont) { looks_.ChangeNickNameFont(pNewFont); }
+void PlayerController::ChangeNickNameText() { looks_.ChangeNickNameText(); }

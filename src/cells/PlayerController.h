@@ -1,4 +1,7 @@
 #pragma once
+#include "cells/CellAbilities.h"
+#include "cells/CellLooks.h"
+#include "cells/CellZone.h"
 #include "match/GameEnums.h"
 #include "platform/Color.h"
 #include "platform/Component.h"
@@ -25,8 +28,10 @@ class TrailRenderer;
 class Transform;
 class XpFood;
 
-// One cell of the arena, the local player's or a bot's: movement, mass and size, eating and death,
-// abilities and looks. Driven once per frame by UpdateManager (no frame callback of its own).
+// One cell of the arena, the local player's or a bot's: movement, mass and size, eating and death.
+// Its abilities, its looks and its dealings with the battle royale's zone are components it owns
+// (CellAbilities, CellLooks, CellZone), which work on its fields. Driven once per frame by
+// UpdateManager (no frame callback of its own).
 class PlayerController final : public Component {
 public:
     explicit PlayerController(GameObject* owner);
@@ -170,28 +175,6 @@ private:
         float t = 0.f;
         bool set = false;
     };
-    // The face (eye, thorn, teeth) shows on the heading's side. Once the eye has slid all the
-    // way, a frame on the same side would only write back what is there, so it is skipped until
-    // the side, a resting height or the parts' places (a change of form) change.
-    struct FaceMemo {
-        bool settled = false;  // eye, thorn and teeth stand exactly as placed for settledRight
-        bool settledRight = true;
-        float eyeY = 0.f, thornY = 0.f;  // the resting heights they stand at
-    };
-    // What the crown and thorn were last set to; nothing but this class shows or hides them.
-    struct CrownMemo {
-        bool crown = false, thorn = false;
-        bool set = false;
-    };
-    // Whether the name label is shown, as this class (the only one that shows or hides it) last
-    // set it; unknown until first read.
-    struct LabelMemo {
-        bool shown = false;
-        bool known = false;
-    };
-    // Whether the special effect's mask has the body's shape; the body changes shape only with
-    // its form (ChangeCharacterType), so the mask is copied again only after that.
-    bool maskHasBodyShape_ = false;
     // A body grown to its size mostly stays on one scale (the last step rounds to nothing): the
     // step is kept with its inputs (mass, limits, scale, frame time) and reused while they are the same.
     struct SizeMemo {
@@ -203,42 +186,23 @@ private:
     SizeMemo sizeMemo_;
     HeadingMemo headingMemo_;
     TurnMemo turnMemo_;
-    FaceMemo faceMemo_;
-    CrownMemo crownMemo_;
-    LabelMemo labelMemo_;
+    friend class CellAbilities;
+    friend class CellLooks;
+    friend class CellZone;
+    CellAbilities abilities_;
+    CellLooks looks_;
+    CellZone zone_;
     const HeadingMemo& HeadingFor(Vector3 inputVector);
-    bool InfoCanvasShown();
-    void ShowInfoCanvas(bool shown);
     Quaternion TurnStep(const Quaternion& from, const Quaternion& to, float t);
     void CheckCharacterType();
     void CheckPlayerType();
     void CheckPlayerSize();
     void CheckCameraSize();
-    void CheckInfoCanvas();
-    void CheckInfoCanvasVisible();
-    void CheckRendererVisible();
     void OnDeath(int32_t lastScore, int32_t lastMass);
     void Death(int32_t lastScore, int32_t lastMass);
     void PlayDeathParticle();
     void AiSpawnAgain();
-    void CheckCrown();
     void CheckFoodMeshVisible();
-    void CheckBoostTimer();
-    void CheckBombTimer();
-    void DisableTrail();
-    void CheckGhostTimer();
-    Sequence GhostEndAnimation();
-    Sequence ShieldAnimation();
-    void ShieldOff();
     void CheckBreakTime();
-    void CheckBattleRoyaleSafe();
-    void CheckEyePosition();
-    // The side of a heading within a degree of straight up or down, by its angle.
-    static bool FacesRightNearUpright(const Transform& body);
-    void CheckSkinType();
-    void CheckEyeAnimTimer();
-    void CheckPremiumParticleTimer();
-    Sequence EyeAnimation();
-    void SetBodyColor(Color c);
     Vector2 SpawnPoint();
 };

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/Component.h"
+#include "platform/UpdateEntry.h"
 
 // A looping body animation: a gentle squash and stretch of its object while enabled.
 class Animator : public Component {
@@ -11,4 +12,5 @@ public:
     void Update() override;
 private:
     float phase_ = 0.f;
+    UpdateEntry entry_;  // in the scene's update list
 };

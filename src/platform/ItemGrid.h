@@ -19,17 +19,20 @@ class Collider2D;
 class ItemGrid {
 public:
     struct Item {
+        // What a query's walk along a cell's list reads comes first, so that it mostly takes one
+        // cache line of each item it passes.
+        b2AABB box;         // bounds of all its shapes while placed
+        int32_t next = -1;  // the cell's list; also chains free slots
+        int32_t cell = -1;  // its grid cell; -1 while it is not placed (hidden or switched off)
         Collider2D* collider = nullptr;
         b2Transform xf;     // pose while placed
-        b2AABB box;         // bounds of all its shapes while placed
         // A single circle (most items) is also kept as its world centre and radius, so that the
         // common circle-on-circle test reads nothing else; -1 for any other shape.
         b2Vec2 center;
         float radius = -1.f;
         int32_t layer = 0;  // read when placed
-        int32_t cell = -1;  // its grid cell; -1 while it is not placed (hidden or switched off)
-        int32_t prev = -1, next = -1;  // the cell's list; `next` also chains free slots
-        bool outside = false;          // its centre lay outside the grid when it was placed
+        int32_t prev = -1;
+        bool outside = false;  // its centre lay outside the grid when it was placed
     };
 
     ItemGrid();

@@ -383,11 +383,27 @@ void PhysicsWorld::Queue(EventKind k, Collider2D* a, Collider2D* b) {
     events_.push_back({k, a, b});
 }
 
+template <class F>
+void PhysicsWorld::PrefetchedBodies(F&& f) {
+    // A pose copy waits on memory (the body component, its object, Box2D's body, each somewhere
+    // else for each cell): the bodies a few places ahead are fetched while this one is copied.
+    const size_t n = bodies_.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (i + 4 < n) __builtin_prefetch(bodies_[i + 4]);
+        if (i + 2 < n) {
+            const Rigidbody2D* ahead = bodies_[i + 2];
+            __builtin_prefetch(&ahead->gameObject->transform);
+            if (ahead->body_) __builtin_prefetch(ahead->body_);
+        }
+        f(bodies_[i]);
+    }
+}
+
 void PhysicsWorld::Step(float dt) {
     indexed_ = false;  // everything moves: the circle-query index is built again after the step
     if (!fresh_.empty()) AdoptFresh();
     // Only what is shown is looked at: the lists keep themselves as objects are shown and hidden.
-    for (Rigidbody2D* rb : bodies_) rb->PushPose();
+    PrefetchedBodies([](Rigidbody2D* rb) { rb->PushPose(); });
     for (Collider2D* c : movers_) {
         if (c->hasOwnBody()) { c->SyncPose(); c->SyncScale(); }
         else c->SyncScale();
@@ -396,7 +412,7 @@ void PhysicsWorld::Step(float dt) {
     ProbeItems();
     world_->Step(dt, settings_.velocityIterations, settings_.positionIterations);
     ++steps_;
-    for (Rigidbody2D* rb : bodies_) rb->PullPose();
+    PrefetchedBodies([](Rigidbody2D* rb) { rb->PullPose(); });
     // "Stay" every step for every touching solid pair, and for the triggers that want it.
     for (b2Contact* c = world_->GetContactList(); c; c = c->GetNext()) {
         if (!c->IsTouching() || !c->IsEnabled()) continue;

@@ -125,6 +125,8 @@ private:
         const b2Shape* shape(uint32_t k) const { return k == 0 ? first : shapes[k]; }
     };
     std::vector<Prober> probers_;
+    template <class F>
+    void PrefetchedBodies(F&& f);
     std::vector<Collider2D*> fresh_, adopting_;  // colliders not yet stepped
     ItemGrid items_;
     std::vector<Pair> pairs_, nextPairs_;

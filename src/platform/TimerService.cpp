@@ -15,6 +15,44 @@ void TimerService::Push(const Due& d) {
     std::push_heap(heap_.begin(), heap_.end(), Later{});
 }
 
+void TimerService::Rearm(const Due& d, float rate) {
+    for (size_t i = 0; i < queueCount_; ++i) {
+        RateQueue& q = queues_[i];
+        if (q.rate != rate) continue;
+        // Reclaim the fired front part once it is most of the buffer: no allocation in steady play.
+        if (q.head > 64 && q.head * 2 > q.items.size()) {
+            q.items.erase(q.items.begin(), q.items.begin() + static_cast<std::ptrdiff_t>(q.head));
+            q.head = 0;
+        }
+        q.items.push_back(d);
+        return;
+    }
+    if (queueCount_ < kRateQueues) {
+        RateQueue& q = queues_[queueCount_++];
+        q.rate = rate;
+        q.items.clear();
+        q.items.reserve(1024);
+        q.head = 0;
+        q.items.push_back(d);
+        return;
+    }
+    Push(d);
+}
+
+int TimerService::NextQueue() const {
+    int best = -1;
+    const Due* next = heap_.empty() ? nullptr : &heap_.front();
+    for (size_t i = 0; i < queueCount_; ++i) {
+        const RateQueue& q = queues_[i];
+        if (q.empty()) continue;
+        if (!next || Later{}(*next, q.front())) {
+            next = &q.front();
+            best = static_cast<int>(i);
+        }
+    }
+    return best;
+}
+
 void TimerService::Add(Component* owner, int method, float delay, float rate, bool repeating) {
     if (delay < 0.f) delay = 0.f;
     int32_t slot = free_;
@@ -75,11 +113,22 @@ void TimerService::DropStale() {
 void TimerService::Tick() {
     const double now = time_.time() + 1e-9;
     ticking_ = true;
-    // Fire one due timer at a time: a fired method may add or cancel timers.
-    while (!heap_.empty() && heap_.front().due <= now) {
-        std::pop_heap(heap_.begin(), heap_.end(), Later{});
-        Due d = heap_.back();
-        heap_.pop_back();
+    // Fire one due timer at a time, earliest of the heap and the queues: a fired method may add or
+    // cancel timers.
+    for (;;) {
+        const int qi = NextQueue();
+        Due d;
+        if (qi >= 0) {
+            RateQueue& q = queues_[static_cast<size_t>(qi)];
+            if (q.front().due > now) break;
+            d = q.front();
+            ++q.head;
+        } else {
+            if (heap_.empty() || heap_.front().due > now) break;
+            std::pop_heap(heap_.begin(), heap_.end(), Later{});
+            d = heap_.back();
+            heap_.pop_back();
+        }
         if (!Current(d)) continue;  // cancelled since it was set
         Timer& t = timers_[d.slot];
         Component* owner = t.owner;
@@ -87,13 +136,10 @@ void TimerService::Tick() {
         if (t.repeating && t.rate > 0.f) {
             d.due += t.rate;
             d.seq = t.seq = nextSeq_++;
-            Push(d);
+            Rearm(d, t.rate);
         } else {
             Free(d.slot);
         }
-        // The next timer's slot is fetched from memory while this one's method runs (a roster's
-        // slots are read in no order, and each was a wait of its own).
-        if (!heap_.empty()) __builtin_prefetch(&timers_[static_cast<size_t>(heap_.front().slot)]);
         owner->CallMethod(method);
     }
     ticking_ = false;

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -9,7 +10,10 @@ class Time;
 // Timers by name: call a component's registered method once after t seconds, or first after t and
 // then every r seconds. Pending calls of one name stack; they fire even while the owner is hidden.
 // Due calls wait in a binary heap ordered by (due time, scheduling order); a cancelled call stays
-// in the heap until it surfaces and is skipped, so cancelling never searches the heap.
+// in the heap until it surfaces and is skipped, so cancelling never searches the heap. A repeating
+// timer, once it has fired, waits in a queue of the timers of its rate instead: they are set again
+// in the order they fire, each one rate later, so such a queue is already in firing order and
+// costs nothing to keep (a roster of bots has a few rates and thousands of such timers).
 class TimerService {
 public:
     explicit TimerService(Time& time);
@@ -44,14 +48,29 @@ private:
     struct Later {
         bool operator()(const Due& a, const Due& b) const { return a.due > b.due || (a.due == b.due && a.seq > b.seq); }
     };
+    // The repeating timers of one rate, in firing order, from `head` on.
+    struct RateQueue {
+        float rate = 0.f;
+        std::vector<Due> items;
+        size_t head = 0;
+        bool empty() const { return head == items.size(); }
+        const Due& front() const { return items[head]; }
+    };
+    static constexpr size_t kRateQueues = 8;
     bool Current(const Due& d) const { return timers_[d.slot].live && timers_[d.slot].seq == d.seq; }
     void Push(const Due& d);
+    // Sets a fired repeating timer again, in its rate's queue (the heap when all queues are taken).
+    void Rearm(const Due& d, float rate);
+    // The queue whose front fires next, or -1 when the heap's does (or nothing waits).
+    int NextQueue() const;
     void Free(int32_t slot);
     void DropStale();
 
     Time& time_;
     std::vector<Timer> timers_;
     std::vector<Due> heap_;
+    std::array<RateQueue, kRateQueues> queues_;
+    size_t queueCount_ = 0;
     std::vector<Due> held_;  // set while timers fire: they wait for the next frame even when due at once
     int32_t free_ = -1;
     size_t live_ = 0;

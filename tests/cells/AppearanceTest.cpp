@@ -4,6 +4,7 @@
 #include "platform/ColorPrefs.h"
 #include "platform/GameObject.h"
 #include "platform/ParticleSystem.h"
+#include "platform/Scene.h"
 #include "platform/SpriteMask.h"
 #include "platform/SpriteRenderer.h"
 #include "platform/TextMesh.h"
@@ -309,4 +310,36 @@ TEST_F(AppearanceTest, TheLeadersCrownSitsOnTheBodysTopEdgeClearOfEveryFace) {
     }
     SDL_DestroyRenderer(sdl);
     SDL_FreeSurface(surface);
+}
+
+TEST_F(AppearanceTest, AnUndrawnSceneLeavesOutOnlyLooksAndPlaysTheSameMatch) {
+    // The same seed with and without anything drawing the scene: the match (every cell, item and
+    // count of the report) is the same, while no face of the undrawn one ever turned to a leftward
+    // heading (only the face's own update mirrors it there).
+    auto play = [this](bool drawn, int& facesPlaced) {
+        PlayerPrefs::Close();
+        const auto prefs = tmp / (drawn ? "prefsDrawn" : "prefsUndrawn");
+        std::filesystem::create_directories(prefs);
+        EXPECT_TRUE(PlayerPrefs::Open(prefs.string()));
+        PlayerPrefs::SetString("LastPlayedTime", WallClock::ToText(WallClock::Now()));
+        Build(5);
+        world->scene->render.looksShown = drawn;
+        StartMatch(GameMode::FFA);
+        const int frames = 20 * 60;
+        Frames(frames);
+        facesPlaced = 0;
+        for (PlayerController* p : gm().playerList)
+            if (p->eyeRenderer->transform()->localPosition.y == -2.6f) ++facesPlaced;
+        nlohmann::json r = RunReport::Build(*world, 5, frames, 0.0);
+        r.erase("wallSeconds");
+        r.erase("framesPerWallSecond");
+        world.reset();
+        return r.dump();
+    };
+    int drawnFaces = 0, undrawnFaces = 0;
+    const std::string drawn = play(true, drawnFaces);
+    const std::string undrawn = play(false, undrawnFaces);
+    EXPECT_EQ(drawn, undrawn);
+    EXPECT_GT(drawnFaces, 5);
+    EXPECT_EQ(undrawnFaces, 0);
 }

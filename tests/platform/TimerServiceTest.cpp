@@ -321,3 +321,63 @@ TEST(TimerService, ManyTimersDueTogetherFireInTheOrderTheyWereSet) {
     EXPECT_EQ(fired, secondWave);
     EXPECT_EQ(s.timers.Count(), repeats.size());
 }
+
+TEST(TimerService, RepeatingTimersOfSeveralRatesFireInDueOrderThroughStartsAndCancels) {
+    // Repeating timers of a few rates (as a roster of bots has), one-shots among them, and timers
+    // cancelled and started again between frames: every frame's calls come in the order of their
+    // due times, ties in the order they were set, as a plain list of pending calls says.
+    struct Pending { double due; uint64_t seq; int counter; std::string name; float rate; };
+    Scene s;
+    constexpr int kCounters = 60;
+    const float rates[] = {0.1f, 0.15f, 0.25f};
+    std::vector<Counter*> counters;
+    using Call = std::pair<int, std::string>;
+    std::vector<Call> fired, expected;
+    std::vector<Pending> model;
+    uint64_t seq = 0;
+    for (int i = 0; i < kCounters; ++i) {
+        Counter* c = MakeCounter(s, "cell");
+        for (const char* n : {"A", "B", "C"}) c->extra[n] = [&fired, i, n] { fired.emplace_back(i, n); };
+        counters.push_back(c);
+    }
+    std::mt19937 rng(7u);
+    auto start = [&](int i, const char* name, bool repeating) {
+        const float delay = static_cast<float>(rng() % 40) / 100.f;
+        const float rate = repeating ? rates[rng() % 3] : 0.f;
+        if (repeating) counters[i]->InvokeRepeating(name, delay, rate);
+        else counters[i]->Invoke(name, delay);
+        model.push_back({s.time.time() + delay, seq++, i, name, rate});
+    };
+    for (int i = 0; i < kCounters; ++i) {
+        start(i, "A", true);
+        if (i % 2 == 0) start(i, "B", true);
+    }
+    for (int frame = 0; frame < 180; ++frame) {
+        // Between frames: some timers stop, some start again, some one-shots are set.
+        if (frame % 7 == 3) {
+            const int i = static_cast<int>(rng() % kCounters);
+            const char* name = rng() % 2 ? "A" : "B";
+            counters[i]->CancelInvoke(name);
+            std::erase_if(model, [&](const Pending& p) { return p.counter == i && p.name == name; });
+            if (frame % 2) start(i, name, true);
+        }
+        if (frame % 5 == 0) start(static_cast<int>(rng() % kCounters), "C", false);
+        s.Frame(kFrame);
+        const double now = s.time.time() + 1e-9;
+        for (;;) {
+            auto next = std::min_element(model.begin(), model.end(), [](const Pending& a, const Pending& b) {
+                return a.due < b.due || (a.due == b.due && a.seq < b.seq);
+            });
+            if (next == model.end() || next->due > now) break;
+            expected.emplace_back(next->counter, next->name);
+            if (next->rate > 0.f) {
+                next->due += next->rate;
+                next->seq = seq++;
+            } else {
+                model.erase(next);
+            }
+        }
+        ASSERT_EQ(fired, expected) << "frame " << frame;
+    }
+    EXPECT_GT(expected.size(), 1500u);
+}
