@@ -1,4 +1,5 @@
 #include "platform/TextureCache.h"
+#include "platform/DrawCounter.h"
 #include "platform/Files.h"
 #include "platform/GameRoot.h"
 #include "platform/Log.h"
@@ -196,6 +197,7 @@ SDL_Texture* TextureCache::Rasterise(Asset& a, const std::string& name, int buck
         return nullptr;
     }
     SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, s);
+    if (counter_) counter_->Upload();
     w = s->w;
     h = s->h;
     SDL_FreeSurface(s);

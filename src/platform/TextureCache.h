@@ -24,8 +24,11 @@ struct SDL_Surface;
 // extension decides the decoder: a .png or .dat file is decoded only as PNG, an .svg file only as SVG,
 // after its header says it is one and declares at most kMaxImageSide pixels a side, so a file
 // of another kind or of a huge declared size is refused before any memory is spent on it.
+class DrawCounter;
 class TextureCache {
 public:
+    // Counts each texture made from pixels.
+    void SetDrawCounter(DrawCounter* c) { counter_ = c; }
     explicit TextureCache(SDL_Renderer* renderer, std::string assetRoot = DefaultAssetRoot());
     ~TextureCache();
     TextureCache(const TextureCache&) = delete;
@@ -113,4 +116,5 @@ private:
     std::unordered_map<std::string, Asset> assets_;
     LruCache<RasterKey, Raster, RasterHash> rasters_;
     int64_t rasterCount_ = 0;
+    DrawCounter* counter_ = nullptr;
 };

@@ -36,9 +36,14 @@ UiPainter::UiPainter(TextureCache& textures, FontCache& fonts, GeometryBatch& ba
 UiPainter::~UiPainter() {
     targets_.Clear();
     if (sceneTarget_) SDL_DestroyTexture(sceneTarget_);
+    for (SDL_Texture* t : retired_) SDL_DestroyTexture(t);
 }
 
-void UiPainter::BeginFrame() { targets_.BeginFrame(); }
+void UiPainter::BeginFrame() {
+    targets_.BeginFrame();
+    for (SDL_Texture* t : retired_) SDL_DestroyTexture(t);
+    retired_.clear();
+}
 
 void UiPainter::Draw(Canvas& canvas) {
     canvas_ = &canvas;
@@ -49,8 +54,7 @@ void UiPainter::Draw(Canvas& canvas) {
         for (auto& c : canvas.children()) DrawWidget(*c);
     // The scene views' picture is kept only while one is on screen (the tutorial is open).
     if (!sceneViewDrawn_ && sceneTarget_) {
-        batch_.Flush();
-        SDL_DestroyTexture(sceneTarget_);
+        retired_.push_back(sceneTarget_);
         sceneTarget_ = nullptr;
         sceneTargetW_ = sceneTargetH_ = 0;
     }
@@ -224,12 +228,8 @@ SDL_Texture* UiPainter::TargetFor(RenderTexture& rt) {
     }
     if (!rt.discarded()) return tex;
     // Draw the fresh picture into the target, then go back to the screen.
-    batch_.Flush();
-    SDL_Texture* screen = SDL_GetRenderTarget(r);
-    if (SDL_SetRenderTarget(r, tex) != 0) return tex;
-    SDL_Color clear = GeometryBatch::ToSdl(rt.clearColor);
-    SDL_SetRenderDrawColor(r, clear.r, clear.g, clear.b, clear.a);
-    SDL_RenderClear(r);
+    batch_.Target(tex, rt.width(), rt.height());
+    batch_.Clear(GeometryBatch::ToSdl(rt.clearColor));
     const float W = static_cast<float>(rt.width()), H = static_cast<float>(rt.height());
     for (const RenderTexture::Shape& s : rt.Redraw()) {
         // Whole pixels, so shapes that meet leave no seam between them.
@@ -245,8 +245,7 @@ SDL_Texture* UiPainter::TargetFor(RenderTexture& rt) {
         batch_.Use(sprite, SDL_BLENDMODE_BLEND);
         batch_.Rect(x, y, w, h, GeometryBatch::ToSdl(s.color));
     }
-    batch_.Flush();
-    SDL_SetRenderTarget(r, screen);
+    batch_.Target(nullptr, 0, 0);
     return tex;
 }
 
@@ -266,30 +265,25 @@ void UiPainter::DrawSceneView(SceneView& view, const PxRect& r) {
     const int w = static_cast<int>(std::lround(r.w)), h = static_cast<int>(std::lround(r.h));
     if (w <= 0 || h <= 0) return;
     sceneViewDrawn_ = true;
-    batch_.Flush();  // what is batched so far goes to the screen, not into the scene's picture
     if (!sceneTarget_ || sceneTargetW_ != w || sceneTargetH_ != h) {
-        if (sceneTarget_) SDL_DestroyTexture(sceneTarget_);
+        // The frame's list may still copy from the old picture: it goes when the frame is done.
+        if (sceneTarget_) retired_.push_back(sceneTarget_);
         sceneTarget_ = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_TARGET, w, h);
         sceneTargetW_ = sceneTarget_ ? w : 0;
         sceneTargetH_ = sceneTarget_ ? h : 0;
         if (!sceneTarget_) return;
     }
-    SDL_Texture* screen = SDL_GetRenderTarget(sdl);
-    if (SDL_SetRenderTarget(sdl, sceneTarget_) != 0) return;
     const SDL_Color bg = GeometryBatch::ToSdl(view.camera->backgroundColor);
-    SDL_SetRenderDrawColor(sdl, bg.r, bg.g, bg.b, bg.a);
-    SDL_RenderClear(sdl);
+    batch_.Target(sceneTarget_, w, h);
+    batch_.Clear(bg);
     view.camera->aspect = static_cast<float>(w) / static_cast<float>(h);
     world_->Draw(*view.scene, *view.camera, w, h);
-    batch_.Flush();
-    SDL_SetRenderTarget(sdl, screen);
+    batch_.Target(nullptr, 0, 0);
     ++drawn_;
     // The picture is opaque (its floor fills it) and lands on whole pixels at its own size: a
     // straight copy, with blending only when the view is tinted see-through.
     const SDL_Color tint = GeometryBatch::ToSdl(view.color);
-    SDL_SetTextureColorMod(sceneTarget_, tint.r, tint.g, tint.b);
-    SDL_SetTextureAlphaMod(sceneTarget_, tint.a);
-    SDL_SetTextureBlendMode(sceneTarget_, tint.a == 255 && bg.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    const SDL_Rect to{static_cast<int>(std::lround(r.x)), static_cast<int>(std::lround(r.y)), w, h};
-    SDL_RenderCopy(sdl, sceneTarget_, nullptr, &to);
+    const SDL_FRect to{static_cast<float>(std::lround(r.x)), static_cast<float>(std::lround(r.y)), static_cast<float>(w),
+                       static_cast<float>(h)};
+    batch_.Copy(sceneTarget_, to, tint, tint.a == 255 && bg.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
 }

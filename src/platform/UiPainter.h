@@ -3,6 +3,7 @@
 #include "platform/LruCache.h"
 #include "platform/Vector2.h"
 #include <cstdint>
+#include <vector>
 
 struct SDL_Texture;
 class RenderTexture;
@@ -64,4 +65,5 @@ private:
     SDL_Texture* sceneTarget_ = nullptr;
     int sceneTargetW_ = 0, sceneTargetH_ = 0;
     bool sceneViewDrawn_ = false;  // this frame; a frame without one lets the target go
+    std::vector<SDL_Texture*> retired_;  // targets let go, destroyed once the frame is drawn
 };

@@ -152,13 +152,7 @@ void WorldPainter::DrawSprite(SpriteRenderer& s) {
         int flip = (s.flipX ? SDL_FLIP_HORIZONTAL : 0) | ((s.flipY != mirrored) ? SDL_FLIP_VERTICAL : 0);
         Vector2 c = ToScreen(p);
         SDL_FRect dst{c.x - w * 0.5f, c.y - h * 0.5f, w, h};
-        batch_.Flush();
-        SDL_SetTextureBlendMode(spr.texture, mode);
-        SDL_SetTextureColorMod(spr.texture, col.r, col.g, col.b);
-        SDL_SetTextureAlphaMod(spr.texture, col.a);
-        SDL_RenderCopyExF(rotateCopy_, spr.texture, nullptr, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
-        SDL_SetTextureColorMod(spr.texture, 255, 255, 255);
-        SDL_SetTextureAlphaMod(spr.texture, 255);
+        batch_.Copy(spr.texture, dst, col, mode, true, angle, static_cast<SDL_RendererFlip>(flip));
         ++drawnSprites_;
         return;
     }
