@@ -20,6 +20,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include <SDL.h>
+#include <SDL_image.h>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
@@ -55,6 +56,24 @@ Renderer* WindowOf(int w, int h) {
         }
     }
     return r.get();
+}
+
+// The layers' picture: speckled, so no drawing shortcut applies; made by the run, in a temporary file.
+const std::string& LayerPicture() {
+    static const std::string path = [] {
+        const std::string p = (std::filesystem::temp_directory_path() / ("gleamio-draw-layer-" + std::to_string(::getpid()) + ".png")).string();
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 1024, 1024, 32, SDL_PIXELFORMAT_ARGB8888);
+        uint32_t seed = 12345;
+        for (int y = 0; y < s->h; ++y)
+            for (int x = 0; x < s->w; ++x) {
+                seed = seed * 1664525u + 1013904223u;
+                static_cast<uint32_t*>(s->pixels)[y * (s->pitch / 4) + x] = 0xFF000000u | (seed >> 8);
+            }
+        IMG_SavePNG(s, p.c_str());
+        SDL_FreeSurface(s);
+        return p;
+    }();
+    return path;
 }
 
 std::map<std::pair<int, int>, double>& QuadCpu() {
@@ -113,7 +132,7 @@ void Layers(benchmark::State& state, int w, int h, int layers, float alpha) {
         img->anchorMin = {0.f, 0.f};
         img->anchorMax = {1.f, 1.f};
         img->sizeDelta = {0.f, 0.f};
-        img->sprite = "background_light";
+        img->sprite = LayerPicture();
         img->color = {1.f, 1.f, 1.f, alpha};
     }
     TimeFrames(state, *r, true, [&] { r->Draw(scene, nullptr, layers > 0 ? &canvas : nullptr); });
@@ -206,5 +225,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    std::error_code ec;
+    std::filesystem::remove(LayerPicture(), ec);
     return 0;
 }

@@ -247,18 +247,24 @@ void Renderer::Draw(Scene& scene, Camera* cam, Canvas* ui) {
     batch_->ResetStats();
     batch_->Begin();
     counter_->BeginFrame(w, h);
+    // An interface that covers the window hides the world: it is not drawn, only looked at, and
+    // the window is not cleared under it either.
+    if (ui) {
+        ui->SetScreenSize(w, h);
+        ui_->Prepare(*ui);
+    }
+    const bool covered = ui && ui_->coversWindow();
     SDL_Color bg = cam ? GeometryBatch::ToSdl(cam->backgroundColor) : SDL_Color{0, 0, 0, 255};
-    batch_->Clear({bg.r, bg.g, bg.b, 255});
+    if (!covered) batch_->Clear({bg.r, bg.g, bg.b, 255});
     if (cam) {
         cam->aspect = static_cast<float>(w) / static_cast<float>(h);
-        world_->Draw(scene, *cam, w, h);
+        world_->Draw(scene, *cam, w, h, !covered);
     } else {
         WorldPainter::HideAll(scene);
     }
     // The match's sprites; scene views in the interface draw through the same painter after it.
     lastDrawnSprites_ = cam ? world_->drawnSprites() : 0;
     if (ui) {
-        ui->SetScreenSize(w, h);
         // Text fields place their caret and selection by the widths the fonts draw.
         InputField::PixelRect caret;
         const bool editing = InputField::PrepareAll(

@@ -45,10 +45,74 @@ void UiPainter::BeginFrame() {
     retired_.clear();
 }
 
+void UiPainter::Prepare(Canvas& canvas) {
+    canvas_ = &canvas;
+    scale_ = canvas.scale();
+    visited_ = 0;
+    coverAt_ = 0;
+    veil_ = nullptr;
+    if (!canvas.activeSelf()) return;
+    for (auto& c : canvas.children()) FindCover(*c);
+    if (coverAt_ == 0) return;
+    visited_ = 0;
+    Widget* next = nullptr;
+    for (auto& c : canvas.children())
+        if ((next = WidgetAt(*c, coverAt_ + 1))) break;
+    // Only a flat cover takes a veil into its own drawing.
+    const PxRect cr = ToPixels(*cover_);
+    const TextureCache::Sprite under = cover_->sprite.empty() ? TextureCache::Sprite{} : textures_.Get(cover_->sprite, std::max(cr.w, cr.h));
+    auto* img = dynamic_cast<Image*>(next);
+    if (under.shape && under.shape->flat && img && Veils(*img, veilRect_, veilShape_)) veil_ = img;
+}
+
+Widget* UiPainter::WidgetAt(Widget& w, int place) {
+    if (!w.activeSelf()) return nullptr;
+    if (++visited_ == place) return &w;
+    for (auto& c : w.children())
+        if (Widget* found = WidgetAt(*c, place)) return found;
+    return nullptr;
+}
+
+bool UiPainter::Veils(Image& img, PxRect& r, const TextureCache::Shape*& shape) {
+    if (img.rotation != 0.f || img.circle || img.preserveAspect || img.sprite.empty() || !img.children().empty()) return false;
+    if (img.fillMethod != Image::FillMethod::None && img.fillAmount < 1.f) return false;
+    if (dynamic_cast<Button*>(&img)) return false;
+    r = ToPixels(img);
+    const float W = static_cast<float>(canvas_->screenWidth()), H = static_cast<float>(canvas_->screenHeight());
+    if (r.x > 0.f || r.y > 0.f || r.x + r.w < W || r.y + r.h < H) return false;
+    const TextureCache::Sprite spr = textures_.Get(img.sprite, std::max(r.w, r.h));
+    shape = spr.shape;
+    return spr.texture && shape && shape->smooth;
+}
+
+void UiPainter::FindCover(Widget& w) {
+    if (!w.activeSelf()) return;
+    ++visited_;
+    if (auto* img = dynamic_cast<Image*>(&w); img && Covers(*img)) {
+        coverAt_ = visited_;
+        cover_ = img;
+    }
+    for (auto& c : w.children()) FindCover(*c);
+}
+
+bool UiPainter::Covers(Image& img) {
+    // Only a plain, unturned, fully drawn image of opaque colour hides what is under it.
+    if (img.rotation != 0.f || img.circle || img.preserveAspect || img.color.a < 1.f) return false;
+    if (img.fillMethod != Image::FillMethod::None && img.fillAmount < 1.f) return false;
+    if (auto* b = dynamic_cast<Button*>(&img); b && (!b->interactable || b->isPressed)) return false;
+    const PxRect r = ToPixels(img);
+    const float W = static_cast<float>(canvas_->screenWidth()), H = static_cast<float>(canvas_->screenHeight());
+    if (r.x > 0.f || r.y > 0.f || r.x + r.w < W || r.y + r.h < H) return false;
+    if (img.sprite.empty()) return true;
+    const TextureCache::Sprite spr = textures_.Get(img.sprite, std::max(r.w, r.h));
+    return spr.texture && spr.shape && spr.shape->opaque;
+}
+
 void UiPainter::Draw(Canvas& canvas) {
     canvas_ = &canvas;
     scale_ = canvas.scale();
     drawn_ = 0;
+    visited_ = 0;
     sceneViewDrawn_ = false;
     if (canvas.activeSelf())
         for (auto& c : canvas.children()) DrawWidget(*c);
@@ -70,7 +134,12 @@ UiPainter::PxRect UiPainter::ToPixels(const Widget& w) const {
 void UiPainter::DrawWidget(Widget& w) {
     // A hidden widget hides its whole subtree.
     if (!w.activeSelf()) return;
-    if (auto* img = dynamic_cast<Image*>(&w)) {
+    // What a later opaque widget covers whole is not drawn; its texts are still laid out.
+    const bool covered = ++visited_ < coverAt_;
+    if (&w == veil_) return;  // drawn with the cover under it
+    if (covered) {
+        if (auto* txt = dynamic_cast<Text*>(&w)) DrawText(*txt, ToPixels(w), false);
+    } else if (auto* img = dynamic_cast<Image*>(&w)) {
         DrawImage(*img, ToPixels(w));
     } else if (auto* txt = dynamic_cast<Text*>(&w)) {
         DrawText(*txt, ToPixels(w));
@@ -103,6 +172,12 @@ void UiPainter::DrawImage(Image& img, const PxRect& r) {
     if ((img.preserveAspect || img.circle) && spr.texture && spr.w > 0 && spr.h > 0) {
         float k = std::min(r.w / spr.w, r.h / spr.h);
         d = {r.x + (r.w - spr.w * k) * 0.5f, r.y + (r.h - spr.h * k) * 0.5f, spr.w * k, spr.h * k};
+    }
+    // A floor-like picture, drawn whole and upright, is plain rectangles: no texture to sample.
+    if (spr.shape && spr.shape->flat && img.rotation == 0.f && amount >= 1.f) {
+        ++drawn_;
+        DrawFlat(d, *spr.shape, color, visited_ == coverAt_);
+        return;
     }
     batch_.Use(spr.texture, SDL_BLENDMODE_BLEND);
     SDL_Color c = GeometryBatch::ToSdl(color);
@@ -162,7 +237,84 @@ void UiPainter::DrawImage(Image& img, const PxRect& r) {
     }
 }
 
-void UiPainter::DrawText(Text& txt, const PxRect& r) {
+void UiPainter::DrawFlat(const PxRect& d, const TextureCache::Shape& shape, const Color& tint, bool isCover) {
+    // Only the part in the window is filled; the bands are cut to it as well.
+    const float W = static_cast<float>(canvas_->screenWidth()), H = static_cast<float>(canvas_->screenHeight());
+    // Whole pixels: pieces that meet leave no seam between them.
+    const float x0 = std::round(std::max(d.x, 0.f)), y0 = std::round(std::max(d.y, 0.f));
+    const float x1 = std::round(std::min(d.x + d.w, W)), y1 = std::round(std::min(d.y + d.h, H));
+    if (x1 <= x0 || y1 <= y0) return;
+    auto colour = [&](uint32_t argb) {
+        const Color c{static_cast<float>((argb >> 16) & 0xFF) / 255.f, static_cast<float>((argb >> 8) & 0xFF) / 255.f,
+                      static_cast<float>(argb & 0xFF) / 255.f, static_cast<float>(argb >> 24) / 255.f};
+        return Tint(c, tint);
+    };
+    const bool veiled = isCover && veil_ && veilShape_ && shape.opaque && tint.a >= 1.f;
+    // The veil's colour blended over `base` at a point of the window.
+    const Color veilTint = veil_ ? veil_->color : Color{};
+    auto at = [&](Vector2 p, const Color& base) {
+        if (!veiled) return GeometryBatch::ToSdl(base);
+        float v[4];
+        veilShape_->ColorAt((p.x - veilRect_.x) / veilRect_.w, (p.y - veilRect_.y) / veilRect_.h, v);
+        const float a = v[3] * veilTint.a;
+        return GeometryBatch::ToSdl({v[0] * veilTint.r * a + base.r * (1.f - a), v[1] * veilTint.g * a + base.g * (1.f - a),
+                                     v[2] * veilTint.b * a + base.b * (1.f - a), 1.f});
+    };
+    // Where the veil's colours are known: its grid lines inside the window, and the window's edges.
+    xs_.assign({x0});
+    ys_.assign({y0});
+    if (veiled) {
+        for (int i = 0; i <= TextureCache::Shape::kGrid; ++i) {
+            const float x = std::round(veilRect_.x + veilRect_.w * i / TextureCache::Shape::kGrid);
+            const float y = std::round(veilRect_.y + veilRect_.h * i / TextureCache::Shape::kGrid);
+            if (x > x0 && x < x1) xs_.push_back(x);
+            if (y > y0 && y < y1) ys_.push_back(y);
+        }
+    }
+    xs_.push_back(x1);
+    ys_.push_back(y1);
+    // A mesh over [a, b] x [c, e], split where the veil's colours are known along `split` axes.
+    auto mesh = [&](float a, float b, float c, float e, const Color& base, bool splitX, bool splitY) {
+        const SDL_Color plain = GeometryBatch::ToSdl(base);
+        batch_.Use(nullptr, plain.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        if (!veiled) {
+            batch_.Rect(a, c, b - a, e - c, plain);
+            return;
+        }
+        cutX_.assign({a});
+        cutY_.assign({c});
+        if (splitX) for (float x : xs_) if (x > a && x < b) cutX_.push_back(x);
+        if (splitY) for (float y : ys_) if (y > c && y < e) cutY_.push_back(y);
+        cutX_.push_back(b);
+        cutY_.push_back(e);
+        const int nx = static_cast<int>(cutX_.size());
+        int first = -1;
+        for (float y : cutY_)
+            for (float x : cutX_) {
+                const int k = batch_.Vertex({x, y}, at({x, y}, base));
+                if (first < 0) first = k;
+            }
+        for (int j = 0; j + 1 < static_cast<int>(cutY_.size()); ++j)
+            for (int i = 0; i + 1 < nx; ++i) {
+                const int q = first + j * nx + i;
+                batch_.Triangle(q, q + 1, q + nx + 1);
+                batch_.Triangle(q, q + nx + 1, q + nx);
+            }
+    };
+    mesh(x0, x1, y0, y1, colour(shape.fill), true, true);
+    for (const TextureCache::Shape::Band& b : shape.bands) {
+        const Color c = colour(b.color);
+        if (b.vertical) {
+            const float a = std::max(std::round(d.x + b.from * d.w), x0), z = std::min(std::round(d.x + b.to * d.w), x1);
+            if (z > a) mesh(a, z, y0, y1, c, false, true);
+        } else {
+            const float a = std::max(std::round(d.y + b.from * d.h), y0), z = std::min(std::round(d.y + b.to * d.h), y1);
+            if (z > a) mesh(x0, x1, a, z, c, true, false);
+        }
+    }
+}
+
+void UiPainter::DrawText(Text& txt, const PxRect& r, bool paint) {
     if (txt.text.empty() || txt.color.a <= 0.f) return;
     // A panel scaled to fit a small window draws its texts at its scale too.
     const float k = scale_ * std::fabs(txt.lossyScale().y);
@@ -193,6 +345,7 @@ void UiPainter::DrawText(Text& txt, const PxRect& r) {
     const FontCache::Label& label = *fit;
     if (!label.fill) return;
     txt.drawnPx = drawnPx;
+    if (!paint) return;
     float x = align == FontCache::Align::Left    ? r.x
               : align == FontCache::Align::Right ? r.x + r.w - label.w
                                                  : r.x + (r.w - label.w) * 0.5f;

@@ -39,7 +39,7 @@ void WorldPainter::HideAll(Scene& scene) {
     for (SpriteRenderer* s : scene.render.sprites) s->isVisible = false;
 }
 
-void WorldPainter::Draw(Scene& scene, Camera& cam, int screenW, int screenH) {
+void WorldPainter::Draw(Scene& scene, Camera& cam, int screenW, int screenH, bool paint) {
     cam_ = cam.gameObject->transform.position().xy();
     float ortho = std::max(cam.orthographicSize, 1e-4f);
     ppu_ = screenH / (2.f * ortho);
@@ -49,7 +49,7 @@ void WorldPainter::Draw(Scene& scene, Camera& cam, int screenW, int screenH) {
     viewHalfW_ = ortho * cam.aspect;
     drawnSprites_ = 0;
 
-    DrawGrid(screenW, screenH);
+    if (paint) DrawGrid(screenW, screenH);
 
     items_.clear();
     const auto& reg = scene.render;
@@ -64,6 +64,7 @@ void WorldPainter::Draw(Scene& scene, Camera& cam, int screenW, int screenH) {
         s->isVisible = true;
         if (s->color.a > 0.f && hx > 0.f && hy > 0.f) items_.push_back({s->sortingOrder, 0, i});
     }
+    if (!paint) return;
     for (int i = 0; i < static_cast<int>(reg.trails.size()); ++i) {
         TrailRenderer* t = reg.trails[i];
         if (t->count() > 0 && t->gameObject->activeInHierarchy()) items_.push_back({t->sortingOrder, 1, i});
