@@ -220,6 +220,8 @@ int main(int argc, char** argv) {
     // rasteriser; no waiting for a vertical blank, so a frame is timed by its own work.
     setenv("SDL_RENDER_DRIVER", "opengl", 0);
     setenv("SDL_RENDER_VSYNC", "0", 0);
+    // Naming a driver turns SDL's batching of draw calls off; the game names none and has it on.
+    setenv("SDL_RENDER_BATCHING", "1", 0);
     Register(1280, 720);
     Register(1920, 1080);
     benchmark::Initialize(&argc, argv);

@@ -31,6 +31,8 @@ void GeometryBatch::Begin() {
     indices_.clear();
     commands_.clear();
     openVertex_ = openIndex_ = 0;
+    shade_ = 1.f;
+    inTarget_ = false;
     texture_ = nullptr;
     mode_ = SDL_BLENDMODE_BLEND;
 }
@@ -43,7 +45,7 @@ void GeometryBatch::Use(SDL_Texture* texture, SDL_BlendMode mode) {
 }
 
 int GeometryBatch::Vertex(Vector2 p, SDL_Color c, float u, float v) {
-    vertices_.push_back({{p.x, p.y}, c, {u, v}});
+    vertices_.push_back({{p.x, p.y}, Shaded(c), {u, v}});
     return static_cast<int>(vertices_.size()) - 1 - openVertex_;
 }
 
@@ -90,7 +92,7 @@ void GeometryBatch::Copy(SDL_Texture* texture, const SDL_FRect& dst, SDL_Color t
     c.dst = dst;
     c.angle = angle;
     c.flip = flip;
-    c.color = tint;
+    c.color = Shaded(tint);
     c.mode = mode;
     c.turned = turned;
 }
@@ -98,6 +100,7 @@ void GeometryBatch::Copy(SDL_Texture* texture, const SDL_FRect& dst, SDL_Color t
 void GeometryBatch::Target(SDL_Texture* target, int w, int h) {
     Flush();
     Command& c = Add(Command::Kind::Target);
+    inTarget_ = target != nullptr;
     c.texture = target;
     c.w = w;
     c.h = h;
@@ -105,7 +108,7 @@ void GeometryBatch::Target(SDL_Texture* target, int w, int h) {
 
 void GeometryBatch::Clear(SDL_Color color) {
     Flush();
-    Add(Command::Kind::Clear).color = color;
+    Add(Command::Kind::Clear).color = Shaded(color);
 }
 
 uint64_t GeometryBatch::signature() const {

@@ -25,6 +25,9 @@ public:
     void SetCounter(DrawCounter* c) { counter_ = c; }
     // Starts a new list.
     void Begin();
+    // Colours drawn into the window from now on are scaled by `k` (0..1, alpha kept): a black
+    // see-through layer laid over them afterwards, applied as they are drawn instead.
+    void SetShade(float k) { shade_ = k; }
     // Switches to a texture (null = plain colour) and blend mode, closing the draw call collected.
     void Use(SDL_Texture* texture, SDL_BlendMode mode);
     // A quad given by its four corners in pixels: top-left, top-right, bottom-right, bottom-left,
@@ -79,5 +82,12 @@ private:
     std::vector<int> indices_;  // relative to the first vertex of their draw call
     std::vector<Command> commands_;
     int openVertex_ = 0, openIndex_ = 0;  // where the draw call being collected starts
+    float shade_ = 1.f;
+    bool inTarget_ = false;  // drawing into a target texture: no shade (its copy is shaded)
+    SDL_Color Shaded(SDL_Color c) const {
+        if (shade_ >= 1.f || inTarget_) return c;
+        auto f = [this](Uint8 v) { return static_cast<Uint8>(v * shade_ + 0.5f); };
+        return {f(c.r), f(c.g), f(c.b), c.a};
+    }
     int drawCalls_ = 0;
 };

@@ -254,6 +254,7 @@ void Renderer::Draw(Scene& scene, Camera* cam, Canvas* ui) {
         ui_->Prepare(*ui);
     }
     const bool covered = ui && ui_->coversWindow();
+    batch_->SetShade(ui ? ui_->shadeUnder() : 1.f);
     SDL_Color bg = cam ? GeometryBatch::ToSdl(cam->backgroundColor) : SDL_Color{0, 0, 0, 255};
     if (!covered) batch_->Clear({bg.r, bg.g, bg.b, 255});
     if (cam) {

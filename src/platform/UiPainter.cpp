@@ -49,10 +49,11 @@ void UiPainter::Prepare(Canvas& canvas) {
     canvas_ = &canvas;
     scale_ = canvas.scale();
     visited_ = 0;
-    coverAt_ = 0;
+    coverAt_ = shadeAt_ = 0;
     veil_ = nullptr;
     if (!canvas.activeSelf()) return;
     for (auto& c : canvas.children()) FindCover(*c);
+    if (shadeAt_ < coverAt_) shadeAt_ = 0;  // under an opaque layer: drawn as it is
     if (coverAt_ == 0) return;
     visited_ = 0;
     Widget* next = nullptr;
@@ -91,6 +92,9 @@ void UiPainter::FindCover(Widget& w) {
     if (auto* img = dynamic_cast<Image*>(&w); img && Covers(*img)) {
         coverAt_ = visited_;
         cover_ = img;
+    } else if (img && Darkens(*img)) {
+        shadeAt_ = visited_;
+        shade_ = 1.f - img->color.a;
     }
     for (auto& c : w.children()) FindCover(*c);
 }
@@ -106,6 +110,15 @@ bool UiPainter::Covers(Image& img) {
     if (img.sprite.empty()) return true;
     const TextureCache::Sprite spr = textures_.Get(img.sprite, std::max(r.w, r.h));
     return spr.texture && spr.shape && spr.shape->opaque;
+}
+
+bool UiPainter::Darkens(Image& img) {
+    if (!img.sprite.empty() || img.circle || img.rotation != 0.f || dynamic_cast<Button*>(&img)) return false;
+    if (img.color.r != 0.f || img.color.g != 0.f || img.color.b != 0.f || !(img.color.a > 0.f && img.color.a < 1.f)) return false;
+    if (img.fillMethod != Image::FillMethod::None && img.fillAmount < 1.f) return false;
+    const PxRect r = ToPixels(img);
+    const float W = static_cast<float>(canvas_->screenWidth()), H = static_cast<float>(canvas_->screenHeight());
+    return r.x <= 0.f && r.y <= 0.f && r.x + r.w >= W && r.y + r.h >= H;
 }
 
 void UiPainter::Draw(Canvas& canvas) {
@@ -137,6 +150,12 @@ void UiPainter::DrawWidget(Widget& w) {
     // What a later opaque widget covers whole is not drawn; its texts are still laid out.
     const bool covered = ++visited_ < coverAt_;
     if (&w == veil_) return;  // drawn with the cover under it
+    if (visited_ == shadeAt_) {
+        // Everything under the black layer is drawn darkened already; what is over it is not.
+        batch_.SetShade(1.f);
+        for (auto& c : w.children()) DrawWidget(*c);
+        return;
+    }
     if (covered) {
         if (auto* txt = dynamic_cast<Text*>(&w)) DrawText(*txt, ToPixels(w), false);
     } else if (auto* img = dynamic_cast<Image*>(&w)) {
@@ -301,15 +320,47 @@ void UiPainter::DrawFlat(const PxRect& d, const TextureCache::Shape& shape, cons
                 batch_.Triangle(q, q + nx + 1, q + nx);
             }
     };
-    mesh(x0, x1, y0, y1, colour(shape.fill), true, true);
-    for (const TextureCache::Shape::Band& b : shape.bands) {
-        const Color c = colour(b.color);
-        if (b.vertical) {
-            const float a = std::max(std::round(d.x + b.from * d.w), x0), z = std::min(std::round(d.x + b.to * d.w), x1);
-            if (z > a) mesh(a, z, y0, y1, c, false, true);
-        } else {
-            const float a = std::max(std::round(d.y + b.from * d.h), y0), z = std::min(std::round(d.y + b.to * d.h), y1);
-            if (z > a) mesh(x0, x1, a, z, c, true, false);
+    const Color fill = colour(shape.fill);
+    mesh(x0, x1, y0, y1, fill, true, true);
+    // The bands, seen at the window's pixels: each pixel row (or column) they touch gets their
+    // colours mixed by how much of it they cover, as the picture shrunk to that size would have.
+    for (const bool vertical : {false, true}) {
+        const float origin = vertical ? d.x : d.y, length = vertical ? d.w : d.h;
+        const float lo = vertical ? x0 : y0, hi = vertical ? x1 : y1;
+        for (size_t i = 0; i < shape.bands.size();) {
+            const TextureCache::Shape::Band& first = shape.bands[i];
+            if (first.vertical != vertical) {
+                ++i;
+                continue;
+            }
+            // The run of bands that share pixels, and the pixels it touches.
+            size_t j = i + 1;
+            float end = origin + first.to * length;
+            while (j < shape.bands.size() && shape.bands[j].vertical == vertical &&
+                   origin + shape.bands[j].from * length < std::floor(end) + 1.f) {
+                end = origin + shape.bands[j].to * length;
+                ++j;
+            }
+            const float start = origin + first.from * length;
+            for (float p = std::max(std::floor(start), lo); p < std::min(std::ceil(end), hi); p += 1.f) {
+                Color mix{0, 0, 0, 0};
+                float covered = 0.f;
+                for (size_t k = i; k < j; ++k) {
+                    const float a = std::max(origin + shape.bands[k].from * length, p);
+                    const float z = std::min(origin + shape.bands[k].to * length, p + 1.f);
+                    if (z <= a) continue;
+                    const Color c = colour(shape.bands[k].color);
+                    const float w = z - a;
+                    mix = {mix.r + c.r * w, mix.g + c.g * w, mix.b + c.b * w, mix.a + c.a * w};
+                    covered += w;
+                }
+                if (covered <= 0.f) continue;
+                const float rest = 1.f - std::min(covered, 1.f);
+                mix = {mix.r + fill.r * rest, mix.g + fill.g * rest, mix.b + fill.b * rest, mix.a + fill.a * rest};
+                if (vertical) mesh(p, p + 1.f, y0, y1, mix, false, true);
+                else mesh(x0, x1, p, p + 1.f, mix, true, false);
+            }
+            i = j;
         }
     }
 }

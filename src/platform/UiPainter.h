@@ -37,6 +37,10 @@ public:
     // fills the whole window with opaque colour. Nothing drawn before it can be seen.
     void Prepare(Canvas& canvas);
     bool coversWindow() const { return coverAt_ > 0; }
+    // How much a black see-through layer over the whole window (the last one drawn) darkens
+    // what is under it, world included: 1 when there is none. Drawn as a shade of everything
+    // under it rather than as a layer of its own.
+    float shadeUnder() const { return shadeAt_ > 0 ? shade_ : 1.f; }
     // Draws the canvas (Prepare first, for the window's size now), leaving out what is covered.
     void Draw(Canvas& canvas);
     // The textures of render textures (the mini-map: 256 KB) that stay between frames; one that
@@ -50,6 +54,7 @@ private:
     void DrawWidget(Widget& w);
     void FindCover(Widget& w);
     bool Covers(Image& img);
+    bool Darkens(Image& img);
     // A flat picture cut to the window; with a veil (a gradient drawn straight over it), the two
     // as one opaque mesh of their blended colours.
     void DrawFlat(const PxRect& d, const TextureCache::Shape& shape, const Color& tint, bool isCover);
@@ -72,6 +77,8 @@ private:
     int drawn_ = 0;
     int visited_ = 0;  // active widgets met so far, in drawing order
     int coverAt_ = 0;  // the covering widget's place in that order (0: none)
+    int shadeAt_ = 0;  // the black layer's place, after the cover (0: none)
+    float shade_ = 1.f;
     // A gradient drawn right after a flat cover, over all of it: drawn with it.
     Image* cover_ = nullptr;
     Image* veil_ = nullptr;

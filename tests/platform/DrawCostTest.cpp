@@ -163,3 +163,37 @@ TEST(RendererWindow, AnUnchangedFrameIsNotDrawnAgain) {
     const SDL_Color c = GeometryBatch::ToSdl(img->color);
     EXPECT_EQ(px[10 * r->width() + 300] & 0xFFFFFF, static_cast<uint32_t>(c.r << 16 | c.g << 8 | c.b));
 }
+
+TEST(RendererCounts, ABlackVeilDarkensWhatIsUnderItWithoutFillingTheWindow) {
+    Log::SetQuiet(true);
+    auto r = Renderer::CreateOffscreen(192, 108);
+    ASSERT_NE(r, nullptr);
+    Scene scene;
+    Camera* cam = scene.CreateObject("camera")->AddComponent<Camera>();
+    cam->orthographicSize = 5.f;
+    cam->backgroundColor = {0.8f, 0.6f, 0.4f, 1.f};
+    Canvas canvas;
+    Image* hud = canvas.AddChild<Image>("hud");
+    hud->anchorMin = hud->anchorMax = {0.f, 1.f};
+    hud->pivot = {0.f, 1.f};
+    hud->sizeDelta = {400.f, 400.f};
+    hud->color = {1.f, 1.f, 1.f, 1.f};
+    std::vector<uint32_t> bare, dimmed;
+    r->Draw(scene, cam, &canvas);
+    ASSERT_TRUE(r->ReadPixels(bare));
+    const int64_t before = r->lastFrameCounts().pixels;
+
+    FullImage(canvas, "", {0.f, 0.f, 0.f, 0.5f});
+    Image* card = canvas.AddChild<Image>("card");
+    card->sizeDelta = {200.f, 200.f};
+    card->color = {0.f, 1.f, 0.f, 1.f};
+    r->Draw(scene, cam, &canvas);
+    ASSERT_TRUE(r->ReadPixels(dimmed));
+    const int64_t cardPx = r->lastFrameCounts().pixels - before;
+    EXPECT_LT(cardPx, 192 * 108 / 4);  // the card, not a window of veil
+    auto channel = [](uint32_t v, int shift) { return static_cast<int>((v >> shift) & 255); };
+    for (int at : {5 * 192 + 5, 100 * 192 + 180}) {  // on the HUD image, on the floor
+        for (int shift : {0, 8, 16}) EXPECT_NEAR(channel(dimmed[at], shift), channel(bare[at], shift) / 2, 2);
+    }
+    EXPECT_EQ(dimmed[54 * 192 + 96] & 0xFFFFFF, 0x00FF00u);  // the card over the veil is as bright as drawn
+}
