@@ -342,6 +342,14 @@ void UiPainter::DrawFlat(const PxRect& d, const TextureCache::Shape& shape, cons
                 ++j;
             }
             const float start = origin + first.from * length;
+            // Pixels of one mix in a row (the inside of a wide band) are drawn as one piece.
+            float runFrom = 0.f, runTo = 0.f;
+            Color run{};
+            auto drawRun = [&] {
+                if (runTo <= runFrom) return;
+                if (vertical) mesh(runFrom, runTo, y0, y1, run, false, true);
+                else mesh(x0, x1, runFrom, runTo, run, true, false);
+            };
             for (float p = std::max(std::floor(start), lo); p < std::min(std::ceil(end), hi); p += 1.f) {
                 Color mix{0, 0, 0, 0};
                 float covered = 0.f;
@@ -357,9 +365,17 @@ void UiPainter::DrawFlat(const PxRect& d, const TextureCache::Shape& shape, cons
                 if (covered <= 0.f) continue;
                 const float rest = 1.f - std::min(covered, 1.f);
                 mix = {mix.r + fill.r * rest, mix.g + fill.g * rest, mix.b + fill.b * rest, mix.a + fill.a * rest};
-                if (vertical) mesh(p, p + 1.f, y0, y1, mix, false, true);
-                else mesh(x0, x1, p, p + 1.f, mix, true, false);
+                const SDL_Color a = GeometryBatch::ToSdl(mix), b = GeometryBatch::ToSdl(run);
+                if (runTo == p && a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a) {
+                    runTo = p + 1.f;
+                    continue;
+                }
+                drawRun();
+                runFrom = p;
+                runTo = p + 1.f;
+                run = mix;
             }
+            drawRun();
             i = j;
         }
     }
