@@ -60,8 +60,17 @@ double DrawCounter::ClippedArea(SDL_FPoint a, SDL_FPoint b, SDL_FPoint c, float 
 void DrawCounter::Triangles(const SDL_Vertex* v, const int* indices, int indexCount) {
     ++frame_.calls;
     const float w = static_cast<float>(targetW_), h = static_cast<float>(targetH_);
-    for (int i = 0; i + 2 < indexCount; i += 3)
-        pixels_ += ClippedArea(v[indices[i]].position, v[indices[i + 1]].position, v[indices[i + 2]].position, w, h);
+    auto inside = [w, h](const SDL_FPoint& p) { return p.x >= 0.f && p.x <= w && p.y >= 0.f && p.y <= h; };
+    double twice = 0.0;  // twice the area of the triangles wholly inside: most of them, cut by nothing
+    for (int i = 0; i + 2 < indexCount; i += 3) {
+        const SDL_FPoint& a = v[indices[i]].position;
+        const SDL_FPoint& b = v[indices[i + 1]].position;
+        const SDL_FPoint& c = v[indices[i + 2]].position;
+        if (inside(a) && inside(b) && inside(c))
+            twice += std::fabs(static_cast<double>(b.x - a.x) * (c.y - a.y) - static_cast<double>(c.x - a.x) * (b.y - a.y));
+        else pixels_ += ClippedArea(a, b, c, w, h);
+    }
+    pixels_ += twice * 0.5;
 }
 
 void DrawCounter::Copy(const SDL_FRect& d, double angleDeg) {
