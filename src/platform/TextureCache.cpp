@@ -254,18 +254,39 @@ void ReadGradient(const SDL_Surface& s, TextureCache::Shape& out) {
     for (int j = 0; j <= G; ++j)
         for (int i = 0; i <= G; ++i)
             out.samples[j * (G + 1) + i] = px(i * (s.w - 1) / G, j * (s.h - 1) / G);
-    for (int y = 0; y < s.h; ++y)
-        for (int x = 0; x < s.w; ++x) {
-            float c[4];
-            out.ColorAt(static_cast<float>(x) / (s.w - 1), static_cast<float>(y) / (s.h - 1), c);
-            const uint32_t p = px(x, y);
-            const float a = static_cast<float>(p >> 24) / 255.f;
-            if (std::fabs(a - c[3]) > kTolerance) return out.samples.clear();
-            for (int k = 0; k < 3; ++k) {
-                const float v = static_cast<float>((p >> (16 - 8 * k)) & 0xFF) / 255.f;
-                if (std::fabs(v - c[k]) * std::max(a, c[3]) > kTolerance) return out.samples.clear();
+    // Row by row: the blend of the samples along a row is linear within each cell, so it is
+    // stepped rather than worked out afresh at every pixel.
+    for (int y = 0; y < s.h; ++y) {
+        const float gy = static_cast<float>(y) * G / (s.h - 1);
+        const int j = std::min(static_cast<int>(gy), G - 1);
+        const float fy = gy - j;
+        const auto* row = static_cast<const uint8_t*>(s.pixels) + static_cast<size_t>(y) * s.pitch;
+        for (int i = 0; i < G; ++i) {
+            // This row's colour at the cell's left and right edges, channels a, r, g, b.
+            float left[4], right[4];
+            for (int k = 0; k < 4; ++k) {
+                const int sh = 24 - 8 * k;
+                auto ch = [&](int si, int sj) { return static_cast<float>((out.samples[sj * (G + 1) + si] >> sh) & 0xFF); };
+                left[k] = ch(i, j) + (ch(i, j + 1) - ch(i, j)) * fy;
+                right[k] = ch(i + 1, j) + (ch(i + 1, j + 1) - ch(i + 1, j)) * fy;
+            }
+            const int xFrom = (i * (s.w - 1) + G - 1) / G, xTo = i + 1 == G ? s.w - 1 : ((i + 1) * (s.w - 1) + G - 1) / G - 1;
+            const float x0 = static_cast<float>(i) * (s.w - 1) / G, span = static_cast<float>(s.w - 1) / G;
+            for (int x = xFrom; x <= xTo; ++x) {
+                const float fx = (static_cast<float>(x) - x0) / span;
+                uint32_t p;
+                std::memcpy(&p, row + x * 4, 4);
+                const float a = left[0] + (right[0] - left[0]) * fx;
+                const float pa = static_cast<float>(p >> 24);
+                if (std::fabs(pa - a) > kTolerance * 255.f) return out.samples.clear();
+                const float weight = std::max(pa, a) / 255.f;
+                for (int k = 1; k < 4; ++k) {
+                    const float v = static_cast<float>((p >> (24 - 8 * k)) & 0xFF);
+                    if (std::fabs(v - (left[k] + (right[k] - left[k]) * fx)) * weight > kTolerance * 255.f) return out.samples.clear();
+                }
             }
         }
+    }
     out.smooth = true;
 }
 }  // namespace
