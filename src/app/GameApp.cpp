@@ -294,7 +294,10 @@ int PlayInWindow(GameWorld& w, const RunOptions& o, const std::string& root, Des
         const bool lastFrame = o.seconds >= 0 && w.scene->time.realtimeSinceStartup() >= o.seconds;
         // A minimised window draws nothing nobody can see.
         const bool hidden = renderer->minimized() || pause.hidden();
-        if (!hidden || lastFrame) renderer->Draw(*w.scene, w.camera, w.canvas.get());
+        if (!hidden || lastFrame) {
+            renderer->Draw(*w.scene, w.camera, w.canvas.get());
+            if (renderer->drewLastFrame()) w.recorder->SetLastDraw(renderer->lastFrameCounts());
+        }
         if (lastFrame) {
             std::string why;
             if (!o.screenshot.empty() && !renderer->SaveScreenshot(o.screenshot, &why)) {

@@ -42,6 +42,7 @@ bool HeadlessRun::Draw(GameWorld& w, std::unique_ptr<Renderer>& renderer, int wi
     bool dark = PlayerPrefs::GetInt("DarkMode") == 1;
     renderer->SetWorldGrid(w.config.gridSpacing, dark ? w.config.gridColorDark : w.config.gridColorLight);
     renderer->Draw(*w.scene, w.camera, w.canvas.get());
+    w.recorder->SetLastDraw(renderer->lastFrameCounts());
     return true;
 }
 

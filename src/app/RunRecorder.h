@@ -2,6 +2,7 @@
 #include "app/RecentLog.h"
 #include "match/GameEnums.h"
 #include "match/MatchListener.h"
+#include "platform/DrawCounter.h"
 #include <algorithm>
 #include <cstdint>
 #include <vector>
@@ -50,6 +51,10 @@ public:
     static constexpr size_t kMaxLogEntries = 1000;
 
     const Stats& stats() const { return stats_; }
+    // What the last frame drawn (a screenshot's, or a window's) asked of the rasteriser; zero when
+    // nothing was drawn.
+    void SetLastDraw(const DrawCounter::Frame& f) { lastDraw_ = f; }
+    const DrawCounter::Frame& lastDraw() const { return lastDraw_; }
     // Oldest first.
     std::vector<KillEntry> killLog() const { return killLog_.Entries(); }
     std::vector<LocalDeath> localDeaths() const { return localDeaths_.Entries(); }
@@ -85,4 +90,5 @@ private:
     RecentLog<LocalDeath> localDeaths_{kMaxLogEntries};
     double lastAliveSince_ = -1.0;
     static int32_t FinishingPosition();
+    DrawCounter::Frame lastDraw_;
 };

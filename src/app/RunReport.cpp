@@ -91,6 +91,8 @@ json RunReport::Build(const GameWorld& w, uint64_t seed, int64_t frames, double 
                   {"megaFood", ItemCounts(fm.megaFoods)},
                   {"ghostBonus", ItemCounts(fm.ghostBonuses)},
                   {"portal", ItemCounts(fm.portals)}};
+    const DrawCounter::Frame& d = w.recorder->lastDraw();
+    r["draw"] = {{"calls", d.calls}, {"uploads", d.uploads}, {"pixels", d.pixels}, {"overdraw", d.overdraw}};
     const RunRecorder::Stats& s = w.recorder->stats();
     r["events"] = {{"foodEaten", s.foodEaten},
                    {"megaFoodEaten", s.megaFoodEaten},

@@ -1,4 +1,5 @@
 #include "platform/FontCache.h"
+#include "platform/DrawCounter.h"
 #include "platform/Log.h"
 #include "platform/TextureCache.h"
 #include <SDL.h>
@@ -403,11 +404,13 @@ void FontCache::Render(Entry& e) {
 
 void FontCache::Upload(Entry& e, SDL_Surface* fill, SDL_Surface* outline) {
     e.label.fill = SDL_CreateTextureFromSurface(renderer_, fill);
+    if (counter_) counter_->Upload();
     e.label.w = fill->w;
     e.label.h = fill->h;
     SDL_FreeSurface(fill);
     if (outline) {
         e.label.outline = SDL_CreateTextureFromSurface(renderer_, outline);
+        if (counter_) counter_->Upload();
         e.label.outlinePx = e.outlinePx;
         SDL_FreeSurface(outline);
     }

@@ -23,8 +23,11 @@ typedef struct _TTF_Font TTF_Font;
 // Every character is drawn by the first font of a chain that has it: the asked font, then the
 // default font (Latin, Cyrillic, Greek), then a CJK font; a text mixing scripts is drawn as runs
 // of those fonts side by side on one baseline, so no nickname or phrase shows boxes.
+class DrawCounter;
 class FontCache {
 public:
+    // Counts each texture made from pixels.
+    void SetDrawCounter(DrawCounter* c) { counter_ = c; }
     explicit FontCache(SDL_Renderer* renderer);
     ~FontCache();
     FontCache(const FontCache&) = delete;
@@ -128,4 +131,5 @@ private:
     Label empty_;
     int64_t renderCount_ = 0;
     bool ttfReady_ = false;
+    DrawCounter* counter_ = nullptr;
 };

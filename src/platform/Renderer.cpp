@@ -1,5 +1,6 @@
 #include "platform/Renderer.h"
 #include "platform/Camera.h"
+#include "platform/DrawCounter.h"
 #include "platform/Files.h"
 #include "platform/FontCache.h"
 #include "platform/GeometryBatch.h"
@@ -29,7 +30,11 @@ Renderer::Renderer(SDL_Window* window, SDL_Renderer* renderer, SDL_Surface* surf
     textures_ = std::make_unique<TextureCache>(sdl_);
     fonts_ = std::make_unique<FontCache>(sdl_);
     fonts_->SetAssetRoot(textures_->assetRoot());
+    counter_ = std::make_unique<DrawCounter>();
+    textures_->SetDrawCounter(counter_.get());
+    fonts_->SetDrawCounter(counter_.get());
     batch_ = std::make_unique<GeometryBatch>(sdl_);
+    batch_->SetCounter(counter_.get());
     world_ = std::make_unique<WorldPainter>(*textures_, *fonts_, *batch_);
     ui_ = std::make_unique<UiPainter>(*textures_, *fonts_, *batch_);
     ui_->SetWorldPainter(world_.get());
@@ -225,6 +230,11 @@ int Renderer::height() const {
     return std::max(h, 1);
 }
 
+std::string Renderer::name() const {
+    SDL_RendererInfo info{};
+    return SDL_GetRendererInfo(sdl_, &info) == 0 && info.name ? info.name : "?";
+}
+
 int Renderer::lastDrawnSprites() const { return lastDrawnSprites_; }
 
 void Renderer::SetWorldGrid(float spacing, Color color) { world_->SetGrid(spacing, color); }
@@ -235,19 +245,27 @@ void Renderer::Draw(Scene& scene, Camera* cam, Canvas* ui) {
     fonts_->BeginFrame();
     ui_->BeginFrame();
     batch_->ResetStats();
+    batch_->Begin();
+    counter_->BeginFrame(w, h);
+    // An interface that covers the window hides the world: it is not drawn, only looked at, and
+    // the window is not cleared under it either.
+    if (ui) {
+        ui->SetScreenSize(w, h);
+        ui_->Prepare(*ui);
+    }
+    const bool covered = ui && ui_->coversWindow();
+    batch_->SetShade(ui ? ui_->shadeUnder() : 1.f);
     SDL_Color bg = cam ? GeometryBatch::ToSdl(cam->backgroundColor) : SDL_Color{0, 0, 0, 255};
-    SDL_SetRenderDrawColor(sdl_, bg.r, bg.g, bg.b, 255);
-    SDL_RenderClear(sdl_);
+    if (!covered) batch_->Clear({bg.r, bg.g, bg.b, 255});
     if (cam) {
         cam->aspect = static_cast<float>(w) / static_cast<float>(h);
-        world_->Draw(scene, *cam, w, h);
+        world_->Draw(scene, *cam, w, h, !covered);
     } else {
         WorldPainter::HideAll(scene);
     }
     // The match's sprites; scene views in the interface draw through the same painter after it.
     lastDrawnSprites_ = cam ? world_->drawnSprites() : 0;
     if (ui) {
-        ui->SetScreenSize(w, h);
         // Text fields place their caret and selection by the widths the fonts draw.
         InputField::PixelRect caret;
         const bool editing = InputField::PrepareAll(
@@ -257,6 +275,24 @@ void Renderer::Draw(Scene& scene, Camera* cam, Canvas* ui) {
         ui_->Draw(*ui);
     }
     batch_->Flush();
+    // A window whose list is the one it shows already, with no texture made since, keeps its
+    // picture: nothing is rasterised and nothing presented. A picture in memory is always drawn.
+    const uint64_t signature = batch_->signature();
+    const bool same = window_ && !invalid_ && shownValid_ && signature == shownSignature_ && w == shownW_ &&
+                      h == shownH_ && counter_->texturesMade() == shownTextures_;
+    drewLast_ = !same;
+    rasterised_ = drewLast_;
+    if (drewLast_) {
+        batch_->Submit();
+        shownSignature_ = signature;
+        shownW_ = w;
+        shownH_ = h;
+        shownTextures_ = counter_->texturesMade();
+        shownValid_ = true;
+        invalid_ = false;
+        last_ = counter_->frame();
+        ++framesDrawn_;
+    }
     lastDrawCalls_ = batch_->drawCalls();
     // What the caches dropped and the rasterising freed goes back to the system now and then.
     if (window_) {
@@ -268,7 +304,20 @@ void Renderer::Draw(Scene& scene, Camera* cam, Canvas* ui) {
     }
 }
 
+void Renderer::DrawKept() {
+    if (rasterised_) return;
+    // The list kept from the frame left undrawn is the picture on screen: it is drawn for reading.
+    batch_->ResetStats();
+    counter_->BeginFrame(width(), height());
+    batch_->Submit();
+    last_ = counter_->frame();
+    rasterised_ = true;
+}
+
+void Renderer::Invalidate() { invalid_ = true; }
+
 bool Renderer::ReadPixels(std::vector<uint32_t>& out) {
+    DrawKept();
     const int w = width(), h = height();
     out.resize(static_cast<size_t>(w) * h);
     return SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_ARGB8888, out.data(), w * 4) == 0;
@@ -311,6 +360,7 @@ SDL_RWops* StringWriter(std::string& out) {
 }  // namespace
 
 bool Renderer::SaveScreenshot(const std::string& pngPath, std::string* problem) {
+    DrawKept();
     const int w = width(), h = height();
     std::string why;
     std::string png;
@@ -335,7 +385,13 @@ bool Renderer::SaveScreenshot(const std::string& pngPath, std::string* problem) 
     return ok;
 }
 
-void Renderer::Present() { SDL_RenderPresent(sdl_); }
+void Renderer::Present() {
+    if (!rasterised_) return;  // the picture on screen is this frame's already
+    SDL_RenderPresent(sdl_);
+    rasterised_ = false;
+    // A window's picture after presenting is the platform's business (a flipped back buffer
+    // holds an older one): the next frame that needs it draws it whole.
+}
 
 void Renderer::WaitForEvents(int ms) {
     if (window_) SDL_WaitEventTimeout(nullptr, std::max(ms, 0));
@@ -460,6 +516,8 @@ bool Renderer::PumpEvents(EventSystem* es) {
                 if (es) es->ComposeText(e.edit.text, e.edit.start);
                 break;
             case SDL_WINDOWEVENT:
+                // Shown again, uncovered, resized or moved: the platform may have lost the picture.
+                Invalidate();
                 // Keys released while another window had focus would otherwise stay held.
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) Input::Reset();
                 if (onWindowEvent) {

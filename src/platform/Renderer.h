@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/Color.h"
+#include "platform/DrawCounter.h"
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -48,7 +49,17 @@ public:
     Renderer& operator=(const Renderer&) = delete;
 
     // One frame: the camera's background and world (no world without a camera), then the UI on top.
+    // In a window, a frame that would draw exactly the picture shown already is not drawn, and
+    // Present then shows nothing new.
     void Draw(Scene& scene, Camera* cam, Canvas* ui);
+    // The next frame is drawn whatever it shows (the window's picture was lost or must be timed).
+    void Invalidate();
+    // Whether the last Draw rasterised its frame (false: the window keeps the picture it shows).
+    bool drewLastFrame() const { return drewLast_; }
+    // What the last frame drawn asked of the rasteriser.
+    DrawCounter::Frame lastFrameCounts() const { return last_; }
+    // Frames rasterised since the renderer was made.
+    int64_t framesDrawn() const { return framesDrawn_; }
     // The frame drawn last, as PNG, written whole or not at all. In a window call it between Draw
     // and Present. On failure the reason goes to `problem` when given, else to the log.
     bool SaveScreenshot(const std::string& pngPath, std::string* problem = nullptr);
@@ -75,6 +86,8 @@ public:
     // The window's icon, rasterised from an SVG (or read from a PNG). False when it cannot be read.
     bool SetIcon(const std::string& imagePath);
 
+    // The rasteriser's name as the platform gives it ("opengl", "software", ...).
+    std::string name() const;
     int width() const;   // output size in pixels
     int height() const;
     bool windowed() const { return window_ != nullptr; }
@@ -90,12 +103,15 @@ private:
     void CloseController(int32_t instanceId);
     int PointerIdForFinger(int64_t fingerId, bool allocate);
     void RememberNormalPlacement();
+    // Rasterises the frame's kept list if the last Draw left it undrawn (to read its pixels).
+    void DrawKept();
 
     SDL_Window* window_;
     SDL_Renderer* sdl_;
     SDL_Surface* surface_;  // offscreen target, owned
     std::unique_ptr<TextureCache> textures_;
     std::unique_ptr<FontCache> fonts_;
+    std::unique_ptr<DrawCounter> counter_;
     std::unique_ptr<GeometryBatch> batch_;
     std::unique_ptr<WorldPainter> world_;
     std::unique_ptr<UiPainter> ui_;
@@ -104,6 +120,16 @@ private:
     std::array<bool, 9> fingerUsed_{};
     uint32_t subsystems_ = 0;  // SDL subsystems this renderer started and must stop
     int lastDrawCalls_ = 0;
+    // The picture the window shows: the digest of its list, its size and the textures made by then.
+    uint64_t shownSignature_ = 0;
+    int shownW_ = 0, shownH_ = 0;
+    uint64_t shownTextures_ = 0;
+    bool shownValid_ = false;
+    bool invalid_ = false;   // the next frame is drawn whatever it shows
+    bool drewLast_ = false;    // the last Draw rasterised its list
+    bool rasterised_ = false;  // the frame's list is in the picture and not presented yet
+    DrawCounter::Frame last_;
+    int64_t framesDrawn_ = 0;
     int lastDrawnSprites_ = 0;
     uint64_t lastTrimMs_ = 0;  // when free heap pages were last given back
     Placement normal_;  // the last size and position seen while neither full screen, minimised nor maximised

@@ -1,4 +1,5 @@
 #include "platform/TextureCache.h"
+#include "platform/DrawCounter.h"
 #include "platform/Files.h"
 #include "platform/GameRoot.h"
 #include "platform/Log.h"
@@ -184,7 +185,7 @@ SDL_Surface* TextureCache::Decode(const Asset& a, int pixels, std::string& probl
     return s;
 }
 
-SDL_Texture* TextureCache::Rasterise(Asset& a, const std::string& name, int bucket, int& w, int& h) {
+SDL_Texture* TextureCache::Rasterise(Asset& a, const std::string& name, int bucket, Raster& out) {
     std::string problem;
     SDL_Surface* s = Decode(a, bucket, problem);
     ++rasterCount_;
@@ -196,8 +197,10 @@ SDL_Texture* TextureCache::Rasterise(Asset& a, const std::string& name, int buck
         return nullptr;
     }
     SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, s);
-    w = s->w;
-    h = s->h;
+    if (counter_) counter_->Upload();
+    out.w = s->w;
+    out.h = s->h;
+    if (s->format->format == SDL_PIXELFORMAT_ARGB8888) out.shape = std::make_shared<const Shape>(ShapeOf(*s));
     SDL_FreeSurface(s);
     if (!t) {
         a.missing = true;
@@ -214,12 +217,156 @@ TextureCache::Sprite TextureCache::Get(const std::string& name, float pixels) {
     if (a.missing) return {};
     // A bitmap has one size; scaling it is the drawing's business.
     const RasterKey key{&a, a.svg ? BucketFor(pixels) : 0};
-    if (const Raster* r = rasters_.Find(key)) return {r->texture, r->w, r->h};
+    if (const Raster* r = rasters_.Find(key)) return {r->texture, r->w, r->h, r->shape.get()};
     Raster r;
-    r.texture = Rasterise(a, name, key.bucket, r.w, r.h);
+    r.texture = Rasterise(a, name, key.bucket, r);
     if (!r.texture) return {};
-    rasters_.Insert(key, r, static_cast<size_t>(r.w) * r.h * 4);
-    return {r.texture, r.w, r.h};
+    const Raster& kept = rasters_.Insert(key, r, static_cast<size_t>(r.w) * r.h * 4);
+    return {kept.texture, kept.w, kept.h, kept.shape.get()};
+}
+
+void TextureCache::Shape::ColorAt(float u, float v, float out[4]) const {
+    const float gx = std::clamp(u, 0.f, 1.f) * kGrid, gy = std::clamp(v, 0.f, 1.f) * kGrid;
+    const int i = std::min(static_cast<int>(gx), kGrid - 1), j = std::min(static_cast<int>(gy), kGrid - 1);
+    const float fx = gx - i, fy = gy - j;
+    const uint32_t c00 = samples[j * (kGrid + 1) + i], c10 = samples[j * (kGrid + 1) + i + 1];
+    const uint32_t c01 = samples[(j + 1) * (kGrid + 1) + i], c11 = samples[(j + 1) * (kGrid + 1) + i + 1];
+    for (int k = 0; k < 4; ++k) {
+        const int sh = k == 3 ? 24 : 16 - 8 * k;  // r, g, b, a
+        auto ch = [sh](uint32_t c) { return static_cast<float>((c >> sh) & 0xFF); };
+        out[k] = ((ch(c00) * (1 - fx) + ch(c10) * fx) * (1 - fy) + (ch(c01) * (1 - fx) + ch(c11) * fx) * fy) / 255.f;
+    }
+}
+
+namespace {
+// Whether a picture is its grid samples blended across each cell, within a few levels, and the
+// samples when it is. Stops at the first pixel that is not (most pictures have sharp edges).
+void ReadGradient(const SDL_Surface& s, TextureCache::Shape& out) {
+    constexpr int G = TextureCache::Shape::kGrid;
+    constexpr float kTolerance = 4.f / 255.f;
+    if (s.w < G || s.h < G) return;
+    auto px = [&](int x, int y) {
+        uint32_t v;
+        std::memcpy(&v, static_cast<const uint8_t*>(s.pixels) + static_cast<size_t>(y) * s.pitch + x * 4, 4);
+        return v;
+    };
+    out.samples.resize((G + 1) * (G + 1));
+    for (int j = 0; j <= G; ++j)
+        for (int i = 0; i <= G; ++i)
+            out.samples[j * (G + 1) + i] = px(i * (s.w - 1) / G, j * (s.h - 1) / G);
+    // Row by row: the blend of the samples along a row is linear within each cell, so it is
+    // stepped rather than worked out afresh at every pixel.
+    for (int y = 0; y < s.h; ++y) {
+        const float gy = static_cast<float>(y) * G / (s.h - 1);
+        const int j = std::min(static_cast<int>(gy), G - 1);
+        const float fy = gy - j;
+        const auto* row = static_cast<const uint8_t*>(s.pixels) + static_cast<size_t>(y) * s.pitch;
+        for (int i = 0; i < G; ++i) {
+            // This row's colour at the cell's left and right edges, channels a, r, g, b.
+            float left[4], right[4];
+            for (int k = 0; k < 4; ++k) {
+                const int sh = 24 - 8 * k;
+                auto ch = [&](int si, int sj) { return static_cast<float>((out.samples[sj * (G + 1) + si] >> sh) & 0xFF); };
+                left[k] = ch(i, j) + (ch(i, j + 1) - ch(i, j)) * fy;
+                right[k] = ch(i + 1, j) + (ch(i + 1, j + 1) - ch(i + 1, j)) * fy;
+            }
+            const int xFrom = (i * (s.w - 1) + G - 1) / G, xTo = i + 1 == G ? s.w - 1 : ((i + 1) * (s.w - 1) + G - 1) / G - 1;
+            const float x0 = static_cast<float>(i) * (s.w - 1) / G, span = static_cast<float>(s.w - 1) / G;
+            for (int x = xFrom; x <= xTo; ++x) {
+                const float fx = (static_cast<float>(x) - x0) / span;
+                uint32_t p;
+                std::memcpy(&p, row + x * 4, 4);
+                const float a = left[0] + (right[0] - left[0]) * fx;
+                const float pa = static_cast<float>(p >> 24);
+                if (std::fabs(pa - a) > kTolerance * 255.f) return out.samples.clear();
+                const float weight = std::max(pa, a) / 255.f;
+                for (int k = 1; k < 4; ++k) {
+                    const float v = static_cast<float>((p >> (24 - 8 * k)) & 0xFF);
+                    if (std::fabs(v - (left[k] + (right[k] - left[k]) * fx)) * weight > kTolerance * 255.f) return out.samples.clear();
+                }
+            }
+        }
+    }
+    out.smooth = true;
+}
+}  // namespace
+
+TextureCache::Shape TextureCache::ShapeOf(const SDL_Surface& s) {
+    Shape out;
+    const int w = s.w, h = s.h;
+    if (w <= 0 || h <= 0) return out;
+    auto px = [&](int x, int y) {
+        uint32_t v;
+        std::memcpy(&v, static_cast<const uint8_t*>(s.pixels) + static_cast<size_t>(y) * s.pitch + x * 4, 4);
+        return v;
+    };
+    out.opaque = true;
+    for (int y = 0; y < h && out.opaque; ++y)
+        for (int x = 0; x < w; ++x)
+            if ((px(x, y) >> 24) != 0xFF) {
+                out.opaque = false;
+                break;
+            }
+    // Only a picture that covers its whole square can be a floor; any can be a gradient.
+    if (!out.opaque) {
+        ReadGradient(s, out);
+        return out;
+    }
+    // The colour between the bands: the commonest along the diagonal, which crosses every band once.
+    std::unordered_map<uint32_t, int> seen;
+    const int n = std::min(w, h);
+    uint32_t fill = px(0, 0);
+    int best = 0;
+    for (int i = 0; i < n; ++i) {
+        const int c = ++seen[px(i * w / n, i * h / n)];
+        if (c > best) best = c, fill = px(i * w / n, i * h / n);
+    }
+    // Rows and columns that differ from it over most of their length are bands.
+    std::vector<int> rowOff(h, 0), colOff(w, 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (px(x, y) != fill) ++rowOff[y], ++colOff[x];
+    std::vector<bool> rowBand(h), colBand(w);
+    for (int y = 0; y < h; ++y) rowBand[y] = rowOff[y] * 2 > w;
+    for (int x = 0; x < w; ++x) colBand[x] = colOff[x] * 2 > h;
+    // Everything off the bands is the fill; a band is one colour along its length, crossings aside.
+    for (int y = 0; y < h; ++y) {
+        if (rowBand[y]) continue;
+        for (int x = 0; x < w; ++x)
+            if (!colBand[x] && px(x, y) != fill) return out;
+    }
+    int firstPlainX = -1, firstPlainY = -1;
+    for (int x = 0; x < w && firstPlainX < 0; ++x)
+        if (!colBand[x]) firstPlainX = x;
+    for (int y = 0; y < h && firstPlainY < 0; ++y)
+        if (!rowBand[y]) firstPlainY = y;
+    if (firstPlainX < 0 || firstPlainY < 0) return out;
+    constexpr size_t kMaxBands = 256;
+    for (int y = 0; y < h; ++y) {
+        if (!rowBand[y]) continue;
+        const uint32_t c = px(firstPlainX, y);
+        for (int x = 0; x < w; ++x)
+            if (!colBand[x] && px(x, y) != c) return out;
+        const float from = static_cast<float>(y) / h, to = static_cast<float>(y + 1) / h;
+        if (!out.bands.empty() && !out.bands.back().vertical && out.bands.back().color == c && out.bands.back().to == from)
+            out.bands.back().to = to;
+        else out.bands.push_back({false, from, to, c});
+        if (out.bands.size() > kMaxBands) return {out.opaque, false, 0, {}};
+    }
+    for (int x = 0; x < w; ++x) {
+        if (!colBand[x]) continue;
+        const uint32_t c = px(x, firstPlainY);
+        for (int y = 0; y < h; ++y)
+            if (!rowBand[y] && px(x, y) != c) return {out.opaque, false, 0, {}};
+        const float from = static_cast<float>(x) / w, to = static_cast<float>(x + 1) / w;
+        if (!out.bands.empty() && out.bands.back().vertical && out.bands.back().color == c && out.bands.back().to == from)
+            out.bands.back().to = to;
+        else out.bands.push_back({true, from, to, c});
+        if (out.bands.size() > kMaxBands) return {out.opaque, false, 0, {}};
+    }
+    out.flat = true;
+    out.fill = fill;
+    return out;
 }
 
 TextureCache::Sprite TextureCache::Circle(float pixels) { return Get(kCircleName, pixels); }

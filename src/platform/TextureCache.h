@@ -24,17 +24,45 @@ struct SDL_Surface;
 // extension decides the decoder: a .png or .dat file is decoded only as PNG, an .svg file only as SVG,
 // after its header says it is one and declares at most kMaxImageSide pixels a side, so a file
 // of another kind or of a huge declared size is refused before any memory is spent on it.
+class DrawCounter;
 class TextureCache {
 public:
+    // Counts each texture made from pixels.
+    void SetDrawCounter(DrawCounter* c) { counter_ = c; }
     explicit TextureCache(SDL_Renderer* renderer, std::string assetRoot = DefaultAssetRoot());
     ~TextureCache();
     TextureCache(const TextureCache&) = delete;
     TextureCache& operator=(const TextureCache&) = delete;
 
+    // What a raster is, read from its pixels when it is made, so simple pictures can be drawn
+    // without their texture: `opaque` when every pixel is fully covered; `flat` when it is one
+    // colour crossed by straight bands running its whole width or height (a floor and its grid),
+    // which are then drawn as rectangles of plain colour.
+    struct Shape {
+        bool opaque = false;
+        bool flat = false;
+        uint32_t fill = 0;  // flat: the colour between the bands, 0xAARRGGBB
+        struct Band {
+            bool vertical;     // a column band (else a row band)
+            float from, to;    // across the picture, 0..1 (u for columns, v down for rows)
+            uint32_t color;    // 0xAARRGGBB
+        };
+        std::vector<Band> bands;  // rows first, then columns
+        // `smooth`: a gradient, the same within a few levels as its colours at the corners of a
+        // kGrid x kGrid grid blended across each cell; samples row by row, (kGrid + 1)^2 of them.
+        static constexpr int kGrid = 64;
+        bool smooth = false;
+        std::vector<uint32_t> samples;
+        // The smooth picture's colour at (u, v) in [0, 1] (v down), blended from the samples.
+        void ColorAt(float u, float v, float out[4]) const;
+    };
     struct Sprite {
         SDL_Texture* texture = nullptr;
         int w = 0, h = 0;  // texture size in pixels
+        const Shape* shape = nullptr;  // good as long as the texture
     };
+    // Reads the shape of an ARGB8888 picture.
+    static Shape ShapeOf(const SDL_Surface& s);
     // The sprite drawn about `pixels` wide on its larger side; texture is null when the asset is
     // missing or cannot be decoded. The texture is good until the next BeginFrame: ask again each
     // frame rather than keep it.
@@ -78,6 +106,7 @@ private:
     struct Raster {
         SDL_Texture* texture = nullptr;
         int w = 0, h = 0;
+        std::shared_ptr<const Shape> shape;
     };
     struct Asset;
     // One raster: an asset at one size bucket (0 for a bitmap, drawn at its own size).
@@ -102,7 +131,7 @@ private:
     };
     Asset& Load(const std::string& name);
     std::string Resolve(const std::string& name) const;
-    SDL_Texture* Rasterise(Asset& a, const std::string& name, int bucket, int& w, int& h);
+    SDL_Texture* Rasterise(Asset& a, const std::string& name, int bucket, Raster& out);
     // The asset's picture: an SVG rasterised to fit `pixels`, a PNG at its own size; null, with
     // the reason, when it cannot be decoded.
     static SDL_Surface* Decode(const Asset& a, int pixels, std::string& problem);
@@ -113,4 +142,5 @@ private:
     std::unordered_map<std::string, Asset> assets_;
     LruCache<RasterKey, Raster, RasterHash> rasters_;
     int64_t rasterCount_ = 0;
+    DrawCounter* counter_ = nullptr;
 };

@@ -36,21 +36,102 @@ UiPainter::UiPainter(TextureCache& textures, FontCache& fonts, GeometryBatch& ba
 UiPainter::~UiPainter() {
     targets_.Clear();
     if (sceneTarget_) SDL_DestroyTexture(sceneTarget_);
+    for (SDL_Texture* t : retired_) SDL_DestroyTexture(t);
 }
 
-void UiPainter::BeginFrame() { targets_.BeginFrame(); }
+void UiPainter::BeginFrame() {
+    targets_.BeginFrame();
+    for (SDL_Texture* t : retired_) SDL_DestroyTexture(t);
+    retired_.clear();
+}
+
+void UiPainter::Prepare(Canvas& canvas) {
+    canvas_ = &canvas;
+    scale_ = canvas.scale();
+    visited_ = 0;
+    coverAt_ = shadeAt_ = 0;
+    veil_ = nullptr;
+    if (!canvas.activeSelf()) return;
+    for (auto& c : canvas.children()) FindCover(*c);
+    if (shadeAt_ < coverAt_) shadeAt_ = 0;  // under an opaque layer: drawn as it is
+    if (coverAt_ == 0) return;
+    visited_ = 0;
+    Widget* next = nullptr;
+    for (auto& c : canvas.children())
+        if ((next = WidgetAt(*c, coverAt_ + 1))) break;
+    // Only a flat cover takes a veil into its own drawing.
+    const PxRect cr = ToPixels(*cover_);
+    const TextureCache::Sprite under = cover_->sprite.empty() ? TextureCache::Sprite{} : textures_.Get(cover_->sprite, std::max(cr.w, cr.h));
+    auto* img = dynamic_cast<Image*>(next);
+    if (under.shape && under.shape->flat && img && Veils(*img, veilRect_, veilShape_)) veil_ = img;
+}
+
+Widget* UiPainter::WidgetAt(Widget& w, int place) {
+    if (!w.activeSelf()) return nullptr;
+    if (++visited_ == place) return &w;
+    for (auto& c : w.children())
+        if (Widget* found = WidgetAt(*c, place)) return found;
+    return nullptr;
+}
+
+bool UiPainter::Veils(Image& img, PxRect& r, const TextureCache::Shape*& shape) {
+    if (img.rotation != 0.f || img.circle || img.preserveAspect || img.sprite.empty() || !img.children().empty()) return false;
+    if (img.fillMethod != Image::FillMethod::None && img.fillAmount < 1.f) return false;
+    if (dynamic_cast<Button*>(&img)) return false;
+    r = ToPixels(img);
+    const float W = static_cast<float>(canvas_->screenWidth()), H = static_cast<float>(canvas_->screenHeight());
+    if (r.x > 0.f || r.y > 0.f || r.x + r.w < W || r.y + r.h < H) return false;
+    const TextureCache::Sprite spr = textures_.Get(img.sprite, std::max(r.w, r.h));
+    shape = spr.shape;
+    return spr.texture && shape && shape->smooth;
+}
+
+void UiPainter::FindCover(Widget& w) {
+    if (!w.activeSelf()) return;
+    ++visited_;
+    if (auto* img = dynamic_cast<Image*>(&w); img && Covers(*img)) {
+        coverAt_ = visited_;
+        cover_ = img;
+    } else if (img && Darkens(*img)) {
+        shadeAt_ = visited_;
+        shade_ = 1.f - img->color.a;
+    }
+    for (auto& c : w.children()) FindCover(*c);
+}
+
+bool UiPainter::Covers(Image& img) {
+    // Only a plain, unturned, fully drawn image of opaque colour hides what is under it.
+    if (img.rotation != 0.f || img.circle || img.preserveAspect || img.color.a < 1.f) return false;
+    if (img.fillMethod != Image::FillMethod::None && img.fillAmount < 1.f) return false;
+    if (auto* b = dynamic_cast<Button*>(&img); b && (!b->interactable || b->isPressed)) return false;
+    const PxRect r = ToPixels(img);
+    const float W = static_cast<float>(canvas_->screenWidth()), H = static_cast<float>(canvas_->screenHeight());
+    if (r.x > 0.f || r.y > 0.f || r.x + r.w < W || r.y + r.h < H) return false;
+    if (img.sprite.empty()) return true;
+    const TextureCache::Sprite spr = textures_.Get(img.sprite, std::max(r.w, r.h));
+    return spr.texture && spr.shape && spr.shape->opaque;
+}
+
+bool UiPainter::Darkens(Image& img) {
+    if (!img.sprite.empty() || img.circle || img.rotation != 0.f || dynamic_cast<Button*>(&img)) return false;
+    if (img.color.r != 0.f || img.color.g != 0.f || img.color.b != 0.f || !(img.color.a > 0.f && img.color.a < 1.f)) return false;
+    if (img.fillMethod != Image::FillMethod::None && img.fillAmount < 1.f) return false;
+    const PxRect r = ToPixels(img);
+    const float W = static_cast<float>(canvas_->screenWidth()), H = static_cast<float>(canvas_->screenHeight());
+    return r.x <= 0.f && r.y <= 0.f && r.x + r.w >= W && r.y + r.h >= H;
+}
 
 void UiPainter::Draw(Canvas& canvas) {
     canvas_ = &canvas;
     scale_ = canvas.scale();
     drawn_ = 0;
+    visited_ = 0;
     sceneViewDrawn_ = false;
     if (canvas.activeSelf())
         for (auto& c : canvas.children()) DrawWidget(*c);
     // The scene views' picture is kept only while one is on screen (the tutorial is open).
     if (!sceneViewDrawn_ && sceneTarget_) {
-        batch_.Flush();
-        SDL_DestroyTexture(sceneTarget_);
+        retired_.push_back(sceneTarget_);
         sceneTarget_ = nullptr;
         sceneTargetW_ = sceneTargetH_ = 0;
     }
@@ -66,7 +147,18 @@ UiPainter::PxRect UiPainter::ToPixels(const Widget& w) const {
 void UiPainter::DrawWidget(Widget& w) {
     // A hidden widget hides its whole subtree.
     if (!w.activeSelf()) return;
-    if (auto* img = dynamic_cast<Image*>(&w)) {
+    // What a later opaque widget covers whole is not drawn; its texts are still laid out.
+    const bool covered = ++visited_ < coverAt_;
+    if (&w == veil_) return;  // drawn with the cover under it
+    if (visited_ == shadeAt_) {
+        // Everything under the black layer is drawn darkened already; what is over it is not.
+        batch_.SetShade(1.f);
+        for (auto& c : w.children()) DrawWidget(*c);
+        return;
+    }
+    if (covered) {
+        if (auto* txt = dynamic_cast<Text*>(&w)) DrawText(*txt, ToPixels(w), false);
+    } else if (auto* img = dynamic_cast<Image*>(&w)) {
         DrawImage(*img, ToPixels(w));
     } else if (auto* txt = dynamic_cast<Text*>(&w)) {
         DrawText(*txt, ToPixels(w));
@@ -99,6 +191,12 @@ void UiPainter::DrawImage(Image& img, const PxRect& r) {
     if ((img.preserveAspect || img.circle) && spr.texture && spr.w > 0 && spr.h > 0) {
         float k = std::min(r.w / spr.w, r.h / spr.h);
         d = {r.x + (r.w - spr.w * k) * 0.5f, r.y + (r.h - spr.h * k) * 0.5f, spr.w * k, spr.h * k};
+    }
+    // A floor-like picture, drawn whole and upright, is plain rectangles: no texture to sample.
+    if (spr.shape && spr.shape->flat && img.rotation == 0.f && amount >= 1.f) {
+        ++drawn_;
+        DrawFlat(d, *spr.shape, color, visited_ == coverAt_);
+        return;
     }
     batch_.Use(spr.texture, SDL_BLENDMODE_BLEND);
     SDL_Color c = GeometryBatch::ToSdl(color);
@@ -158,7 +256,132 @@ void UiPainter::DrawImage(Image& img, const PxRect& r) {
     }
 }
 
-void UiPainter::DrawText(Text& txt, const PxRect& r) {
+void UiPainter::DrawFlat(const PxRect& d, const TextureCache::Shape& shape, const Color& tint, bool isCover) {
+    // Only the part in the window is filled; the bands are cut to it as well.
+    const float W = static_cast<float>(canvas_->screenWidth()), H = static_cast<float>(canvas_->screenHeight());
+    // Whole pixels: pieces that meet leave no seam between them.
+    const float x0 = std::round(std::max(d.x, 0.f)), y0 = std::round(std::max(d.y, 0.f));
+    const float x1 = std::round(std::min(d.x + d.w, W)), y1 = std::round(std::min(d.y + d.h, H));
+    if (x1 <= x0 || y1 <= y0) return;
+    auto colour = [&](uint32_t argb) {
+        const Color c{static_cast<float>((argb >> 16) & 0xFF) / 255.f, static_cast<float>((argb >> 8) & 0xFF) / 255.f,
+                      static_cast<float>(argb & 0xFF) / 255.f, static_cast<float>(argb >> 24) / 255.f};
+        return Tint(c, tint);
+    };
+    const bool veiled = isCover && veil_ && veilShape_ && shape.opaque && tint.a >= 1.f;
+    // The veil's colour blended over `base` at a point of the window.
+    const Color veilTint = veil_ ? veil_->color : Color{};
+    auto at = [&](Vector2 p, const Color& base) {
+        if (!veiled) return GeometryBatch::ToSdl(base);
+        float v[4];
+        veilShape_->ColorAt((p.x - veilRect_.x) / veilRect_.w, (p.y - veilRect_.y) / veilRect_.h, v);
+        const float a = v[3] * veilTint.a;
+        return GeometryBatch::ToSdl({v[0] * veilTint.r * a + base.r * (1.f - a), v[1] * veilTint.g * a + base.g * (1.f - a),
+                                     v[2] * veilTint.b * a + base.b * (1.f - a), 1.f});
+    };
+    // Where the veil's colours are known: its grid lines inside the window, and the window's edges.
+    xs_.assign({x0});
+    ys_.assign({y0});
+    if (veiled) {
+        for (int i = 0; i <= TextureCache::Shape::kGrid; ++i) {
+            const float x = std::round(veilRect_.x + veilRect_.w * i / TextureCache::Shape::kGrid);
+            const float y = std::round(veilRect_.y + veilRect_.h * i / TextureCache::Shape::kGrid);
+            if (x > x0 && x < x1) xs_.push_back(x);
+            if (y > y0 && y < y1) ys_.push_back(y);
+        }
+    }
+    xs_.push_back(x1);
+    ys_.push_back(y1);
+    // A mesh over [a, b] x [c, e], split where the veil's colours are known along `split` axes.
+    auto mesh = [&](float a, float b, float c, float e, const Color& base, bool splitX, bool splitY) {
+        const SDL_Color plain = GeometryBatch::ToSdl(base);
+        batch_.Use(nullptr, plain.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        if (!veiled) {
+            batch_.Rect(a, c, b - a, e - c, plain);
+            return;
+        }
+        cutX_.assign({a});
+        cutY_.assign({c});
+        if (splitX) for (float x : xs_) if (x > a && x < b) cutX_.push_back(x);
+        if (splitY) for (float y : ys_) if (y > c && y < e) cutY_.push_back(y);
+        cutX_.push_back(b);
+        cutY_.push_back(e);
+        const int nx = static_cast<int>(cutX_.size());
+        int first = -1;
+        for (float y : cutY_)
+            for (float x : cutX_) {
+                const int k = batch_.Vertex({x, y}, at({x, y}, base));
+                if (first < 0) first = k;
+            }
+        for (int j = 0; j + 1 < static_cast<int>(cutY_.size()); ++j)
+            for (int i = 0; i + 1 < nx; ++i) {
+                const int q = first + j * nx + i;
+                batch_.Triangle(q, q + 1, q + nx + 1);
+                batch_.Triangle(q, q + nx + 1, q + nx);
+            }
+    };
+    const Color fill = colour(shape.fill);
+    mesh(x0, x1, y0, y1, fill, true, true);
+    // The bands, seen at the window's pixels: each pixel row (or column) they touch gets their
+    // colours mixed by how much of it they cover, as the picture shrunk to that size would have.
+    for (const bool vertical : {false, true}) {
+        const float origin = vertical ? d.x : d.y, length = vertical ? d.w : d.h;
+        const float lo = vertical ? x0 : y0, hi = vertical ? x1 : y1;
+        for (size_t i = 0; i < shape.bands.size();) {
+            const TextureCache::Shape::Band& first = shape.bands[i];
+            if (first.vertical != vertical) {
+                ++i;
+                continue;
+            }
+            // The run of bands that share pixels, and the pixels it touches.
+            size_t j = i + 1;
+            float end = origin + first.to * length;
+            while (j < shape.bands.size() && shape.bands[j].vertical == vertical &&
+                   origin + shape.bands[j].from * length < std::floor(end) + 1.f) {
+                end = origin + shape.bands[j].to * length;
+                ++j;
+            }
+            const float start = origin + first.from * length;
+            // Pixels of one mix in a row (the inside of a wide band) are drawn as one piece.
+            float runFrom = 0.f, runTo = 0.f;
+            Color run{};
+            auto drawRun = [&] {
+                if (runTo <= runFrom) return;
+                if (vertical) mesh(runFrom, runTo, y0, y1, run, false, true);
+                else mesh(x0, x1, runFrom, runTo, run, true, false);
+            };
+            for (float p = std::max(std::floor(start), lo); p < std::min(std::ceil(end), hi); p += 1.f) {
+                Color mix{0, 0, 0, 0};
+                float covered = 0.f;
+                for (size_t k = i; k < j; ++k) {
+                    const float a = std::max(origin + shape.bands[k].from * length, p);
+                    const float z = std::min(origin + shape.bands[k].to * length, p + 1.f);
+                    if (z <= a) continue;
+                    const Color c = colour(shape.bands[k].color);
+                    const float w = z - a;
+                    mix = {mix.r + c.r * w, mix.g + c.g * w, mix.b + c.b * w, mix.a + c.a * w};
+                    covered += w;
+                }
+                if (covered <= 0.f) continue;
+                const float rest = 1.f - std::min(covered, 1.f);
+                mix = {mix.r + fill.r * rest, mix.g + fill.g * rest, mix.b + fill.b * rest, mix.a + fill.a * rest};
+                const SDL_Color a = GeometryBatch::ToSdl(mix), b = GeometryBatch::ToSdl(run);
+                if (runTo == p && a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a) {
+                    runTo = p + 1.f;
+                    continue;
+                }
+                drawRun();
+                runFrom = p;
+                runTo = p + 1.f;
+                run = mix;
+            }
+            drawRun();
+            i = j;
+        }
+    }
+}
+
+void UiPainter::DrawText(Text& txt, const PxRect& r, bool paint) {
     if (txt.text.empty() || txt.color.a <= 0.f) return;
     // A panel scaled to fit a small window draws its texts at its scale too.
     const float k = scale_ * std::fabs(txt.lossyScale().y);
@@ -189,6 +412,7 @@ void UiPainter::DrawText(Text& txt, const PxRect& r) {
     const FontCache::Label& label = *fit;
     if (!label.fill) return;
     txt.drawnPx = drawnPx;
+    if (!paint) return;
     float x = align == FontCache::Align::Left    ? r.x
               : align == FontCache::Align::Right ? r.x + r.w - label.w
                                                  : r.x + (r.w - label.w) * 0.5f;
@@ -224,12 +448,8 @@ SDL_Texture* UiPainter::TargetFor(RenderTexture& rt) {
     }
     if (!rt.discarded()) return tex;
     // Draw the fresh picture into the target, then go back to the screen.
-    batch_.Flush();
-    SDL_Texture* screen = SDL_GetRenderTarget(r);
-    if (SDL_SetRenderTarget(r, tex) != 0) return tex;
-    SDL_Color clear = GeometryBatch::ToSdl(rt.clearColor);
-    SDL_SetRenderDrawColor(r, clear.r, clear.g, clear.b, clear.a);
-    SDL_RenderClear(r);
+    batch_.Target(tex, rt.width(), rt.height());
+    batch_.Clear(GeometryBatch::ToSdl(rt.clearColor));
     const float W = static_cast<float>(rt.width()), H = static_cast<float>(rt.height());
     for (const RenderTexture::Shape& s : rt.Redraw()) {
         // Whole pixels, so shapes that meet leave no seam between them.
@@ -245,8 +465,7 @@ SDL_Texture* UiPainter::TargetFor(RenderTexture& rt) {
         batch_.Use(sprite, SDL_BLENDMODE_BLEND);
         batch_.Rect(x, y, w, h, GeometryBatch::ToSdl(s.color));
     }
-    batch_.Flush();
-    SDL_SetRenderTarget(r, screen);
+    batch_.Target(nullptr, 0, 0);
     return tex;
 }
 
@@ -266,30 +485,25 @@ void UiPainter::DrawSceneView(SceneView& view, const PxRect& r) {
     const int w = static_cast<int>(std::lround(r.w)), h = static_cast<int>(std::lround(r.h));
     if (w <= 0 || h <= 0) return;
     sceneViewDrawn_ = true;
-    batch_.Flush();  // what is batched so far goes to the screen, not into the scene's picture
     if (!sceneTarget_ || sceneTargetW_ != w || sceneTargetH_ != h) {
-        if (sceneTarget_) SDL_DestroyTexture(sceneTarget_);
+        // The frame's list may still copy from the old picture: it goes when the frame is done.
+        if (sceneTarget_) retired_.push_back(sceneTarget_);
         sceneTarget_ = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_TARGET, w, h);
         sceneTargetW_ = sceneTarget_ ? w : 0;
         sceneTargetH_ = sceneTarget_ ? h : 0;
         if (!sceneTarget_) return;
     }
-    SDL_Texture* screen = SDL_GetRenderTarget(sdl);
-    if (SDL_SetRenderTarget(sdl, sceneTarget_) != 0) return;
     const SDL_Color bg = GeometryBatch::ToSdl(view.camera->backgroundColor);
-    SDL_SetRenderDrawColor(sdl, bg.r, bg.g, bg.b, bg.a);
-    SDL_RenderClear(sdl);
+    batch_.Target(sceneTarget_, w, h);
+    batch_.Clear(bg);
     view.camera->aspect = static_cast<float>(w) / static_cast<float>(h);
     world_->Draw(*view.scene, *view.camera, w, h);
-    batch_.Flush();
-    SDL_SetRenderTarget(sdl, screen);
+    batch_.Target(nullptr, 0, 0);
     ++drawn_;
     // The picture is opaque (its floor fills it) and lands on whole pixels at its own size: a
     // straight copy, with blending only when the view is tinted see-through.
     const SDL_Color tint = GeometryBatch::ToSdl(view.color);
-    SDL_SetTextureColorMod(sceneTarget_, tint.r, tint.g, tint.b);
-    SDL_SetTextureAlphaMod(sceneTarget_, tint.a);
-    SDL_SetTextureBlendMode(sceneTarget_, tint.a == 255 && bg.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    const SDL_Rect to{static_cast<int>(std::lround(r.x)), static_cast<int>(std::lround(r.y)), w, h};
-    SDL_RenderCopy(sdl, sceneTarget_, nullptr, &to);
+    const SDL_FRect to{static_cast<float>(std::lround(r.x)), static_cast<float>(std::lround(r.y)), static_cast<float>(w),
+                       static_cast<float>(h)};
+    batch_.Copy(sceneTarget_, to, tint, tint.a == 255 && bg.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
 }

@@ -1,8 +1,10 @@
 #pragma once
 #include "platform/Color.h"
 #include "platform/LruCache.h"
+#include "platform/TextureCache.h"
 #include "platform/Vector2.h"
 #include <cstdint>
+#include <vector>
 
 struct SDL_Texture;
 class RenderTexture;
@@ -14,7 +16,6 @@ class Image;
 class RawImage;
 class SceneView;
 class Text;
-class TextureCache;
 class Widget;
 class WorldPainter;
 
@@ -32,6 +33,15 @@ public:
     void SetWorldPainter(WorldPainter* world) { world_ = world; }
     // Starts a frame: the render targets and clip textures drawn from now on are this frame's.
     void BeginFrame();
+    // Finds what the canvas covers before it is drawn: the last widget, in drawing order, that
+    // fills the whole window with opaque colour. Nothing drawn before it can be seen.
+    void Prepare(Canvas& canvas);
+    bool coversWindow() const { return coverAt_ > 0; }
+    // How much a black see-through layer over the whole window (the last one drawn) darkens
+    // what is under it, world included: 1 when there is none. Drawn as a shade of everything
+    // under it rather than as a layer of its own.
+    float shadeUnder() const { return shadeAt_ > 0 ? shade_ : 1.f; }
+    // Draws the canvas (Prepare first, for the window's size now), leaving out what is covered.
     void Draw(Canvas& canvas);
     // The textures of render textures (the mini-map: 256 KB) that stay between frames; one that
     // goes is drawn again when next shown.
@@ -42,8 +52,17 @@ public:
 private:
     struct PxRect { float x, y, w, h; };  // window pixels, y down
     void DrawWidget(Widget& w);
+    void FindCover(Widget& w);
+    bool Covers(Image& img);
+    bool Darkens(Image& img);
+    // A flat picture cut to the window; with a veil (a gradient drawn straight over it), the two
+    // as one opaque mesh of their blended colours.
+    void DrawFlat(const PxRect& d, const TextureCache::Shape& shape, const Color& tint, bool isCover);
+    bool Veils(Image& img, PxRect& r, const TextureCache::Shape*& shape);
+    Widget* WidgetAt(Widget& w, int place);
     void DrawImage(Image& img, const PxRect& r);
-    void DrawText(Text& txt, const PxRect& r);
+    // With `paint` false the text is only laid out (its drawn size is still recorded).
+    void DrawText(Text& txt, const PxRect& r, bool paint = true);
     void DrawRawImage(RawImage& img, const PxRect& r);
     void DrawSceneView(SceneView& view, const PxRect& r);
     // Renders a discarded render texture into its own target texture; null when it cannot.
@@ -56,6 +75,16 @@ private:
     Canvas* canvas_ = nullptr;
     float scale_ = 1.f;
     int drawn_ = 0;
+    int visited_ = 0;  // active widgets met so far, in drawing order
+    int coverAt_ = 0;  // the covering widget's place in that order (0: none)
+    int shadeAt_ = 0;  // the black layer's place, after the cover (0: none)
+    float shade_ = 1.f;
+    // A gradient drawn right after a flat cover, over all of it: drawn with it.
+    Image* cover_ = nullptr;
+    Image* veil_ = nullptr;
+    PxRect veilRect_{};
+    const TextureCache::Shape* veilShape_ = nullptr;
+    std::vector<float> xs_, ys_, cutX_, cutY_;  // scratch of DrawFlat, kept for its capacity
     // Target textures of the render textures drawn lately, by their id.
     LruCache<uint64_t, SDL_Texture*> targets_;
     WorldPainter* world_ = nullptr;
@@ -64,4 +93,5 @@ private:
     SDL_Texture* sceneTarget_ = nullptr;
     int sceneTargetW_ = 0, sceneTargetH_ = 0;
     bool sceneViewDrawn_ = false;  // this frame; a frame without one lets the target go
+    std::vector<SDL_Texture*> retired_;  // targets let go, destroyed once the frame is drawn
 };

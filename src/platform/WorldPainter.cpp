@@ -39,7 +39,7 @@ void WorldPainter::HideAll(Scene& scene) {
     for (SpriteRenderer* s : scene.render.sprites) s->isVisible = false;
 }
 
-void WorldPainter::Draw(Scene& scene, Camera& cam, int screenW, int screenH) {
+void WorldPainter::Draw(Scene& scene, Camera& cam, int screenW, int screenH, bool paint) {
     cam_ = cam.gameObject->transform.position().xy();
     float ortho = std::max(cam.orthographicSize, 1e-4f);
     ppu_ = screenH / (2.f * ortho);
@@ -49,7 +49,7 @@ void WorldPainter::Draw(Scene& scene, Camera& cam, int screenW, int screenH) {
     viewHalfW_ = ortho * cam.aspect;
     drawnSprites_ = 0;
 
-    DrawGrid(screenW, screenH);
+    if (paint) DrawGrid(screenW, screenH);
 
     items_.clear();
     const auto& reg = scene.render;
@@ -64,6 +64,7 @@ void WorldPainter::Draw(Scene& scene, Camera& cam, int screenW, int screenH) {
         s->isVisible = true;
         if (s->color.a > 0.f && hx > 0.f && hy > 0.f) items_.push_back({s->sortingOrder, 0, i});
     }
+    if (!paint) return;
     for (int i = 0; i < static_cast<int>(reg.trails.size()); ++i) {
         TrailRenderer* t = reg.trails[i];
         if (t->count() > 0 && t->gameObject->activeInHierarchy()) items_.push_back({t->sortingOrder, 1, i});
@@ -152,13 +153,7 @@ void WorldPainter::DrawSprite(SpriteRenderer& s) {
         int flip = (s.flipX ? SDL_FLIP_HORIZONTAL : 0) | ((s.flipY != mirrored) ? SDL_FLIP_VERTICAL : 0);
         Vector2 c = ToScreen(p);
         SDL_FRect dst{c.x - w * 0.5f, c.y - h * 0.5f, w, h};
-        batch_.Flush();
-        SDL_SetTextureBlendMode(spr.texture, mode);
-        SDL_SetTextureColorMod(spr.texture, col.r, col.g, col.b);
-        SDL_SetTextureAlphaMod(spr.texture, col.a);
-        SDL_RenderCopyExF(rotateCopy_, spr.texture, nullptr, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
-        SDL_SetTextureColorMod(spr.texture, 255, 255, 255);
-        SDL_SetTextureAlphaMod(spr.texture, 255);
+        batch_.Copy(spr.texture, dst, col, mode, true, angle, static_cast<SDL_RendererFlip>(flip));
         ++drawnSprites_;
         return;
     }

@@ -25,7 +25,9 @@ public:
     // The software renderer samples turned triangles without filtering; turned sprites then go
     // through its smoothed rotate-copy instead of the batch.
     void SetSmoothRotateCopy(SDL_Renderer* r) { rotateCopy_ = r; }
-    void Draw(Scene& scene, Camera& cam, int screenW, int screenH);
+    // With `paint` false nothing is drawn (the interface covers the world) but every sprite's
+    // isVisible still says whether the camera sees it.
+    void Draw(Scene& scene, Camera& cam, int screenW, int screenH, bool paint = true);
     // Marks every sprite as not drawn (a frame without a camera).
     static void HideAll(Scene& scene);
     int drawnSprites() const { return drawnSprites_; }
