@@ -1,8 +1,8 @@
 // catalogue.json: any bytes fill the catalogue whole, or stop with the data error and leave it
 // empty.
 #include "FuzzFile.h"
-#include "app/DataError.h"
-#include "app/JsonReader.h"
+#include "world/DataError.h"
+#include "world/JsonReader.h"
 #include "menu/CatalogueLoader.h"
 #include "menu/MenuUIManager.h"
 #include "platform/GameObject.h"

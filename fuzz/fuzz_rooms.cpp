@@ -1,6 +1,6 @@
 // rooms.json: any bytes give the rooms, each within the rules, or a problem naming the place.
 #include "FuzzFile.h"
-#include "app/RoomSceneValues.h"
+#include "server/RoomSceneValues.h"
 #include "server/RoomsFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -1,8 +1,8 @@
 // scene.json: any bytes load as a scene or stop with the data error; a loaded scene sized for any
 // simulation keeps every count and the arena within the declared ranges.
 #include "FuzzFile.h"
-#include "app/DataError.h"
-#include "app/SceneConfig.h"
+#include "world/DataError.h"
+#include "world/SceneConfig.h"
 #include "platform/Log.h"
 #include <cstring>
 

@@ -1,6 +1,6 @@
 #include "app/GameApp.h"
 #include "app/Autopilot.h"
-#include "app/DataError.h"
+#include "world/DataError.h"
 #include "app/DesktopControls.h"
 #include "app/GameWorld.h"
 #include "app/HeadlessRun.h"

@@ -1,40 +1,31 @@
 #include "app/GameWorld.h"
-#include "platform/SpriteRenderer.h"
 #include "app/StoreNotice.h"
 #include "platform/HttpClient.h"
-#include "app/CellFactory.h"
-#include "app/DataError.h"
-#include "app/ItemFactory.h"
-#include "app/ZoneFactory.h"
-#include "app/JsonReader.h"
-#include "arena/FarmManager.h"
-#include "bots/NickNameList.h"
+#include "world/DataError.h"
+#include "world/JsonReader.h"
 #include "hud/InGameUIManager.h"
 #include "match/FollowCamera.h"
 #include "match/GameManager.h"
-#include "match/UpdateManager.h"
 #include "menu/CatalogueLoader.h"
 #include "menu/MenuUIManager.h"
+#include "menu/TutorialClip.h"
 #include "platform/AdNetwork.h"
 #include "menu/SpinWheelRules.h"
 #include "platform/AdOverlay.h"
 #include "platform/Camera.h"
 #include "platform/GameRoot.h"
 #include "platform/Localization.h"
-#include "platform/Random.h"
 #include "platform/AnalyticsSink.h"
 #include "platform/AppBackend.h"
 #include "platform/GameServices.h"
 #include "platform/NotificationScheduler.h"
 #include "platform/PlayerPrefs.h"
-#include "platform/AddressOpener.h"
 #include "platform/PushService.h"
 #include "platform/ReviewDialog.h"
 #include "platform/ReviewService.h"
 #include "platform/SocialSdk.h"
 #include "platform/WallClock.h"
 #include "services/AdsManager.h"
-#include <filesystem>
 #include "services/SoundEvents.h"
 #include "platform/Audio.h"
 #include <algorithm>
@@ -178,169 +169,43 @@ MenuUIManager::Look MenuLook(const SceneConfig& cfg, uint64_t seed) {
 }  // namespace
 
 GameWorld::GameWorld(const std::string& dataDir, uint64_t seed, const std::function<void(SceneConfig&)>& adjust) {
-    // The start-up in its order: the scene values, the scene with its sound, the camera, the
-    // managers, the arena, the match's values with the outside services, the farm, then the
-    // interface (the match's under the menu's), the catalogue, the ads, the review dialog over
-    // everything, and the nicknames.
-    LoadSceneValues(dataDir, seed, adjust);
-    BuildScene();
-    BuildCamera();
-    BuildManagers();
-    BuildArena();
-    SetMatchValues();
-    BuildServices();
-    SetFarmValues();
-    BuildCanvas();
-    BuildHud();
-    BuildMenu(seed);
-    LoadCatalogue(dataDir + "/catalogue.json");
-    BuildAds(seed);
-    BuildReviewDialog();
-    LoadNickNames(dataDir + "/nicknames.txt");
+    // The start-up in its order: the match (its scene values, the scene with the run's recorder
+    // and sound, the camera, the managers with the screens' objects beside them, the arena, the
+    // match's and the farm's values), then over it the outside services, the interface (the
+    // match's under the menu's), the catalogue, the ads and the review dialog over everything;
+    // the match reads its nicknames last.
+    MatchWorld::Setup setup;
+    setup.adjust = adjust;
+    setup.isTutorialClip = [](const std::string& name) {
+        TutorialClip::Kind kind;
+        return TutorialClip::KindFromName(name, kind);
+    };
+    setup.sceneMade = [this] {
+        recorder = std::make_unique<RunRecorder>(scene->time);
+        BuildSound();
+    };
+    setup.managersMade = [this] { BuildScreenObjects(); };
+    setup.matchBuilt = [this, &dataDir, seed] {
+        BuildServices();
+        BuildCanvas();
+        BuildHud();
+        BuildMenu(seed);
+        LoadCatalogue(dataDir + "/catalogue.json");
+        BuildAds(seed);
+        BuildReviewDialog();
+    };
+    match.Build(dataDir, seed, setup);
     // Only a world that was built whole takes the input: one that failed above never points
     // the event system at objects that are gone.
     EventSystem::current = events.get();
 }
 
-void GameWorld::LoadSceneValues(const std::string& dataDir, uint64_t seed, const std::function<void(SceneConfig&)>& adjust) {
-    config = SceneConfig::Load(dataDir + "/scene.json");
-    if (adjust) adjust(config);
-    Random::InitState(seed);
-    Localization::Load(GameRoot::Find() + "/assets/i18n");
-}
-
-void GameWorld::BuildScene() {
-    scene = std::make_unique<Scene>(config.physics);
-    recorder = std::make_unique<RunRecorder>(scene->time);
-    BuildSound();
-}
-
-void GameWorld::BuildCamera() {
+// The screens' singletons, each on its object, beside the match's managers.
+void GameWorld::BuildScreenObjects() {
     Scene& s = *scene;
-    const SceneConfig& cfg = config;
-    GameObject* camGo = s.CreateObject("Main Camera");
-    camGo->transform.localPosition = {0.f, 0.f, -10.f};
-    camera = camGo->AddComponent<Camera>();
-    camera->orthographicSize = 15.f;
-    followCamera = camGo->AddComponent<FollowCamera>();
-    followCamera->followSpeed = cfg.followSpeed;
-    followCamera->zoom = {cfg.cameraStartSize, cfg.cameraBaseSize, cfg.cameraMassDivisor};
-}
-
-// The scene's singletons, each on its object.
-void GameWorld::BuildManagers() {
-    Scene& s = *scene;
-    GameObject* managers = s.CreateObject("Managers");
-    gameManager = managers->AddComponent<GameManager>();
-    updateManager = managers->AddComponent<UpdateManager>();
-    ads = managers->AddComponent<AdsManager>();
-    GameObject* farmGo = s.CreateObject("FarmManager");
-    farmManager = farmGo->AddComponent<FarmManager>();
-    GameObject* uiGo = s.CreateObject("InGameUI");
-    inGameUI = uiGo->AddComponent<InGameUIManager>();
-    GameObject* menuGo = s.CreateObject("Menu");
-    menu = menuGo->AddComponent<MenuUIManager>();
+    inGameUI = s.CreateObject("InGameUI")->AddComponent<InGameUIManager>();
+    menu = s.CreateObject("Menu")->AddComponent<MenuUIManager>();
     storeNotice = s.CreateObject("StoreNotice")->AddComponent<StoreNotice>();
-}
-
-// The parents of the roster, the bombs and the death bursts, the walls and the battle royale zone.
-void GameWorld::BuildArena() {
-    Scene& s = *scene;
-    const SceneConfig& cfg = config;
-    GameObject* players = s.CreateObject("Players");
-    GameObject* bombs = s.CreateObject("Bombs");
-    GameObject* bursts = s.CreateObject("DeathParticles");
-    bombs->transform.ReserveChildren(static_cast<size_t>(cfg.playerCount));
-    bursts->transform.ReserveChildren(static_cast<size_t>(cfg.playerCount));
-    GameObject* battleRoyale = s.CreateObject("BattleRoyaleObjects");
-    battleRoyale->SetActive(false);
-    GameObject* walls = s.CreateObject("Walls");
-    ItemFactory::Walls(s, cfg, &walls->transform);
-    ZoneFactory::Build(s, cfg, &battleRoyale->transform, gameManager->safeZone);
-    GameManager& gm = *gameManager;
-    gm.battleRoyaleObjects = battleRoyale;
-    for (Transform* side : walls->transform.children())
-        if (auto* sr = side->gameObject->GetComponent<SpriteRenderer>()) gm.wallSprites.push_back(sr);
-    gm.playersParent = &players->transform;
-    gm.bombsParent = &bombs->transform;
-    gm.deathParticlesParent = &bursts->transform;
-}
-
-// The match controller's scene values: palettes, layer sets, arena bounds, links, levels.
-void GameWorld::SetMatchValues() {
-    const SceneConfig& cfg = config;
-    GameManager& gm = *gameManager;
-    gm.lightModeCameraColor = cfg.lightModeCameraColor;
-    gm.darkModeCameraColor = cfg.darkModeCameraColor;
-    gm.lightModeWallColor = cfg.wallColor;
-    gm.darkModeWallColor = cfg.wallColorDark;
-    gm.showSpinWheelMaxCount = cfg.showSpinWheelMaxCount;
-    gm.ffaModeLeaderboardIDAndroid = cfg.ffaLeaderboard;
-    gm.teamModeLeaderboardIDAndroid = cfg.teamsLeaderboard;
-    gm.joinSameServerMaxCount = cfg.joinSameServerMaxCount;
-    gm.startBiggerMass = cfg.startBiggerMass;
-    gm.playerLayerMask = cfg.Mask("Player");
-    gm.megaFoodLayerMask = cfg.Mask("MegaFood");
-    gm.ghostBonusLayerMask = cfg.Mask("GhostBonus");
-    gm.unSafeAreaLayerMask = cfg.Mask("UnSafeArea");
-    gm.followCamera = followCamera;
-    gm.mainCamera = camera;
-    gm.playerCount = cfg.playerCount;
-    gm.inGameObjectColors = cfg.palette;
-    gm.teamModeRedColor = cfg.teamRed;
-    gm.teamModeBlueColor = cfg.teamBlue;
-    gm.tagModeBlueColor = cfg.tagBlue;
-    gm.tagModeRedColor = cfg.tagRed;
-    gm.tagModeGreenColor = cfg.tagGreen;
-    gm.tagModePurpleColor = cfg.tagPurple;
-    gm.areaRangeX = cfg.areaRangeX;
-    gm.areaRangeY = cfg.areaRangeY;
-    Scene* sp = scene.get();
-    const SceneConfig* cp = &config;
-    gm.playerPrefab = [sp, cp](Transform* parent) { return CellFactory::Build(*sp, *cp, parent); };
-    // A link without a scheme names a page shipped with the game, under its asset folder; it opens
-    // as the file address of the installed copy, and only files under that folder open so.
-    const std::string root = GameRoot::Find();
-    const std::string assets = root.empty() ? std::string() : root + "/assets";
-    AddressOpener::SetOwnFolder(assets);
-    auto link = [&assets](const std::string& value) {
-        if (value.empty() || value.find("://") != std::string::npos || assets.empty()) return value;
-        return AddressOpener::FileAddress((std::filesystem::path(assets) / value).lexically_normal().string());
-    };
-    gm.androidURL = link(cfg.links.androidURL);
-    gm.androidLarkwellURL = link(cfg.links.androidLarkwellURL);
-    gm.facebookUrl = link(cfg.links.facebookUrl);
-    gm.instagramUrl = link(cfg.links.instagramUrl);
-    gm.youtubeURL = link(cfg.links.youtubeURL);
-    gm.googlePlayStoreUrl = link(cfg.links.googlePlayStoreUrl);
-    gm.privacyURL = link(cfg.links.privacyURL);
-    gm.termsURL = link(cfg.links.termsURL);
-    gm.tagModeColorCount = cfg.tagModeColorCount;
-    gm.eatingTolerance = cfg.eatingTolerance;
-    gm.levelXPValues = cfg.levelXPValues;
-    gm.circlePremiumSkinMaterial = cfg.circlePremiumSkinMaterial;
-    gm.ghostPremiumSkinMaterial = cfg.ghostPremiumSkinMaterial;
-    gm.circleSpecialSkinMaterial = cfg.circleSpecialSkinMaterial;
-    gm.ghostSpecialSkinMaterial = cfg.ghostSpecialSkinMaterial;
-    gm.backgroundLight = cfg.backgroundLight;
-    gm.backgroundDark = cfg.backgroundDark;
-    gm.maxBreakTime = cfg.maxBreakTime;
-}
-
-void GameWorld::SetFarmValues() {
-    const SceneConfig& cfg = config;
-    Scene* sp = scene.get();
-    const SceneConfig* cp = &config;
-    FarmManager& fm = *farmManager;
-    fm.foodTemplate = [sp, cp](Transform* p) { return ItemFactory::Food(*sp, *cp, p); };
-    fm.megaFoodTemplate = [sp, cp](Transform* p) { return ItemFactory::MegaFood(*sp, *cp, p); };
-    fm.ghostBonusTemplate = [sp, cp](Transform* p) { return ItemFactory::GhostBonus(*sp, *cp, p); };
-    fm.portalTemplate = [sp, cp](Transform* p) { return ItemFactory::Portal(*sp, *cp, p); };
-    fm.foodCount = cfg.farm.foodCount;
-    fm.megaFoodCount = cfg.farm.megaFoodCount;
-    fm.ghostBonusCount = cfg.farm.ghostBonusCount;
-    fm.portalCount = cfg.farm.portalCount;
-    fm.ghostBonusRange = cfg.farm.ghostBonusRange;
 }
 
 // The interface's canvas and the events that reach it; the match interface fills it whole.
@@ -414,11 +279,6 @@ void GameWorld::BuildReviewDialog() {
     reviewDialog = std::make_unique<ReviewDialog>();
     reviewDialog->Build(*canvas, *review);
 }
-
-void GameWorld::LoadNickNames(const std::string& path) {
-    if (auto p = NickNameList::Load(path)) throw DataError(path, p->place, p->problem);
-}
-
 
 GameWorld::~GameWorld() {
     soundEvents.reset();

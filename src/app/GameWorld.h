@@ -1,6 +1,6 @@
 #pragma once
 #include "app/RunRecorder.h"
-#include "app/SceneConfig.h"
+#include "world/MatchWorld.h"
 #include "platform/Scene.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
@@ -38,8 +38,10 @@ public:
     GameWorld(const std::string& dataDir, uint64_t seed, const std::function<void(SceneConfig&)>& adjust = {});
     ~GameWorld();
 
-    SceneConfig config;
-    std::unique_ptr<Scene> scene;
+    // The match under the screens; the names below are its parts, as the rest of the app reads them.
+    MatchWorld match;
+    SceneConfig& config = match.config;
+    std::unique_ptr<Scene>& scene = match.scene;
     // The counters and kill log of this run, for the report.
     std::unique_ptr<RunRecorder> recorder;
     // The sound, and what turns the game's events into it. Headless, no device is opened and the
@@ -60,15 +62,15 @@ public:
     std::unique_ptr<NotificationScheduler> notifications;
     std::unique_ptr<ReviewService> review;
     std::unique_ptr<ReviewDialog> reviewDialog;
-    GameManager* gameManager = nullptr;
-    UpdateManager* updateManager = nullptr;
-    FarmManager* farmManager = nullptr;
+    GameManager*& gameManager = match.gameManager;
+    UpdateManager*& updateManager = match.updateManager;
+    FarmManager*& farmManager = match.farmManager;
     InGameUIManager* inGameUI = nullptr;
     MenuUIManager* menu = nullptr;
-    AdsManager* ads = nullptr;
+    AdsManager*& ads = match.ads;
     StoreNotice* storeNotice = nullptr;
-    Camera* camera = nullptr;
-    FollowCamera* followCamera = nullptr;
+    Camera*& camera = match.camera;
+    FollowCamera*& followCamera = match.followCamera;
     Widget* hudRoot = nullptr;
 
     // Runs the start-up order of the app (after the scene is built).
@@ -77,21 +79,14 @@ public:
     void Frame(double seconds);
 
 private:
-    // The steps of the start-up, in the order the constructor takes them.
-    void LoadSceneValues(const std::string& dataDir, uint64_t seed, const std::function<void(SceneConfig&)>& adjust);
-    void BuildScene();
-    void BuildCamera();
-    void BuildManagers();
-    void BuildArena();
-    void SetMatchValues();
-    void SetFarmValues();
+    // The steps the app adds to the match's build, in the order they are taken.
+    void BuildSound();
+    void BuildScreenObjects();
+    void BuildServices();
     void BuildCanvas();
     void BuildHud();
     void BuildMenu(uint64_t seed);
-    void BuildReviewDialog();
-    void LoadNickNames(const std::string& path);
     void LoadCatalogue(const std::string& path);
     void BuildAds(uint64_t seed);
-    void BuildServices();
-    void BuildSound();
+    void BuildReviewDialog();
 };

@@ -1,6 +1,6 @@
-#include "app/DataError.h"
-#include "app/JsonReader.h"
-#include "app/SceneConfig.h"
+#include "world/DataError.h"
+#include "world/JsonReader.h"
+#include "world/SceneConfig.h"
 #include <array>
 #include <cstdio>
 #include <filesystem>

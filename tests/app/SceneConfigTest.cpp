@@ -1,5 +1,5 @@
-#include "app/DataError.h"
-#include "app/SceneConfig.h"
+#include "world/DataError.h"
+#include "world/SceneConfig.h"
 #include "support/JsonText.h"
 #include <algorithm>
 #include <filesystem>

@@ -1,5 +1,5 @@
-#include "app/DataError.h"
-#include "app/JsonReader.h"
+#include "world/DataError.h"
+#include "world/JsonReader.h"
 #include "bots/NickNameList.h"
 #include "menu/CatalogueLoader.h"
 #include "menu/MenuUIManager.h"

@@ -1,5 +1,5 @@
 #include "menu/MenuPanelFixture.h"
-#include "app/DataError.h"
+#include "world/DataError.h"
 #include "menu/TutorialClip.h"
 #include "platform/Camera.h"
 #include "platform/Random.h"

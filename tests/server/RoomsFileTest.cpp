@@ -1,6 +1,6 @@
 // The rooms file: the shipped one reads, and each kind of mistake is told with the file, the place
 // and the problem, scene values by the scene's own declarations.
-#include "app/RoomSceneValues.h"
+#include "server/RoomSceneValues.h"
 #include "server/RoomsFile.h"
 #include <filesystem>
 #include <fstream>

@@ -1,5 +1,5 @@
-#include "app/ItemFactory.h"
-#include "app/SceneConfig.h"
+#include "world/ItemFactory.h"
+#include "world/SceneConfig.h"
 #include "platform/BoxCollider2D.h"
 #include "platform/CircleCollider2D.h"
 #include "platform/Scene.h"

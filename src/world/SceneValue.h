@@ -1,5 +1,5 @@
 #pragma once
-#include "app/JsonReader.h"
+#include "world/JsonReader.h"
 #include "match/SafeArea.h"
 #include "platform/Color.h"
 #include "platform/Vector2.h"

@@ -1,5 +1,5 @@
-#include "app/JsonReader.h"
-#include "app/DataError.h"
+#include "world/JsonReader.h"
+#include "world/DataError.h"
 #include "platform/Files.h"
 #include <charconv>
 #include <cmath>

@@ -1,5 +1,5 @@
-#include "app/ZoneFactory.h"
-#include "app/SceneConfig.h"
+#include "world/ZoneFactory.h"
+#include "world/SceneConfig.h"
 #include "match/SafeZone.h"
 #include "platform/BoxCollider2D.h"
 #include "platform/Scene.h"

@@ -1,7 +1,6 @@
-#include "app/SceneConfig.h"
-#include "menu/TutorialClip.h"
-#include "app/DataError.h"
-#include "app/JsonReader.h"
+#include "world/SceneConfig.h"
+#include "world/DataError.h"
+#include "world/JsonReader.h"
 #include "platform/AppBackend.h"
 #include <algorithm>
 #include <cmath>
@@ -311,7 +310,7 @@ void SceneConfig::SizeFor(int bots, int food) {
     farm.foodCount = Clamped(food, "farm/foodCount");
 }
 
-SceneConfig SceneConfig::Load(const std::string& path) {
+SceneConfig SceneConfig::Load(const std::string& path, const ClipNameCheck& isTutorialClip) {
     json doc = JsonReader::Load(path);
     JsonReader root(path, doc);
     SceneConfig c;
@@ -373,11 +372,9 @@ SceneConfig SceneConfig::Load(const std::string& path) {
         root.Child("services").Fail("consentHost", "not an https address");
     // A clip is one of the scenes the tutorial knows how to play.
     JsonReader menuValues = root.Child("menu");
-    for (size_t i = 0; i < c.menu.tutorialClips.size(); ++i) {
-        TutorialClip::Kind kind;
-        if (!TutorialClip::KindFromName(c.menu.tutorialClips[i], kind))
+    for (size_t i = 0; isTutorialClip && i < c.menu.tutorialClips.size(); ++i)
+        if (!isTutorialClip(c.menu.tutorialClips[i]))
             menuValues.Child("tutorialClips").Fail(std::to_string(i), "not a tutorial clip (steer, boost, bomb, pause)");
-    }
     if (c.menu.tutorialCaptions.size() != c.menu.tutorialClips.size())
         menuValues.Fail("tutorialCaptions", "needs one caption per tutorial clip");
     const auto& adapters = c.adNetwork.adapters;

@@ -1,5 +1,5 @@
-#include "app/SceneValue.h"
-#include "app/SceneConfig.h"
+#include "world/SceneValue.h"
+#include "world/SceneConfig.h"
 #include <cfloat>
 #include <climits>
 

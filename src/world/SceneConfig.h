@@ -1,10 +1,11 @@
 #pragma once
-#include "app/SceneValue.h"
+#include "world/SceneValue.h"
 #include "match/SafeArea.h"
 #include "platform/Color.h"
 #include "platform/PhysicsWorld.h"
 #include "platform/Vector2.h"
 #include <array>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -142,8 +143,11 @@ struct SceneConfig {
     // keeping the default scene's density of cells and of food.
     void SizeFor(int bots, int food);
     uint32_t Mask(const std::string& name) const { return 1u << Layer(name); }
-    // Reads and checks the file; throws DataError naming the place of the first problem.
-    static SceneConfig Load(const std::string& path);
+    // Tells whether a name is one of the tutorial's clips; the menu knows them, the match does not.
+    using ClipNameCheck = std::function<bool(const std::string&)>;
+    // Reads and checks the file; throws DataError naming the place of the first problem. The
+    // tutorial's clip names are checked by `isTutorialClip` (left unchecked without one).
+    static SceneConfig Load(const std::string& path, const ClipNameCheck& isTutorialClip = {});
     // Every declared value, in the order of scene.json.
     static const std::vector<SceneValue>& Describe();
 };

@@ -1,6 +1,6 @@
-#include "app/RoomSceneValues.h"
-#include "app/DataError.h"
-#include "app/SceneConfig.h"
+#include "server/RoomSceneValues.h"
+#include "world/DataError.h"
+#include "world/SceneConfig.h"
 
 const std::vector<RoomSceneValue>& RoomSceneValues() {
     static const std::vector<RoomSceneValue> values = [] {

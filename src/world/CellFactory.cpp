@@ -1,5 +1,5 @@
-#include "app/CellFactory.h"
-#include "app/SceneConfig.h"
+#include "world/CellFactory.h"
+#include "world/SceneConfig.h"
 #include "cells/BattleRoyaleCenterCollider.h"
 #include "cells/Bomb.h"
 #include "cells/DeathParticle.h"
