@@ -14,6 +14,16 @@ public:
     // Uniform real in [0, 1], both ends included.
     static float value();
     static uint32_t NextU32();
+    // The source's whole state, to set aside and take up again: a server steps several matches in
+    // turn, each drawing from its own sequence.
+    struct State {
+        uint64_t s[2];
+    };
+    static State SaveState() { return {{s_[0], s_[1]}}; }
+    static void RestoreState(const State& state) {
+        s_[0] = state.s[0];
+        s_[1] = state.s[1];
+    }
 private:
     static uint64_t s_[2];
 };

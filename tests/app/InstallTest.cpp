@@ -33,6 +33,9 @@ std::string Quote(const fs::path& p) { return "'" + p.string() + "'"; }
 // What an installed tree holds, relative to its prefix.
 const char* const kInstalled[] = {
     "bin/gleamio",
+    "bin/gleamio-server",
+    "share/gleamio/data/rooms.json",
+    "share/man/man6/gleamio-server.6.gz",
     "share/gleamio/data/scene.json",
     "share/gleamio/data/catalogue.json",
     "share/gleamio/data/nicknames.txt",
@@ -135,6 +138,35 @@ TEST_F(InstallTest, AnInstalledTreeRunsAfterItsPrefixMovesAndTheDebPackageHoldsI
         EXPECT_EQ(Shell("gzip -dc " + Quote(moved / "share/man/man6/gleamio.6.gz") + " | groff -man -ww -z -Tutf8", warnings), 0);
         EXPECT_EQ(warnings, "");
     }
+    // The server's page carries every option of its --help, and groff reads it cleanly; the
+    // installed server finds the installed rooms, serves them and drains on SIGTERM.
+    ASSERT_EQ(Shell(Quote(moved / "bin/gleamio-server") + " --help", out), 0) << out;
+    std::set<std::string> serverOptions;
+    for (auto it = std::sregex_iterator(out.begin(), out.end(), option); it != std::sregex_iterator(); ++it)
+        serverOptions.insert(it->str());
+    EXPECT_GE(serverOptions.size(), 7u) << out;
+    std::string serverMan;
+    ASSERT_EQ(Shell("gzip -dc " + Quote(moved / "share/man/man6/gleamio-server.6.gz"), serverMan), 0);
+    for (const std::string& o : serverOptions)
+        EXPECT_NE(serverMan.find(std::regex_replace(o, std::regex("-"), "\\-")), std::string::npos)
+            << o << " is not in the server's manual page";
+    if (Shell("command -v groff", out) == 0) {
+        EXPECT_EQ(Shell("gzip -dc " + Quote(moved / "share/man/man6/gleamio-server.6.gz") + " | groff -man -ww -z -Tutf8",
+                        warnings),
+                  0);
+        EXPECT_EQ(warnings, "");
+    }
+    const fs::path serverLog = tmp / "server.jsonl";
+    EXPECT_EQ(Shell("env -u GLEAMIO_ROOT GLEAMIO_NO_SOURCE_TREE=1 timeout --preserve-status -s TERM 2 " + Quote(moved / "bin/gleamio-server") +
+                        " --port 0 --seed 1 --log " + Quote(serverLog),
+                    out),
+              0)
+        << out;
+    const std::string served = Slurp(serverLog);
+    EXPECT_NE(served.find("\"event\":\"serving\""), std::string::npos) << served;
+    EXPECT_NE(served.find("\"event\":\"stopped\""), std::string::npos) << served;
+    EXPECT_NE(served.find((moved / "share/gleamio/data/rooms.json").string()), std::string::npos)
+        << served;
     // The metainfo names the project's page and screenshots, each a picture shipped in the sources.
     const std::string metainfo = Slurp(moved / "share/metainfo/io.gleam.Gleamio.metainfo.xml");
     EXPECT_NE(metainfo.find("<url type=\"homepage\">https://"), std::string::npos);

@@ -1,0 +1,57 @@
+#pragma once
+#include "platform/net/NetServerHost.h"
+#include "server/Room.h"
+#include "server/ServerMetrics.h"
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class JsonLog;
+class MetricsEndpoint;
+
+// The online server: its rooms, stepped one after another at a fixed 60 Hz on the server's own
+// clock in one thread, ENet served in the time each frame leaves (never past the next frame's
+// deadline), discovery answered on the same port, and the metrics published for the endpoints.
+class GameServer {
+public:
+    struct Options {
+        uint16_t port = 0;
+        std::string bindAddress = "0.0.0.0";
+        size_t maxPeers = 64;
+        uint64_t seed = 0;
+        std::string dataDir;              // scene.json and the other data files
+        double drainSeconds = 8.0;        // the longest a drain waits for its peers
+    };
+    static constexpr double kFrameSeconds = 1.0 / 60.0;
+
+    // Builds every room (throws DataError on a bad data file) and opens the port (`ok()`).
+    GameServer(const Options& options, const std::vector<RoomSpec>& rooms, JsonLog& log,
+               MetricsEndpoint* endpoint = nullptr);
+    ~GameServer();
+
+    bool ok() const { return host_.ok(); }
+    const std::string& error() const { return host_.error(); }
+    uint16_t port() const { return host_.port(); }
+    const std::vector<std::unique_ptr<Room>>& rooms() const { return rooms_; }
+    const ServerMetrics& metrics() const { return metrics_; }
+
+    // Plays until `stop` is set, then drains: no new joins, the peers told and let go, and returns
+    // once none is left or the drain's time is up.
+    void Run(const std::atomic<bool>& stop);
+    // One frame: every room steps once.
+    void Tick();
+
+private:
+    void Handle(const NetEvent& event);
+    void Publish();
+    Options options_;
+    JsonLog& log_;
+    MetricsEndpoint* endpoint_;
+    std::vector<std::unique_ptr<Room>> rooms_;
+    NetServerHost host_;
+    ServerMetrics metrics_;
+    bool draining_ = false;
+    uint64_t frames_ = 0;
+};

@@ -1,0 +1,132 @@
+#include "server/Room.h"
+#include "arena/FarmManager.h"
+#include "cells/PlayerController.h"
+#include "match/GameManager.h"
+#include "match/UpdateManager.h"
+#include "platform/GameObject.h"
+#include "services/AdsManager.h"
+#include "world/DataError.h"
+#include "world/JsonReader.h"
+#include "world/SceneValue.h"
+
+// The room's singletons and random source while it lives; the ones that were current come back
+// when it ends.
+class Room::Current {
+public:
+    explicit Current(Room& room)
+        : room_(room), gm_(GameManager::instance), um_(UpdateManager::instance), fm_(FarmManager::instance),
+          ads_(AdsManager::instance), random_(Random::SaveState()) {
+        GameManager::instance = room.gameManager_;
+        UpdateManager::instance = room.updateManager_;
+        FarmManager::instance = room.farmManager_;
+        AdsManager::instance = room.ads_;
+        Random::RestoreState(room.random_);
+    }
+    ~Current() {
+        room_.random_ = Random::SaveState();
+        GameManager::instance = gm_;
+        UpdateManager::instance = um_;
+        FarmManager::instance = fm_;
+        AdsManager::instance = ads_;
+        Random::RestoreState(random_);
+    }
+    Current(const Current&) = delete;
+    Current& operator=(const Current&) = delete;
+
+private:
+    Room& room_;
+    GameManager* gm_;
+    UpdateManager* um_;
+    FarmManager* fm_;
+    AdsManager* ads_;
+    Random::State random_;
+};
+
+namespace {
+// Puts the room's own scene values over the scene file's, each read by its declaration.
+void ApplyRoomValues(const RoomSpec& spec, SceneConfig& config) {
+    config.playerCount = spec.roster;
+    for (const auto& [path, value] : spec.scene) {
+        for (const SceneValue& v : SceneConfig::Describe()) {
+            if (v.path != path) continue;
+            nlohmann::json doc;
+            doc[v.Section()][v.Key()] = value;
+            v.Read(JsonReader("room " + spec.name, doc), config);
+            break;
+        }
+    }
+}
+}  // namespace
+
+Room::Room(const RoomSpec& spec, uint32_t id, const std::string& dataDir, uint64_t seed) : spec_(spec), id_(id) {
+    // The room is built with no singleton current, so its own managers claim the places; then
+    // they are set aside with its random source.
+    Current none(*this);
+    MatchWorld::Setup setup;
+    setup.adjust = [this](SceneConfig& c) { ApplyRoomValues(spec_, c); };
+    world_.Build(dataDir, seed, setup);
+    gameManager_ = world_.gameManager;
+    updateManager_ = world_.updateManager;
+    farmManager_ = world_.farmManager;
+    ads_ = world_.ads;
+    gameManager_->Start();
+    StartRound();
+}
+
+Room::~Room() {
+    // The match's objects release the singletons they hold as they go.
+    Current current(*this);
+    world_.scene.reset();
+}
+
+void Room::StartRound() {
+    GameManager& gm = *gameManager_;
+    gm.newGameModeMenu = spec_.mode;
+    // Every round is a new arena: a fresh roster in the mode's own start.
+    gm.lastGameMode = GameMode::Last;
+    gm.StartGame();
+    // The local player's slot is the person's; with none in the room it stays out of play, and
+    // a battle royale counts it out from the start, so the last bot standing ends the round.
+    if (gm.playerInGame) {
+        gm.playerInGame->gameObject->SetActive(false);
+        if (gm.currentGameMode == GameMode::BattleRoyale) gm.CheckDeadPlayerBattleRoyale();
+    }
+    ++rounds_;
+}
+
+bool Room::RoundOver() const {
+    const GameManager& gm = *gameManager_;
+    // A won tag match ends the round once its banner has shown.
+    if (gm.lastGameMode == GameMode::Last) return true;
+    // The last cell of a battle royale has gone, or a closed arena has taken every cell.
+    if (gm.currentGameMode == GameMode::BattleRoyale || gm.isClosingArena) return cellsInPlay() == 0;
+    return false;
+}
+
+void Room::Step(double seconds) {
+    Current current(*this);
+    world_.scene->Frame(seconds);
+    if (RoundOver()) StartRound();
+}
+
+int32_t Room::bots() const {
+    const auto& roster = gameManager_->playerList;
+    return static_cast<int32_t>(roster.empty() ? 0 : roster.size() - 1) - people();
+}
+
+int32_t Room::cellsInPlay() const {
+    int32_t n = 0;
+    for (const PlayerController* p : gameManager_->playerList)
+        if (p != gameManager_->playerInGame && p->gameObject->activeSelf()) ++n;
+    return n;
+}
+
+RoomInfo Room::Info() const {
+    RoomInfo info;
+    info.room = id_;
+    info.mode = static_cast<uint8_t>(spec_.mode);
+    info.people = static_cast<uint16_t>(people());
+    info.bots = static_cast<uint16_t>(bots());
+    info.mostPeople = static_cast<uint16_t>(spec_.mostPeople);
+    return info;
+}

@@ -1,0 +1,61 @@
+#pragma once
+#include "platform/Random.h"
+#include "platform/net/NetMessages.h"
+#include "server/RoomsFile.h"
+#include "world/MatchWorld.h"
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class AdsManager;
+class FarmManager;
+class GameManager;
+class UpdateManager;
+
+// One room of the server: a match of its mode and roster that never stops, played by bots in
+// every slot no person holds. A round that ends (the last cell of a battle royale, a won tag
+// match, a closed arena) is followed at once by the next one.
+//
+// The match's singletons (`GameManager::instance` and the others) and the random source belong to
+// the process, so a room makes its own current while it is built, stepped or torn down, and puts
+// back what was there: rooms in one process share nothing.
+class Room {
+public:
+    // Throws DataError when a data file is wrong.
+    Room(const RoomSpec& spec, uint32_t id, const std::string& dataDir, uint64_t seed);
+    ~Room();
+    Room(const Room&) = delete;
+    Room& operator=(const Room&) = delete;
+
+    // Steps the match by one frame of `seconds`; starts the next round when this one is over.
+    void Step(double seconds);
+
+    const RoomSpec& spec() const { return spec_; }
+    uint32_t id() const { return id_; }
+    int32_t people() const { return 0; }
+    // The roster's slots no person holds, each played by a bot.
+    int32_t bots() const;
+    // Cells of the roster in play now.
+    int32_t cellsInPlay() const;
+    // Rounds begun, the first included.
+    uint64_t rounds() const { return rounds_; }
+    // What discovery tells of the room.
+    RoomInfo Info() const;
+    const MatchWorld& world() const { return world_; }
+
+private:
+    // Makes this room's singletons and random source current for its lifetime.
+    class Current;
+    void StartRound();
+    bool RoundOver() const;
+
+    RoomSpec spec_;
+    uint32_t id_;
+    MatchWorld world_;
+    Random::State random_{};
+    GameManager* gameManager_ = nullptr;
+    UpdateManager* updateManager_ = nullptr;
+    FarmManager* farmManager_ = nullptr;
+    AdsManager* ads_ = nullptr;
+    uint64_t rounds_ = 0;
+};
