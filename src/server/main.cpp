@@ -17,6 +17,16 @@
 namespace {
 std::atomic<bool> stopRequested{false};
 void OnStopSignal(int) { stopRequested.store(true); }
+
+// The game's own log lines (a data file's warning, a room's notice) go into the server's log.
+JsonLog* serverLog = nullptr;
+void ToServerLog(Log::Level level, const std::string& message) {
+    if (!serverLog) return;
+    const nlohmann::json fields = {{"message", message}};
+    if (level == Log::Level::Error) serverLog->Error("game", fields);
+    else if (level == Log::Level::Warning) serverLog->Warning("game", fields);
+    else serverLog->Info("game", fields);
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -27,8 +37,10 @@ int main(int argc, char** argv) {
         std::cerr << "gleamio-server: cannot open the log " << o.logFile << std::endl;
         return 1;
     }
-    // The game's own log lines go to the JSON log's stream only through it: the match is quiet.
+    // The game's own log lines reach the stream only through the JSON log.
     Log::SetQuiet(true);
+    serverLog = &log;
+    Log::SetListener(&ToServerLog);
     const std::string root = GameRoot::Find();
     const std::string data = o.gameData.empty() ? root + "/data" : o.gameData;
     const std::string roomsPath = o.roomsFile.empty() ? data + "/rooms.json" : o.roomsFile;
@@ -79,5 +91,8 @@ int main(int argc, char** argv) {
     sigaction(SIGTERM, &stop, nullptr);
     sigaction(SIGINT, &stop, nullptr);
     server->Run(stopRequested);
+    server.reset();
+    Log::SetListener(nullptr);
+    serverLog = nullptr;
     return 0;
 }
