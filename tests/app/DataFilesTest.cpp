@@ -159,3 +159,15 @@ TEST_F(DataFilesTest, AScriptThatIsNoRegularFileStopsTheStart) {
         EXPECT_NE(out.find(c.says + "\n"), std::string::npos) << out;
     }
 }
+
+// The tutorial's clip names are the menu's to know: the game checks them as it reads its scene
+// values, before anything is built, and stops on a name it has no clip for.
+TEST_F(DataFilesTest, TheGameStopsOnATutorialClipItHasNot) {
+    json scene = ShippedScene();
+    scene["menu"]["tutorialClips"][2] = "juggle";
+    std::ofstream(dir / "data" / "scene.json") << scene.dump(2);
+    std::string out;
+    EXPECT_EQ(Run("", out), 2) << out;
+    EXPECT_NE(out.find("scene.json: /menu/tutorialClips/2: not a tutorial clip (steer, boost, bomb, pause)"), std::string::npos)
+        << out;
+}
