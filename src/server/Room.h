@@ -32,8 +32,9 @@ public:
 
     const RoomSpec& spec() const { return spec_; }
     uint32_t id() const { return id_; }
+    // People seated in the room: none until the server seats people.
     int32_t people() const { return 0; }
-    // The roster's slots no person holds, each played by a bot.
+    // The bots of the roster: every cell but the person's place and the people's.
     int32_t bots() const;
     // Cells of the roster in play now.
     int32_t cellsInPlay() const;
