@@ -2,6 +2,7 @@
 // discovery on its port and its endpoints on theirs, and drains and exits 0 on SIGTERM; a bad
 // rooms file stops it with exit code 2 and the place.
 #include "platform/net/DiscoveryProbe.h"
+#include "platform/net/NetClientHost.h"
 #include "support/Command.h"
 #include <arpa/inet.h>
 #include <chrono>
@@ -156,6 +157,20 @@ TEST_F(ServerProgramTest, ServesRoomsMetricsAndDrainsOnSigterm) {
     EXPECT_EQ(rooms[4].mode, 3);  // battle royale
     EXPECT_EQ(rooms[4].mostPeople, 12);
     EXPECT_EQ(rooms[0].bots, 19);
+
+    // A client that connects is told there is no seat for it, rather than left waiting.
+    NetClientHost client{NetClientHost::Config{}};
+    ASSERT_TRUE(client.ok()) << client.error();
+    ASSERT_TRUE(client.Connect("127.0.0.1", udp));
+    uint32_t reason = 0;
+    bool gone = false;
+    const auto until = Clock::now() + std::chrono::seconds(5);
+    while (!gone && Clock::now() < until)
+        client.Service(Clock::now() + std::chrono::milliseconds(50), [&](const NetEvent& e) {
+            if (e.type == NetEvent::Type::Disconnected) gone = true, reason = e.reason;
+        });
+    EXPECT_TRUE(gone);
+    EXPECT_EQ(reason, static_cast<uint32_t>(RefusalReason::ServerFull));
 
     ASSERT_EQ(kill(pid, SIGTERM), 0);
     EXPECT_EQ(WaitExit(10), 0);
