@@ -402,11 +402,66 @@ void FontCache::Render(Entry& e) {
     Upload(e, fill, outline);
 }
 
+namespace {
+// The smallest rectangle holding every pixel of a layer that is not wholly see-through.
+FontCache::Label::Ink InkOf(SDL_Surface* s) {
+    FontCache::Label::Ink ink;
+    if (!s) return ink;
+    ink.layerW = s->w;
+    ink.layerH = s->h;
+    if (s->format->BytesPerPixel != 4 || !s->format->Amask || SDL_LockSurface(s) != 0) {
+        ink.w = s->w;
+        ink.h = s->h;
+        return ink;
+    }
+    const Uint32 amask = s->format->Amask;
+    int x0 = s->w, y0 = s->h, x1 = -1, y1 = -1;
+    for (int y = 0; y < s->h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + static_cast<size_t>(y) * s->pitch);
+        int first = -1, last = -1;
+        for (int x = 0; x < s->w; ++x)
+            if (row[x] & amask) {
+                if (first < 0) first = x;
+                last = x;
+            }
+        if (first < 0) continue;
+        x0 = std::min(x0, first), x1 = std::max(x1, last);
+        y0 = std::min(y0, y), y1 = y;
+    }
+    SDL_UnlockSurface(s);
+    if (x1 >= x0) ink.x = x0, ink.y = y0, ink.w = x1 - x0 + 1, ink.h = y1 - y0 + 1;
+    return ink;
+}
+
+// The part of a layer that holds its ink, as a picture of its own (the layer itself when it has
+// none, or the part cannot be made).
+SDL_Surface* CutToInk(SDL_Surface* s, const FontCache::Label::Ink& ink) {
+    if (!s || ink.w <= 0 || ink.h <= 0 || (ink.w == s->w && ink.h == s->h)) return s;
+    SDL_Surface* part = SDL_CreateRGBSurfaceWithFormat(0, ink.w, ink.h, 32, s->format->format);
+    if (!part) return s;
+    SDL_Rect from{ink.x, ink.y, ink.w, ink.h};
+    SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
+    if (SDL_BlitSurface(s, &from, part, nullptr) != 0) {
+        SDL_FreeSurface(part);
+        return s;
+    }
+    SDL_FreeSurface(s);
+    return part;
+}
+}  // namespace
+
 void FontCache::Upload(Entry& e, SDL_Surface* fill, SDL_Surface* outline) {
+    e.label.fillInk = InkOf(fill);
+    e.label.outlineInk = InkOf(outline);
+    const int boxW = fill->w, boxH = fill->h;
+    if (e.trimmed) {
+        fill = CutToInk(fill, e.label.fillInk);
+        outline = CutToInk(outline, e.label.outlineInk);
+    }
     e.label.fill = SDL_CreateTextureFromSurface(renderer_, fill);
     if (counter_) counter_->Upload();
-    e.label.w = fill->w;
-    e.label.h = fill->h;
+    e.label.w = boxW;
+    e.label.h = boxH;
     SDL_FreeSurface(fill);
     if (outline) {
         e.label.outline = SDL_CreateTextureFromSurface(renderer_, outline);
@@ -524,16 +579,17 @@ size_t FontCache::Cost(const Entry& e) {
 }
 
 const FontCache::Label& FontCache::Get(const std::string& textIn, const std::string& font, int px, int outlinePx,
-                                       int wrapPx, Align align) {
+                                       int wrapPx, Align align, bool trimmed) {
     if (textIn.empty() || px <= 0) return empty_;
     px = std::min(px, kMaxPixels);
     outlinePx = std::clamp(outlinePx, 0, px);
     wrapPx = std::max(wrapPx, 0);
     const int al = static_cast<int>(align);
-    const uint64_t h = KeyHash(textIn, font, px, outlinePx, wrapPx, al);
+    const uint64_t h = KeyHash(textIn, font, px, outlinePx, wrapPx, al + (trimmed ? 8 : 0));
     bool onScreen = false;
     if (const Entry* e = labels_.Find(h, &onScreen)) {
-        if (e->px == px && e->outlinePx == outlinePx && e->wrapPx == wrapPx && e->align == al && e->font == font &&
+        if (e->px == px && e->outlinePx == outlinePx && e->wrapPx == wrapPx && e->align == al && e->trimmed == trimmed &&
+            e->font == font &&
             e->text.size() == std::min(textIn.size(), kMaxTextBytes) && textIn.compare(0, e->text.size(), e->text) == 0)
             return e->label;
         // A hash collision: the newer text takes the slot, but not from a label this frame drew
@@ -547,6 +603,7 @@ const FontCache::Label& FontCache::Get(const std::string& textIn, const std::str
     e.outlinePx = outlinePx;
     e.wrapPx = wrapPx;
     e.align = al;
+    e.trimmed = trimmed;
     Render(e);
     const size_t cost = Cost(e);
     return labels_.Insert(h, std::move(e), cost).label;

@@ -316,6 +316,8 @@ void Renderer::DrawKept() {
 
 void Renderer::Invalidate() { invalid_ = true; }
 
+std::string Renderer::DescribeLastList() const { return batch_->Describe(); }
+
 bool Renderer::ReadPixels(std::vector<uint32_t>& out) {
     DrawKept();
     const int w = width(), h = height();

@@ -256,6 +256,52 @@ void UiPainter::DrawImage(Image& img, const PxRect& r) {
     }
 }
 
+void UiPainter::ThinGrid(const std::vector<float>& xs, const std::vector<float>& ys, const std::vector<Color>& fine,
+                         float tolerance, std::vector<float>& keptX, std::vector<float>& keptY) {
+    const int nx = static_cast<int>(xs.size()), ny = static_cast<int>(ys.size());
+    std::vector<int> kx(static_cast<size_t>(nx)), ky(static_cast<size_t>(ny));
+    for (int i = 0; i < nx; ++i) kx[static_cast<size_t>(i)] = i;
+    for (int j = 0; j < ny; ++j) ky[static_cast<size_t>(j)] = j;
+    auto F = [&](int i, int j) -> const Color& { return fine[static_cast<size_t>(j) * nx + i]; };
+    // Whether the cell between grid lines xa..xb and yc..yd, drawn as two triangles split from its
+    // top-left to its bottom-right corner, comes within `tolerance` levels of every grid point in it.
+    auto cellFits = [&](int xa, int xb, int yc, int yd) {
+        const Color &tl = F(xa, yc), &tr = F(xb, yc), &br = F(xb, yd), &bl = F(xa, yd);
+        const float w = xs[xb] - xs[xa], h = ys[yd] - ys[yc];
+        for (int j = yc; j <= yd; ++j)
+            for (int i = xa; i <= xb; ++i) {
+                const float u = (xs[i] - xs[xa]) / w, v = (ys[j] - ys[yc]) / h;
+                auto lerp = [&](float Color::*ch) {
+                    return u >= v ? tl.*ch + u * (tr.*ch - tl.*ch) + v * (br.*ch - tr.*ch)
+                                  : tl.*ch + v * (bl.*ch - tl.*ch) + u * (br.*ch - bl.*ch);
+                };
+                const Color& c = F(i, j);
+                for (float Color::*ch : {&Color::r, &Color::g, &Color::b})
+                    if (std::fabs(lerp(ch) - c.*ch) * 255.f > tolerance) return false;
+            }
+        return true;
+    };
+    // Lines are dropped one at a time, each only when every cell it would merge still fits.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (size_t k = 1; k + 1 < kx.size();) {
+            bool fits = true;
+            for (size_t m = 0; fits && m + 1 < ky.size(); ++m) fits = cellFits(kx[k - 1], kx[k + 1], ky[m], ky[m + 1]);
+            if (fits) kx.erase(kx.begin() + static_cast<long>(k));
+            else ++k;
+        }
+        for (size_t k = 1; k + 1 < ky.size();) {
+            bool fits = true;
+            for (size_t m = 0; fits && m + 1 < kx.size(); ++m) fits = cellFits(kx[m], kx[m + 1], ky[k - 1], ky[k + 1]);
+            if (fits) ky.erase(ky.begin() + static_cast<long>(k));
+            else ++k;
+        }
+    }
+    keptX.clear();
+    keptY.clear();
+    for (int i : kx) keptX.push_back(xs[static_cast<size_t>(i)]);
+    for (int j : ky) keptY.push_back(ys[static_cast<size_t>(j)]);
+}
+
 void UiPainter::DrawFlat(const PxRect& d, const TextureCache::Shape& shape, const Color& tint, bool isCover) {
     // Only the part in the window is filled; the bands are cut to it as well.
     const float W = static_cast<float>(canvas_->screenWidth()), H = static_cast<float>(canvas_->screenHeight());
@@ -271,13 +317,16 @@ void UiPainter::DrawFlat(const PxRect& d, const TextureCache::Shape& shape, cons
     const bool veiled = isCover && veil_ && veilShape_ && shape.opaque && tint.a >= 1.f;
     // The veil's colour blended over `base` at a point of the window.
     const Color veilTint = veil_ ? veil_->color : Color{};
-    auto at = [&](Vector2 p, const Color& base) {
-        if (!veiled) return GeometryBatch::ToSdl(base);
+    auto mixed = [&](Vector2 p, const Color& base) {
         float v[4];
         veilShape_->ColorAt((p.x - veilRect_.x) / veilRect_.w, (p.y - veilRect_.y) / veilRect_.h, v);
         const float a = v[3] * veilTint.a;
-        return GeometryBatch::ToSdl({v[0] * veilTint.r * a + base.r * (1.f - a), v[1] * veilTint.g * a + base.g * (1.f - a),
-                                     v[2] * veilTint.b * a + base.b * (1.f - a), 1.f});
+        return Color{v[0] * veilTint.r * a + base.r * (1.f - a), v[1] * veilTint.g * a + base.g * (1.f - a),
+                     v[2] * veilTint.b * a + base.b * (1.f - a), 1.f};
+    };
+    auto at = [&](Vector2 p, const Color& base) {
+        if (!veiled) return GeometryBatch::ToSdl(base);
+        return GeometryBatch::ToSdl(mixed(p, base));
     };
     // Where the veil's colours are known: its grid lines inside the window, and the window's edges.
     xs_.assign({x0});
@@ -292,6 +341,23 @@ void UiPainter::DrawFlat(const PxRect& d, const TextureCache::Shape& shape, cons
     }
     xs_.push_back(x1);
     ys_.push_back(y1);
+    if (veiled) {
+        // Every triangle costs the rasteriser its set-up and its ragged edges: the grid keeps only
+        // the lines without which the mesh would miss the veil's colours somewhere by a level.
+        const Color fill = colour(shape.fill);
+        const float key[] = {x0, y0, x1, y1, veilRect_.x, veilRect_.y, veilRect_.w, veilRect_.h,
+                             fill.r, fill.g, fill.b, veilTint.r, veilTint.g, veilTint.b, veilTint.a};
+        if (thinShape_ != veilShape_ || !std::equal(std::begin(key), std::end(key), thinKey_)) {
+            fine_.clear();
+            for (float y : ys_)
+                for (float x : xs_) fine_.push_back(mixed({x, y}, fill));
+            ThinGrid(xs_, ys_, fine_, kGridTolerance, keptX_, keptY_);
+            std::copy(std::begin(key), std::end(key), thinKey_);
+            thinShape_ = veilShape_;
+        }
+        xs_ = keptX_;
+        ys_ = keptY_;
+    }
     // A mesh over [a, b] x [c, e], split where the veil's colours are known along `split` axes.
     auto mesh = [&](float a, float b, float c, float e, const Color& base, bool splitX, bool splitY) {
         const SDL_Color plain = GeometryBatch::ToSdl(base);
@@ -395,7 +461,7 @@ void UiPainter::DrawText(Text& txt, const PxRect& r, bool paint) {
                                                        : FontCache::Align::Center;
     // Lines longer than the rectangle wrap, as in the panels' paragraphs.
     int wrap = r.w >= 1.f && !txt.bestFit ? static_cast<int>(r.w) : 0;
-    const FontCache::Label* fit = &fonts_.Get(txt.text, txt.font, px, outline, wrap, align);
+    const FontCache::Label* fit = &fonts_.Get(txt.text, txt.font, px, outline, wrap, align, true);
     int drawnPx = px;
     if (txt.bestFit && fit->fill && fit->w > r.w && r.w >= 1.f) {
         // Never under three quarters of its size, nor under the legible size.
@@ -403,11 +469,11 @@ void UiPainter::DrawText(Text& txt, const PxRect& r, bool paint) {
                                     static_cast<int>(std::ceil(canvas_->minTextPixels))});
         const int smaller = std::max(minPx, static_cast<int>(px * r.w / fit->w));
         if (smaller < px) {
-            fit = &fonts_.Get(txt.text, txt.font, smaller, outline, 0, align);
+            fit = &fonts_.Get(txt.text, txt.font, smaller, outline, 0, align, true);
             drawnPx = smaller;
         }
         // Too long even at its smallest: two lines rather than a smaller one.
-        if (fit->fill && fit->w > r.w && drawnPx <= minPx) fit = &fonts_.Get(txt.text, txt.font, drawnPx, outline, static_cast<int>(r.w), align);
+        if (fit->fill && fit->w > r.w && drawnPx <= minPx) fit = &fonts_.Get(txt.text, txt.font, drawnPx, outline, static_cast<int>(r.w), align, true);
     }
     const FontCache::Label& label = *fit;
     if (!label.fill) return;
@@ -421,15 +487,20 @@ void UiPainter::DrawText(Text& txt, const PxRect& r, bool paint) {
     x = std::round(x);
     y = std::round(y);
     ++drawn_;
+    // Each layer is drawn at its own size on whole pixels, so only the part its ink covers need
+    // be filled: the rest of the text's box is see-through.
+    auto layer = [&](SDL_Texture* tex, float left, float top, const FontCache::Label::Ink& ink, const Color& c) {
+        if (ink.w <= 0 || ink.h <= 0) return;
+        const float x0 = left + static_cast<float>(ink.x), y0 = top + static_cast<float>(ink.y);
+        const float x1 = x0 + static_cast<float>(ink.w), y1 = y0 + static_cast<float>(ink.h);
+        batch_.Use(tex, SDL_BLENDMODE_BLEND);
+        batch_.Quad({x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}, GeometryBatch::ToSdl(c));
+    };
     if (label.outline) {
-        float o = static_cast<float>(label.outlinePx);
-        float w = label.w + 2.f * o, h = label.h + 2.f * o;
-        batch_.Use(label.outline, SDL_BLENDMODE_BLEND);
-        batch_.Quad({x - o, y - o}, {x - o + w, y - o}, {x - o + w, y - o + h}, {x - o, y - o + h},
-                    GeometryBatch::ToSdl(txt.outlineColor));
+        const float o = static_cast<float>(label.outlinePx);
+        layer(label.outline, x - o, y - o, label.outlineInk, txt.outlineColor);
     }
-    batch_.Use(label.fill, SDL_BLENDMODE_BLEND);
-    batch_.Quad({x, y}, {x + label.w, y}, {x + label.w, y + label.h}, {x, y + label.h}, GeometryBatch::ToSdl(txt.color));
+    layer(label.fill, x, y, label.fillInk, txt.color);
 }
 
 SDL_Texture* UiPainter::TargetFor(RenderTexture& rt) {

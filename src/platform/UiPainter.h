@@ -59,6 +59,13 @@ private:
     // as one opaque mesh of their blended colours.
     void DrawFlat(const PxRect& d, const TextureCache::Shape& shape, const Color& tint, bool isCover);
     bool Veils(Image& img, PxRect& r, const TextureCache::Shape*& shape);
+    // The lines of a grid of known colours (`fine`, row by row over xs x ys) that a mesh needs to
+    // come within `tolerance` colour levels of every one of them; the first and last stay.
+    static void ThinGrid(const std::vector<float>& xs, const std::vector<float>& ys, const std::vector<Color>& fine,
+                         float tolerance, std::vector<float>& keptX, std::vector<float>& keptY);
+    // How far (in 8-bit levels) the veiled floor's mesh may miss the veil's colours at its grid:
+    // under a level is below what a screen shows.
+    static constexpr float kGridTolerance = 0.75f;
     Widget* WidgetAt(Widget& w, int place);
     void DrawImage(Image& img, const PxRect& r);
     // With `paint` false the text is only laid out (its drawn size is still recorded).
@@ -85,6 +92,12 @@ private:
     PxRect veilRect_{};
     const TextureCache::Shape* veilShape_ = nullptr;
     std::vector<float> xs_, ys_, cutX_, cutY_;  // scratch of DrawFlat, kept for its capacity
+    // The veiled floor's thinned grid, worked out again only when the floor, the veil or their
+    // colours change.
+    std::vector<Color> fine_;
+    std::vector<float> keptX_, keptY_;
+    float thinKey_[15] = {};
+    const TextureCache::Shape* thinShape_ = nullptr;
     // Target textures of the render textures drawn lately, by their id.
     LruCache<uint64_t, SDL_Texture*> targets_;
     WorldPainter* world_ = nullptr;
