@@ -39,7 +39,9 @@ Renderer::Renderer(SDL_Window* window, SDL_Renderer* renderer, SDL_Surface* surf
     ui_ = std::make_unique<UiPainter>(*textures_, *fonts_, *batch_);
     ui_->SetWorldPainter(world_.get());
     SDL_RendererInfo info{};
-    if (SDL_GetRendererInfo(sdl_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE)) world_->SetSmoothRotateCopy(sdl_);
+    const bool software = SDL_GetRendererInfo(sdl_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+    if (software) world_->SetSmoothRotateCopy(sdl_);
+    ui_->SetFacesAsColour(!software);
 }
 
 Renderer::~Renderer() {

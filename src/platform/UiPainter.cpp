@@ -198,6 +198,10 @@ void UiPainter::DrawImage(Image& img, const PxRect& r) {
         DrawFlat(d, *spr.shape, color, visited_ == coverAt_);
         return;
     }
+    if (facesAsColour_ && spr.shape && spr.shape->inner && img.rotation == 0.f && amount >= 1.f && DrawFace(spr, d, color)) {
+        ++drawn_;
+        return;
+    }
     batch_.Use(spr.texture, SDL_BLENDMODE_BLEND);
     SDL_Color c = GeometryBatch::ToSdl(color);
     // A turned image turns every corner and fan vertex about its centre (pixels are y down, so a
@@ -300,6 +304,39 @@ void UiPainter::ThinGrid(const std::vector<float>& xs, const std::vector<float>&
     keptY.clear();
     for (int i : kx) keptX.push_back(xs[static_cast<size_t>(i)]);
     for (int j : ky) keptY.push_back(ys[static_cast<size_t>(j)]);
+}
+
+bool UiPainter::DrawFace(const TextureCache::Sprite& spr, const PxRect& d, const Color& tint) {
+    const TextureCache::Shape& shape = *spr.shape;
+    if (spr.w <= 0 || spr.h <= 0) return false;
+    const float tw = static_cast<float>(spr.w), th = static_cast<float>(spr.h);
+    // The pixels whose samples read only the face's texels (a texel in from its edge, for the
+    // filtering), on whole pixels.
+    const float fx0 = std::ceil(d.x + (shape.innerX0 + 1) / tw * d.w), fx1 = std::floor(d.x + (shape.innerX1 - 1) / tw * d.w);
+    const float fy0 = std::ceil(d.y + (shape.innerY0 + 1) / th * d.h), fy1 = std::floor(d.y + (shape.innerY1 - 1) / th * d.h);
+    if (fx1 <= fx0 || fy1 <= fy0 || (fx1 - fx0) * (fy1 - fy0) < kSmallestFace) return false;
+    const uint32_t argb = shape.innerColor;
+    const Color face = Tint({static_cast<float>((argb >> 16) & 0xFF) / 255.f, static_cast<float>((argb >> 8) & 0xFF) / 255.f,
+                             static_cast<float>(argb & 0xFF) / 255.f, 1.f},
+                            tint);
+    const SDL_Color fc = GeometryBatch::ToSdl(face);
+    batch_.Use(nullptr, fc.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    batch_.Rect(fx0, fy0, fx1 - fx0, fy1 - fy0, fc);
+    // The frame round it from the texture, each piece with the texture coordinates of where it
+    // lies, so the pieces meet as the whole picture would.
+    batch_.Use(spr.texture, SDL_BLENDMODE_BLEND);
+    const SDL_Color c = GeometryBatch::ToSdl(tint);
+    auto piece = [&](float x0, float y0, float x1, float y1) {
+        if (x1 <= x0 || y1 <= y0) return;
+        const float u0 = (x0 - d.x) / d.w, u1 = (x1 - d.x) / d.w, v0 = (y0 - d.y) / d.h, v1 = (y1 - d.y) / d.h;
+        batch_.Quad({x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}, c, u0, v0, u1, v1);
+    };
+    const float right = d.x + d.w, bottom = d.y + d.h;
+    piece(d.x, d.y, right, fy0);
+    piece(d.x, fy0, fx0, fy1);
+    piece(fx1, fy0, right, fy1);
+    piece(d.x, fy1, right, bottom);
+    return true;
 }
 
 void UiPainter::DrawFlat(const PxRect& d, const TextureCache::Shape& shape, const Color& tint, bool isCover) {

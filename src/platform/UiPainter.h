@@ -31,6 +31,12 @@ public:
     UiPainter& operator=(const UiPainter&) = delete;
     // Scene views are drawn by this world painter; without one they draw nothing.
     void SetWorldPainter(WorldPainter* world) { world_ = world; }
+    // Draws the opaque face of a large card or button (TextureCache::Shape::inner) as plain
+    // colour and only its frame from the texture: far fewer texels to read and blend. Off, every
+    // image is one textured quad (a rasteriser that copies whole texels would show the seams).
+    void SetFacesAsColour(bool on) { facesAsColour_ = on; }
+    // The least face, in window pixels, worth drawing apart from its frame.
+    static constexpr float kSmallestFace = 16384.f;
     // Starts a frame: the render targets and clip textures drawn from now on are this frame's.
     void BeginFrame();
     // Finds what the canvas covers before it is drawn: the last widget, in drawing order, that
@@ -68,6 +74,9 @@ private:
     static constexpr float kGridTolerance = 0.75f;
     Widget* WidgetAt(Widget& w, int place);
     void DrawImage(Image& img, const PxRect& r);
+    // An upright image drawn whole, as its face in plain colour and its frame; false when its
+    // face is too small for that (nothing drawn).
+    bool DrawFace(const TextureCache::Sprite& spr, const PxRect& d, const Color& tint);
     // With `paint` false the text is only laid out (its drawn size is still recorded).
     void DrawText(Text& txt, const PxRect& r, bool paint = true);
     void DrawRawImage(RawImage& img, const PxRect& r);
@@ -101,6 +110,7 @@ private:
     // Target textures of the render textures drawn lately, by their id.
     LruCache<uint64_t, SDL_Texture*> targets_;
     WorldPainter* world_ = nullptr;
+    bool facesAsColour_ = false;
     // The picture of the scene view drawn last: one target, made again only when the size changes,
     // since scene views are drawn one after another and each is copied out before the next.
     SDL_Texture* sceneTarget_ = nullptr;
