@@ -285,16 +285,18 @@ void UiPainter::ThinGrid(const std::vector<float>& xs, const std::vector<float>&
             }
         return true;
     };
-    // Lines are dropped one at a time, each only when every cell it would merge still fits.
-    for (int pass = 0; pass < 2; ++pass) {
+    // Lines are dropped one at a time, each only when every cell it would merge still fits; cells
+    // grow both ways in turn (at most `span` lines of the grid wide), so neither way's merges
+    // leave the other none.
+    for (int span = 2; span < 2 * std::max(nx, ny); span *= 2) {
         for (size_t k = 1; k + 1 < kx.size();) {
-            bool fits = true;
+            bool fits = kx[k + 1] - kx[k - 1] <= span;
             for (size_t m = 0; fits && m + 1 < ky.size(); ++m) fits = cellFits(kx[k - 1], kx[k + 1], ky[m], ky[m + 1]);
             if (fits) kx.erase(kx.begin() + static_cast<long>(k));
             else ++k;
         }
         for (size_t k = 1; k + 1 < ky.size();) {
-            bool fits = true;
+            bool fits = ky[k + 1] - ky[k - 1] <= span;
             for (size_t m = 0; fits && m + 1 < kx.size(); ++m) fits = cellFits(kx[m], kx[m + 1], ky[k - 1], ky[k + 1]);
             if (fits) ky.erase(ky.begin() + static_cast<long>(k));
             else ++k;

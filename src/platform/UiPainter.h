@@ -54,6 +54,10 @@ public:
     static constexpr size_t kTargetBudgetBytes = 4u << 20;
     size_t targetBytes() const { return targets_.bytes(); }
     int drawnWidgets() const { return drawn_; }
+    // The lines of a grid of known colours (`fine`, row by row over xs x ys) that a mesh needs to
+    // come within `tolerance` colour levels of every one of them; the first and last stay.
+    static void ThinGrid(const std::vector<float>& xs, const std::vector<float>& ys, const std::vector<Color>& fine,
+                         float tolerance, std::vector<float>& keptX, std::vector<float>& keptY);
 
 private:
     struct PxRect { float x, y, w, h; };  // window pixels, y down
@@ -65,10 +69,6 @@ private:
     // as one opaque mesh of their blended colours.
     void DrawFlat(const PxRect& d, const TextureCache::Shape& shape, const Color& tint, bool isCover);
     bool Veils(Image& img, PxRect& r, const TextureCache::Shape*& shape);
-    // The lines of a grid of known colours (`fine`, row by row over xs x ys) that a mesh needs to
-    // come within `tolerance` colour levels of every one of them; the first and last stay.
-    static void ThinGrid(const std::vector<float>& xs, const std::vector<float>& ys, const std::vector<Color>& fine,
-                         float tolerance, std::vector<float>& keptX, std::vector<float>& keptY);
     // How far (in 8-bit levels) the veiled floor's mesh may miss the veil's colours at its grid:
     // under a level is below what a screen shows.
     static constexpr float kGridTolerance = 0.75f;
