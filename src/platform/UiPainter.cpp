@@ -500,7 +500,13 @@ void UiPainter::DrawText(Text& txt, const PxRect& r, bool paint) {
                                                        : FontCache::Align::Center;
     // Lines longer than the rectangle wrap, as in the panels' paragraphs.
     int wrap = r.w >= 1.f && !txt.bestFit ? static_cast<int>(r.w) : 0;
-    const FontCache::Label* fit = &fonts_.Get(txt.text, txt.font, px, outline, wrap, align, true);
+    // An outlined text in opaque colours is one texture of both layers.
+    auto argb = [](const Color& c) {
+        const SDL_Color b = GeometryBatch::ToSdl(c);
+        return static_cast<uint32_t>(b.a) << 24 | static_cast<uint32_t>(b.r) << 16 | static_cast<uint32_t>(b.g) << 8 | b.b;
+    };
+    const uint32_t fillArgb = argb(txt.color), outlineArgb = argb(txt.outlineColor);
+    const FontCache::Label* fit = &fonts_.Get(txt.text, txt.font, px, outline, wrap, align, true, fillArgb, outlineArgb);
     int drawnPx = px;
     if (txt.bestFit && fit->fill && fit->w > r.w && r.w >= 1.f) {
         // Never under three quarters of its size, nor under the legible size.
@@ -508,11 +514,12 @@ void UiPainter::DrawText(Text& txt, const PxRect& r, bool paint) {
                                     static_cast<int>(std::ceil(canvas_->minTextPixels))});
         const int smaller = std::max(minPx, static_cast<int>(px * r.w / fit->w));
         if (smaller < px) {
-            fit = &fonts_.Get(txt.text, txt.font, smaller, outline, 0, align, true);
+            fit = &fonts_.Get(txt.text, txt.font, smaller, outline, 0, align, true, fillArgb, outlineArgb);
             drawnPx = smaller;
         }
         // Too long even at its smallest: two lines rather than a smaller one.
-        if (fit->fill && fit->w > r.w && drawnPx <= minPx) fit = &fonts_.Get(txt.text, txt.font, drawnPx, outline, static_cast<int>(r.w), align, true);
+        if (fit->fill && fit->w > r.w && drawnPx <= minPx) fit = &fonts_.Get(txt.text, txt.font, drawnPx, outline, static_cast<int>(r.w), align, true,
+                                                                                      fillArgb, outlineArgb);
     }
     const FontCache::Label& label = *fit;
     if (!label.fill) return;
@@ -535,6 +542,12 @@ void UiPainter::DrawText(Text& txt, const PxRect& r, bool paint) {
         batch_.Use(tex, SDL_BLENDMODE_BLEND);
         batch_.Quad({x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}, GeometryBatch::ToSdl(c));
     };
+    if (label.composed) {
+        // In its own colours, in the outline layer's frame.
+        const float o = static_cast<float>(label.outlinePx);
+        layer(label.fill, x - o, y - o, label.fillInk, {1.f, 1.f, 1.f, 1.f});
+        return;
+    }
     if (label.outline) {
         const float o = static_cast<float>(label.outlinePx);
         layer(label.outline, x - o, y - o, label.outlineInk, txt.outlineColor);

@@ -363,7 +363,24 @@ TEST_F(FontCacheFixture, TrimmedLabelsHoldOnlyTheirInkAndDrawTheSame) {
         copy(cut.outline, 5 + cut.outlineInk.x, 5 + cut.outlineInk.y, outline);
         copy(cut.fill, 8 + cut.fillInk.x, 8 + cut.fillInk.y, fill);
         EXPECT_EQ(pixels(), expected) << text;
+        // Both layers in their colours as one texture: the same picture within a level or two.
+        const auto argb = [](SDL_Color c) { return 0xFF000000u | c.r << 16 | c.g << 8 | c.b; };
+        const FontCache::Label& both =
+            fonts.Get(text, "", 40, 3, 0, FontCache::Align::Center, true, argb(fill), argb(outline));
+        ASSERT_TRUE(both.composed) << text;
+        EXPECT_EQ(both.outline, nullptr);
+        EXPECT_EQ(both.w, whole.w);
+        SDL_RenderClear(r);
+        copy(both.fill, 5 + both.fillInk.x, 5 + both.fillInk.y, {255, 255, 255, 255});
+        const std::vector<uint32_t> composed = pixels();
+        int worst = 0;
+        for (size_t i = 0; i < composed.size(); ++i)
+            for (int shift : {0, 8, 16})
+                worst = std::max(worst, std::abs(static_cast<int>((composed[i] >> shift) & 255) - static_cast<int>((expected[i] >> shift) & 255)));
+        EXPECT_LE(worst, 2) << text;
     }
+    // A see-through colour keeps the two layers (a fading text fades each of them).
+    EXPECT_FALSE(fonts.Get("Gleam", "", 40, 3, 0, FontCache::Align::Center, true, 0x80FFFFFFu, 0xFF000000u).composed);
     // A text of spaces has no ink to draw.
     EXPECT_EQ(fonts.Get("   ", "", 40, 0, 0, FontCache::Align::Center, true).fillInk.w, 0);
     SDL_DestroyRenderer(r);
