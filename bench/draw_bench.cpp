@@ -178,13 +178,16 @@ struct Game {
 const char* kMenu = "pref FirstPlay 1\nwait 1.2\nclick CollectButton\nwait 2.1\nexpect PlayButton visible\n";
 const char* kMatch = "click PlayButton\nwait 2.2\nexpect state Game\nwait 2\n";
 
-void Screen(benchmark::State& state, int w, int h, const std::string& script, bool everyFrame = true) {
+void Screen(benchmark::State& state, const std::string& name, int w, int h, const std::string& script, bool everyFrame = true) {
     Renderer* r = WindowOf(w, h);
     if (!r) return state.SkipWithError("no window: run under a display (Xvfb)");
     try {
         Game g(script, r->width(), r->height());
         GameWorld& world = *g.world;
         TimeFrames(state, *r, everyFrame, [&] { r->Draw(*world.scene, world.camera, world.canvas.get()); });
+        // GLEAMIO_DRAW_LIST=1 lists what each screen's last frame drew, largest fill first.
+        if (std::getenv("GLEAMIO_DRAW_LIST"))
+            std::fprintf(stderr, "%s\n%s\n", name.c_str(), r->DescribeLastList().c_str());
     } catch (const std::exception& e) {
         state.SkipWithError(e.what());
     }
@@ -198,19 +201,19 @@ void Register(int w, int h) {
     add("clear" + at, [=](benchmark::State& s) { Layers(s, w, h, 0, 1.f); });
     add("one_quad" + at, [=](benchmark::State& s) { Layers(s, w, h, 1, 1.f); });
     add("four_translucent" + at, [=](benchmark::State& s) { Layers(s, w, h, 4, 0.5f); });
-    add("menu" + at, [=](benchmark::State& s) { Screen(s, w, h, kMenu); });
-    add("match" + at, [=](benchmark::State& s) { Screen(s, w, h, std::string(kMenu) + kMatch); });
+    add("menu" + at, [=](benchmark::State& s) { Screen(s, "menu" + at, w, h, kMenu); });
+    add("match" + at, [=](benchmark::State& s) { Screen(s, "match" + at, w, h, std::string(kMenu) + kMatch); });
     add("end_panel" + at, [=](benchmark::State& s) {
-        Screen(s, w, h, std::string(kMenu) + kMatch +
+        Screen(s, "end_panel" + at, w, h, std::string(kMenu) + kMatch +
                             "click pauseButton\nwait 0.5\nclick ExitPanelAnswerButton/1\nwait 3\nexpect playerStatisticPanel visible\n");
     });
     add("loading" + at, [=](benchmark::State& s) {
-        Screen(s, w, h, "pref FirstPlay 1\nwait 1.2\nclick CollectButton\nwait 1\nexpect loadingText visible\n");
+        Screen(s, "loading" + at, w, h, "pref FirstPlay 1\nwait 1.2\nclick CollectButton\nwait 1\nexpect loadingText visible\n");
     });
     add("connecting" + at, [=](benchmark::State& s) {
-        Screen(s, w, h, std::string(kMenu) + "click PlayButton\nwait 0.5\nexpect connectionText visible\n");
+        Screen(s, "connecting" + at, w, h, std::string(kMenu) + "click PlayButton\nwait 0.5\nexpect connectionText visible\n");
     });
-    add("menu_unchanged" + at, [=](benchmark::State& s) { Screen(s, w, h, kMenu, false); });
+    add("menu_unchanged" + at, [=](benchmark::State& s) { Screen(s, "menu_unchanged" + at, w, h, kMenu, false); });
 }
 }  // namespace
 

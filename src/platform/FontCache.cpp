@@ -402,18 +402,120 @@ void FontCache::Render(Entry& e) {
     Upload(e, fill, outline);
 }
 
+namespace {
+// The smallest rectangle holding every pixel of a layer that is not wholly see-through.
+FontCache::Label::Ink InkOf(SDL_Surface* s) {
+    FontCache::Label::Ink ink;
+    if (!s) return ink;
+    ink.layerW = s->w;
+    ink.layerH = s->h;
+    if (s->format->BytesPerPixel != 4 || !s->format->Amask || SDL_LockSurface(s) != 0) {
+        ink.w = s->w;
+        ink.h = s->h;
+        return ink;
+    }
+    const Uint32 amask = s->format->Amask;
+    int x0 = s->w, y0 = s->h, x1 = -1, y1 = -1;
+    for (int y = 0; y < s->h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + static_cast<size_t>(y) * s->pitch);
+        int first = -1, last = -1;
+        for (int x = 0; x < s->w; ++x)
+            if (row[x] & amask) {
+                if (first < 0) first = x;
+                last = x;
+            }
+        if (first < 0) continue;
+        x0 = std::min(x0, first), x1 = std::max(x1, last);
+        y0 = std::min(y0, y), y1 = y;
+    }
+    SDL_UnlockSurface(s);
+    if (x1 >= x0) ink.x = x0, ink.y = y0, ink.w = x1 - x0 + 1, ink.h = y1 - y0 + 1;
+    return ink;
+}
+
+// The part of a layer that holds its ink, as a picture of its own (the layer itself when it has
+// none, or the part cannot be made).
+SDL_Surface* CutToInk(SDL_Surface* s, const FontCache::Label::Ink& ink) {
+    if (!s || ink.w <= 0 || ink.h <= 0 || (ink.w == s->w && ink.h == s->h)) return s;
+    SDL_Surface* part = SDL_CreateRGBSurfaceWithFormat(0, ink.w, ink.h, 32, s->format->format);
+    if (!part) return s;
+    SDL_Rect from{ink.x, ink.y, ink.w, ink.h};
+    SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
+    if (SDL_BlitSurface(s, &from, part, nullptr) != 0) {
+        SDL_FreeSurface(part);
+        return s;
+    }
+    SDL_FreeSurface(s);
+    return part;
+}
+
+// The fill laid over its outline in their colours, as a picture of straight (not premultiplied)
+// colour the size of the outline layer: drawn blended over anything, it gives what the outline
+// and then the fill drawn over it would, to a level. Null when it cannot be made.
+SDL_Surface* Compose(SDL_Surface* fill, SDL_Surface* outline, int o, uint32_t fillColour, uint32_t outlineColour) {
+    if (!fill || !outline || fill->format->BytesPerPixel != 4 || outline->format->BytesPerPixel != 4) return nullptr;
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, outline->w, outline->h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!out) return nullptr;
+    auto alphaAt = [](SDL_Surface* s, int x, int y) -> float {
+        if (x < 0 || y < 0 || x >= s->w || y >= s->h) return 0.f;
+        Uint32 v;
+        std::memcpy(&v, static_cast<const Uint8*>(s->pixels) + static_cast<size_t>(y) * s->pitch + x * 4, 4);
+        Uint8 r, g, b, a;
+        SDL_GetRGBA(v, s->format, &r, &g, &b, &a);
+        return a / 255.f;
+    };
+    const float fr = ((fillColour >> 16) & 0xFF) / 255.f, fg = ((fillColour >> 8) & 0xFF) / 255.f, fb = (fillColour & 0xFF) / 255.f;
+    const float orr = ((outlineColour >> 16) & 0xFF) / 255.f, og = ((outlineColour >> 8) & 0xFF) / 255.f,
+                ob = (outlineColour & 0xFF) / 255.f;
+    SDL_LockSurface(fill);
+    SDL_LockSurface(outline);
+    for (int y = 0; y < out->h; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) + static_cast<size_t>(y) * out->pitch);
+        for (int x = 0; x < out->w; ++x) {
+            const float af = alphaAt(fill, x - o, y - o), ao = alphaAt(outline, x, y) * (1.f - af);
+            const float a = af + ao;
+            if (a <= 0.f) {
+                row[x] = 0;
+                continue;
+            }
+            auto byte = [](float v) { return static_cast<Uint32>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); };
+            row[x] = byte(a) << 24 | byte((fr * af + orr * ao) / a) << 16 | byte((fg * af + og * ao) / a) << 8 | byte((fb * af + ob * ao) / a);
+        }
+    }
+    SDL_UnlockSurface(outline);
+    SDL_UnlockSurface(fill);
+    return out;
+}
+}  // namespace
+
 void FontCache::Upload(Entry& e, SDL_Surface* fill, SDL_Surface* outline) {
+    const int boxW = fill->w, boxH = fill->h;
+    if (e.outlineColour && outline) {
+        if (SDL_Surface* both = Compose(fill, outline, e.outlinePx, e.fillColour, e.outlineColour)) {
+            SDL_FreeSurface(fill);
+            SDL_FreeSurface(outline);
+            fill = both;
+            outline = nullptr;
+            e.label.composed = true;
+        }
+    }
+    e.label.fillInk = InkOf(fill);
+    e.label.outlineInk = InkOf(outline);
+    if (e.trimmed) {
+        fill = CutToInk(fill, e.label.fillInk);
+        outline = CutToInk(outline, e.label.outlineInk);
+    }
     e.label.fill = SDL_CreateTextureFromSurface(renderer_, fill);
     if (counter_) counter_->Upload();
-    e.label.w = fill->w;
-    e.label.h = fill->h;
+    e.label.w = boxW;
+    e.label.h = boxH;
     SDL_FreeSurface(fill);
     if (outline) {
         e.label.outline = SDL_CreateTextureFromSurface(renderer_, outline);
         if (counter_) counter_->Upload();
-        e.label.outlinePx = e.outlinePx;
         SDL_FreeSurface(outline);
     }
+    if (outline || e.label.composed) e.label.outlinePx = e.outlinePx;
     // Labels in the world are drawn scaled; linear sampling keeps them smooth.
     if (e.label.fill) SDL_SetTextureScaleMode(e.label.fill, SDL_ScaleModeLinear);
     if (e.label.outline) SDL_SetTextureScaleMode(e.label.outline, SDL_ScaleModeLinear);
@@ -524,16 +626,24 @@ size_t FontCache::Cost(const Entry& e) {
 }
 
 const FontCache::Label& FontCache::Get(const std::string& textIn, const std::string& font, int px, int outlinePx,
-                                       int wrapPx, Align align) {
+                                       int wrapPx, Align align, bool trimmed, uint32_t fillColour, uint32_t outlineColour) {
     if (textIn.empty() || px <= 0) return empty_;
     px = std::min(px, kMaxPixels);
     outlinePx = std::clamp(outlinePx, 0, px);
     wrapPx = std::max(wrapPx, 0);
     const int al = static_cast<int>(align);
-    const uint64_t h = KeyHash(textIn, font, px, outlinePx, wrapPx, al);
+    // Only opaque colours are put together (see Compose).
+    if (!trimmed || outlinePx <= 0 || (fillColour >> 24) != 0xFF || (outlineColour >> 24) != 0xFF) fillColour = outlineColour = 0;
+    uint64_t h = KeyHash(textIn, font, px, outlinePx, wrapPx, al + (trimmed ? 8 : 0));
+    if (outlineColour) {
+        const uint32_t colours[2] = {fillColour, outlineColour};
+        h = Fnv(h, colours, sizeof colours);
+    }
     bool onScreen = false;
     if (const Entry* e = labels_.Find(h, &onScreen)) {
-        if (e->px == px && e->outlinePx == outlinePx && e->wrapPx == wrapPx && e->align == al && e->font == font &&
+        if (e->px == px && e->outlinePx == outlinePx && e->wrapPx == wrapPx && e->align == al && e->trimmed == trimmed &&
+            e->fillColour == fillColour && e->outlineColour == outlineColour &&
+            e->font == font &&
             e->text.size() == std::min(textIn.size(), kMaxTextBytes) && textIn.compare(0, e->text.size(), e->text) == 0)
             return e->label;
         // A hash collision: the newer text takes the slot, but not from a label this frame drew
@@ -547,6 +657,9 @@ const FontCache::Label& FontCache::Get(const std::string& textIn, const std::str
     e.outlinePx = outlinePx;
     e.wrapPx = wrapPx;
     e.align = al;
+    e.trimmed = trimmed;
+    e.fillColour = fillColour;
+    e.outlineColour = outlineColour;
     Render(e);
     const size_t cost = Cost(e);
     return labels_.Insert(h, std::move(e), cost).label;

@@ -39,13 +39,28 @@ public:
         SDL_Texture* outline = nullptr;  // null without outline
         int w = 0, h = 0;                // size of the fill layer in pixels
         int outlinePx = 0;               // the outline layer is (w + 2 o) x (h + 2 o), centred on the fill
+        // The part of each layer its glyphs' ink covers, in that layer's pixels: the rest is
+        // see-through, and a label drawn at its own size need fill only this (empty: no ink).
+        // A trimmed label's textures are these parts alone.
+        struct Ink {
+            int x = 0, y = 0, w = 0, h = 0;
+            int layerW = 0, layerH = 0;  // the layer's own size
+        };
+        Ink fillInk, outlineInk;
+        bool composed = false;  // fill and outline in one texture, in their colours
     };
     // A UTF-8 text at a pixel size. font: a fontconfig name "Family[:style]" or a font file path
     // ("" = the default font; a relative path is looked up below the asset root too). wrapPx > 0
     // breaks lines wider than that; lines are aligned by `align`. The label and its textures stay
     // valid until the next BeginFrame: ask again each frame rather than keep them.
+    // `trimmed`: each layer's texture holds only its ink (see Label::Ink), for labels drawn at
+    // their own size; a label drawn scaled keeps its whole box. A trimmed label with an outline
+    // and two opaque colours given (0xFFRRGGBB) is one texture instead, the outline with the fill
+    // over it in those colours (`outline` null, `fillInk` in the outline layer's frame), drawn
+    // untinted: one layer of texels to read and blend instead of two.
     const Label& Get(const std::string& text, const std::string& font, int px, int outlinePx = 0,
-                     int wrapPx = 0, Align align = Align::Center);
+                     int wrapPx = 0, Align align = Align::Center, bool trimmed = false, uint32_t fillColour = 0,
+                     uint32_t outlineColour = 0);
 
     // The default font's file: Noto Sans Bold, else DejaVu Sans Bold, else the sans-serif font
     // fontconfig offers. "" only when fontconfig knows no font at all.
@@ -102,6 +117,8 @@ private:
     struct Entry {
         std::string text, font;
         int px = 0, outlinePx = 0, wrapPx = 0, align = 0;
+        bool trimmed = false;
+        uint32_t fillColour = 0, outlineColour = 0;  // both set: composed
         Label label;
     };
     // A run of characters drawn by one font of the chain (its index in the chain).

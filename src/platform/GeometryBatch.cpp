@@ -1,5 +1,7 @@
 #include "platform/GeometryBatch.h"
 #include "platform/DrawCounter.h"
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -175,4 +177,53 @@ void GeometryBatch::Submit() {
                 break;
         }
     }
+}
+
+std::string GeometryBatch::Describe() const {
+    struct Line {
+        double pixels;
+        std::string text;
+    };
+    std::vector<Line> lines;
+    int w = 0, h = 0;
+    if (renderer_) SDL_GetRendererOutputSize(renderer_, &w, &h);
+    bool inWindow = true;
+    double total = 0.0;
+    for (size_t n = 0; n < commands_.size(); ++n) {
+        const Command& c = commands_[n];
+        if (c.kind == Command::Kind::Target) inWindow = c.texture == nullptr;
+        if ((c.kind != Command::Kind::Geometry && c.kind != Command::Kind::Copy) || !inWindow) continue;
+        float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+        double px = 0.0;
+        if (c.kind == Command::Kind::Geometry) {
+            const SDL_Vertex* v = vertices_.data() + c.first;
+            const int* ix = indices_.data() + c.indexFirst;
+            for (int i = 0; i + 2 < c.indexCount; i += 3)
+                px += DrawCounter::ClippedArea(v[ix[i]].position, v[ix[i + 1]].position, v[ix[i + 2]].position,
+                                               static_cast<float>(w), static_cast<float>(h));
+            for (int i = 0; i < c.count; ++i) {
+                x0 = std::min(x0, v[i].position.x), y0 = std::min(y0, v[i].position.y);
+                x1 = std::max(x1, v[i].position.x), y1 = std::max(y1, v[i].position.y);
+            }
+        } else {
+            px = static_cast<double>(c.dst.w) * c.dst.h;
+            x0 = c.dst.x, y0 = c.dst.y, x1 = c.dst.x + c.dst.w, y1 = c.dst.y + c.dst.h;
+        }
+        int tw = 0, th = 0;
+        if (c.texture) SDL_QueryTexture(c.texture, nullptr, nullptr, &tw, &th);
+        char buf[192];
+        std::snprintf(buf, sizeof buf, "#%-3zu %-9s %-5s %s %d [%.0f,%.0f]-[%.0f,%.0f] %.0f px", n,
+                      c.texture ? (std::to_string(tw) + "x" + std::to_string(th)).c_str() : "colour",
+                      c.mode == SDL_BLENDMODE_NONE ? "none" : "blend", c.kind == Command::Kind::Copy ? "copy" : "tris", c.kind == Command::Kind::Copy ? 2 : c.indexCount / 3, x0,
+                      y0, x1, y1, px);
+        lines.push_back({px, buf});
+        total += px;
+    }
+    std::stable_sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) { return a.pixels > b.pixels; });
+    std::string out;
+    for (const Line& l : lines) out += l.text + "\n";
+    char sum[96];
+    std::snprintf(sum, sizeof sum, "%zu draws, %.0f px, overdraw %.2f\n", lines.size(), total,
+                  w > 0 && h > 0 ? total / (static_cast<double>(w) * h) : 0.0);
+    return out + sum;
 }

@@ -3,6 +3,7 @@
 #include "platform/Vector2.h"
 #include <SDL.h>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class DrawCounter;
@@ -51,6 +52,10 @@ public:
     void Submit();
     // A digest of the list: equal lists draw equal pictures (given equal texture contents).
     uint64_t signature() const;
+    // The list as text, one line a draw call: its texture's size (or "colour"), blend mode, the
+    // box its triangles span and the pixels they cover in the window, largest fill first with a
+    // sum at the end. For finding which widgets fill the most pixels (draw_bench's listing).
+    std::string Describe() const;
     int drawCalls() const { return drawCalls_; }
     void ResetStats() { drawCalls_ = 0; }
 

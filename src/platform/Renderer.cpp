@@ -39,7 +39,9 @@ Renderer::Renderer(SDL_Window* window, SDL_Renderer* renderer, SDL_Surface* surf
     ui_ = std::make_unique<UiPainter>(*textures_, *fonts_, *batch_);
     ui_->SetWorldPainter(world_.get());
     SDL_RendererInfo info{};
-    if (SDL_GetRendererInfo(sdl_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE)) world_->SetSmoothRotateCopy(sdl_);
+    const bool software = SDL_GetRendererInfo(sdl_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+    if (software) world_->SetSmoothRotateCopy(sdl_);
+    ui_->SetFacesAsColour(!software);
 }
 
 Renderer::~Renderer() {
@@ -315,6 +317,8 @@ void Renderer::DrawKept() {
 }
 
 void Renderer::Invalidate() { invalid_ = true; }
+
+std::string Renderer::DescribeLastList() const { return batch_->Describe(); }
 
 bool Renderer::ReadPixels(std::vector<uint32_t>& out) {
     DrawKept();

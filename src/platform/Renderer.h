@@ -96,6 +96,8 @@ public:
     // Draw calls sent by the last frame (batching makes this small).
     int lastDrawCalls() const { return lastDrawCalls_; }
     int lastDrawnSprites() const;
+    // The last frame's draw list as text (GeometryBatch::Describe).
+    std::string DescribeLastList() const;
 
 private:
     Renderer(SDL_Window* window, SDL_Renderer* renderer, SDL_Surface* surface);

@@ -291,6 +291,51 @@ void ReadGradient(const SDL_Surface& s, TextureCache::Shape& out) {
 }
 }  // namespace
 
+namespace {
+// The opaque face about a picture's middle: the run of the centre pixel's colour along the middle
+// row, then as many rows above and below as hold that colour over nearly all of the run.
+void ReadInner(const SDL_Surface& s, TextureCache::Shape& out) {
+    const int w = s.w, h = s.h;
+    // Small pictures are cheap to draw whole; a face must be worth its extra pieces.
+    if (w < 48 || h < 48) return;
+    auto px = [&](int x, int y) {
+        uint32_t v;
+        std::memcpy(&v, static_cast<const uint8_t*>(s.pixels) + static_cast<size_t>(y) * s.pitch + x * 4, 4);
+        return v;
+    };
+    const int cx = w / 2, cy = h / 2;
+    const uint32_t c = px(cx, cy);
+    if ((c >> 24) != 0xFF) return;
+    int x0 = cx, x1 = cx + 1;
+    while (x0 > 0 && px(x0 - 1, cy) == c) --x0;
+    while (x1 < w && px(x1, cy) == c) ++x1;
+    // A row belongs to the face when the colour spans it from x0 to x1 less a small margin; the
+    // margin found first holds for the rows after it.
+    auto rowSpan = [&](int y, int& a, int& b) {
+        a = std::max(a, x0);
+        b = std::min(b, x1);
+        while (a < b && px(a, y) != c) ++a;
+        while (b > a && px(b - 1, y) != c) --b;
+        for (int x = a; x < b; ++x)
+            if (px(x, y) != c) return false;
+        return (b - a) * 10 >= (x1 - x0) * 9;
+    };
+    int a = x0, b = x1;
+    if (!rowSpan(cy, a, b)) return;
+    int y0 = cy, y1 = cy + 1;
+    for (int na = a, nb = b; y0 > 0 && rowSpan(y0 - 1, na, nb); a = na, b = nb) --y0;
+    for (int na = a, nb = b; y1 < h && rowSpan(y1, na, nb); a = na, b = nb) ++y1;
+    // Rows accepted before the margin narrowed are checked again at the final margin.
+    for (int y = y0; y < y1; ++y)
+        for (int x = a; x < b; ++x)
+            if (px(x, y) != c) return;
+    if (static_cast<int64_t>(b - a) * (y1 - y0) * 4 < static_cast<int64_t>(w) * h) return;
+    out.inner = true;
+    out.innerX0 = a, out.innerX1 = b, out.innerY0 = y0, out.innerY1 = y1;
+    out.innerColor = c;
+}
+}  // namespace
+
 TextureCache::Shape TextureCache::ShapeOf(const SDL_Surface& s) {
     Shape out;
     const int w = s.w, h = s.h;
@@ -300,6 +345,7 @@ TextureCache::Shape TextureCache::ShapeOf(const SDL_Surface& s) {
         std::memcpy(&v, static_cast<const uint8_t*>(s.pixels) + static_cast<size_t>(y) * s.pitch + x * 4, 4);
         return v;
     };
+    ReadInner(s, out);
     out.opaque = true;
     for (int y = 0; y < h && out.opaque; ++y)
         for (int x = 0; x < w; ++x)

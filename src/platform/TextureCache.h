@@ -55,6 +55,12 @@ public:
         std::vector<uint32_t> samples;
         // The smooth picture's colour at (u, v) in [0, 1] (v down), blended from the samples.
         void ColorAt(float u, float v, float out[4]) const;
+        // `inner`: a rectangle about the middle of one opaque colour (a card's or a button's
+        // face, inside its rounded corners and border), in texels [x0, x1) x [y0, y1); drawn
+        // as plain colour, only its frame needs the texture.
+        bool inner = false;
+        int innerX0 = 0, innerY0 = 0, innerX1 = 0, innerY1 = 0;
+        uint32_t innerColor = 0;  // 0xAARRGGBB
     };
     struct Sprite {
         SDL_Texture* texture = nullptr;

@@ -198,6 +198,10 @@ void UiPainter::DrawImage(Image& img, const PxRect& r) {
         DrawFlat(d, *spr.shape, color, visited_ == coverAt_);
         return;
     }
+    if (facesAsColour_ && spr.shape && spr.shape->inner && img.rotation == 0.f && amount >= 1.f && DrawFace(spr, d, color)) {
+        ++drawn_;
+        return;
+    }
     batch_.Use(spr.texture, SDL_BLENDMODE_BLEND);
     SDL_Color c = GeometryBatch::ToSdl(color);
     // A turned image turns every corner and fan vertex about its centre (pixels are y down, so a
@@ -256,6 +260,87 @@ void UiPainter::DrawImage(Image& img, const PxRect& r) {
     }
 }
 
+void UiPainter::ThinGrid(const std::vector<float>& xs, const std::vector<float>& ys, const std::vector<Color>& fine,
+                         float tolerance, std::vector<float>& keptX, std::vector<float>& keptY) {
+    const int nx = static_cast<int>(xs.size()), ny = static_cast<int>(ys.size());
+    std::vector<int> kx(static_cast<size_t>(nx)), ky(static_cast<size_t>(ny));
+    for (int i = 0; i < nx; ++i) kx[static_cast<size_t>(i)] = i;
+    for (int j = 0; j < ny; ++j) ky[static_cast<size_t>(j)] = j;
+    auto F = [&](int i, int j) -> const Color& { return fine[static_cast<size_t>(j) * nx + i]; };
+    // Whether the cell between grid lines xa..xb and yc..yd, drawn as two triangles split from its
+    // top-left to its bottom-right corner, comes within `tolerance` levels of every grid point in it.
+    auto cellFits = [&](int xa, int xb, int yc, int yd) {
+        const Color &tl = F(xa, yc), &tr = F(xb, yc), &br = F(xb, yd), &bl = F(xa, yd);
+        const float w = xs[xb] - xs[xa], h = ys[yd] - ys[yc];
+        for (int j = yc; j <= yd; ++j)
+            for (int i = xa; i <= xb; ++i) {
+                const float u = (xs[i] - xs[xa]) / w, v = (ys[j] - ys[yc]) / h;
+                auto lerp = [&](float Color::*ch) {
+                    return u >= v ? tl.*ch + u * (tr.*ch - tl.*ch) + v * (br.*ch - tr.*ch)
+                                  : tl.*ch + v * (bl.*ch - tl.*ch) + u * (br.*ch - bl.*ch);
+                };
+                const Color& c = F(i, j);
+                for (float Color::*ch : {&Color::r, &Color::g, &Color::b})
+                    if (std::fabs(lerp(ch) - c.*ch) * 255.f > tolerance) return false;
+            }
+        return true;
+    };
+    // Lines are dropped one at a time, each only when every cell it would merge still fits; cells
+    // grow both ways in turn (at most `span` lines of the grid wide), so neither way's merges
+    // leave the other none.
+    for (int span = 2; span < 2 * std::max(nx, ny); span *= 2) {
+        for (size_t k = 1; k + 1 < kx.size();) {
+            bool fits = kx[k + 1] - kx[k - 1] <= span;
+            for (size_t m = 0; fits && m + 1 < ky.size(); ++m) fits = cellFits(kx[k - 1], kx[k + 1], ky[m], ky[m + 1]);
+            if (fits) kx.erase(kx.begin() + static_cast<long>(k));
+            else ++k;
+        }
+        for (size_t k = 1; k + 1 < ky.size();) {
+            bool fits = ky[k + 1] - ky[k - 1] <= span;
+            for (size_t m = 0; fits && m + 1 < kx.size(); ++m) fits = cellFits(kx[m], kx[m + 1], ky[k - 1], ky[k + 1]);
+            if (fits) ky.erase(ky.begin() + static_cast<long>(k));
+            else ++k;
+        }
+    }
+    keptX.clear();
+    keptY.clear();
+    for (int i : kx) keptX.push_back(xs[static_cast<size_t>(i)]);
+    for (int j : ky) keptY.push_back(ys[static_cast<size_t>(j)]);
+}
+
+bool UiPainter::DrawFace(const TextureCache::Sprite& spr, const PxRect& d, const Color& tint) {
+    const TextureCache::Shape& shape = *spr.shape;
+    if (spr.w <= 0 || spr.h <= 0) return false;
+    const float tw = static_cast<float>(spr.w), th = static_cast<float>(spr.h);
+    // The pixels whose samples read only the face's texels (a texel in from its edge, for the
+    // filtering), on whole pixels.
+    const float fx0 = std::ceil(d.x + (shape.innerX0 + 1) / tw * d.w), fx1 = std::floor(d.x + (shape.innerX1 - 1) / tw * d.w);
+    const float fy0 = std::ceil(d.y + (shape.innerY0 + 1) / th * d.h), fy1 = std::floor(d.y + (shape.innerY1 - 1) / th * d.h);
+    if (fx1 <= fx0 || fy1 <= fy0 || (fx1 - fx0) * (fy1 - fy0) < kSmallestFace) return false;
+    const uint32_t argb = shape.innerColor;
+    const Color face = Tint({static_cast<float>((argb >> 16) & 0xFF) / 255.f, static_cast<float>((argb >> 8) & 0xFF) / 255.f,
+                             static_cast<float>(argb & 0xFF) / 255.f, 1.f},
+                            tint);
+    const SDL_Color fc = GeometryBatch::ToSdl(face);
+    batch_.Use(nullptr, fc.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    batch_.Rect(fx0, fy0, fx1 - fx0, fy1 - fy0, fc);
+    // The frame round it from the texture, each piece with the texture coordinates of where it
+    // lies, so the pieces meet as the whole picture would.
+    batch_.Use(spr.texture, SDL_BLENDMODE_BLEND);
+    const SDL_Color c = GeometryBatch::ToSdl(tint);
+    auto piece = [&](float x0, float y0, float x1, float y1) {
+        if (x1 <= x0 || y1 <= y0) return;
+        const float u0 = (x0 - d.x) / d.w, u1 = (x1 - d.x) / d.w, v0 = (y0 - d.y) / d.h, v1 = (y1 - d.y) / d.h;
+        batch_.Quad({x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}, c, u0, v0, u1, v1);
+    };
+    const float right = d.x + d.w, bottom = d.y + d.h;
+    piece(d.x, d.y, right, fy0);
+    piece(d.x, fy0, fx0, fy1);
+    piece(fx1, fy0, right, fy1);
+    piece(d.x, fy1, right, bottom);
+    return true;
+}
+
 void UiPainter::DrawFlat(const PxRect& d, const TextureCache::Shape& shape, const Color& tint, bool isCover) {
     // Only the part in the window is filled; the bands are cut to it as well.
     const float W = static_cast<float>(canvas_->screenWidth()), H = static_cast<float>(canvas_->screenHeight());
@@ -271,13 +356,16 @@ void UiPainter::DrawFlat(const PxRect& d, const TextureCache::Shape& shape, cons
     const bool veiled = isCover && veil_ && veilShape_ && shape.opaque && tint.a >= 1.f;
     // The veil's colour blended over `base` at a point of the window.
     const Color veilTint = veil_ ? veil_->color : Color{};
-    auto at = [&](Vector2 p, const Color& base) {
-        if (!veiled) return GeometryBatch::ToSdl(base);
+    auto mixed = [&](Vector2 p, const Color& base) {
         float v[4];
         veilShape_->ColorAt((p.x - veilRect_.x) / veilRect_.w, (p.y - veilRect_.y) / veilRect_.h, v);
         const float a = v[3] * veilTint.a;
-        return GeometryBatch::ToSdl({v[0] * veilTint.r * a + base.r * (1.f - a), v[1] * veilTint.g * a + base.g * (1.f - a),
-                                     v[2] * veilTint.b * a + base.b * (1.f - a), 1.f});
+        return Color{v[0] * veilTint.r * a + base.r * (1.f - a), v[1] * veilTint.g * a + base.g * (1.f - a),
+                     v[2] * veilTint.b * a + base.b * (1.f - a), 1.f};
+    };
+    auto at = [&](Vector2 p, const Color& base) {
+        if (!veiled) return GeometryBatch::ToSdl(base);
+        return GeometryBatch::ToSdl(mixed(p, base));
     };
     // Where the veil's colours are known: its grid lines inside the window, and the window's edges.
     xs_.assign({x0});
@@ -292,6 +380,23 @@ void UiPainter::DrawFlat(const PxRect& d, const TextureCache::Shape& shape, cons
     }
     xs_.push_back(x1);
     ys_.push_back(y1);
+    if (veiled) {
+        // Every triangle costs the rasteriser its set-up and its ragged edges: the grid keeps only
+        // the lines without which the mesh would miss the veil's colours somewhere by a level.
+        const Color fill = colour(shape.fill);
+        const float key[] = {x0, y0, x1, y1, veilRect_.x, veilRect_.y, veilRect_.w, veilRect_.h,
+                             fill.r, fill.g, fill.b, veilTint.r, veilTint.g, veilTint.b, veilTint.a};
+        if (thinShape_ != veilShape_ || !std::equal(std::begin(key), std::end(key), thinKey_)) {
+            fine_.clear();
+            for (float y : ys_)
+                for (float x : xs_) fine_.push_back(mixed({x, y}, fill));
+            ThinGrid(xs_, ys_, fine_, kGridTolerance, keptX_, keptY_);
+            std::copy(std::begin(key), std::end(key), thinKey_);
+            thinShape_ = veilShape_;
+        }
+        xs_ = keptX_;
+        ys_ = keptY_;
+    }
     // A mesh over [a, b] x [c, e], split where the veil's colours are known along `split` axes.
     auto mesh = [&](float a, float b, float c, float e, const Color& base, bool splitX, bool splitY) {
         const SDL_Color plain = GeometryBatch::ToSdl(base);
@@ -395,7 +500,13 @@ void UiPainter::DrawText(Text& txt, const PxRect& r, bool paint) {
                                                        : FontCache::Align::Center;
     // Lines longer than the rectangle wrap, as in the panels' paragraphs.
     int wrap = r.w >= 1.f && !txt.bestFit ? static_cast<int>(r.w) : 0;
-    const FontCache::Label* fit = &fonts_.Get(txt.text, txt.font, px, outline, wrap, align);
+    // An outlined text in opaque colours is one texture of both layers.
+    auto argb = [](const Color& c) {
+        const SDL_Color b = GeometryBatch::ToSdl(c);
+        return static_cast<uint32_t>(b.a) << 24 | static_cast<uint32_t>(b.r) << 16 | static_cast<uint32_t>(b.g) << 8 | b.b;
+    };
+    const uint32_t fillArgb = argb(txt.color), outlineArgb = argb(txt.outlineColor);
+    const FontCache::Label* fit = &fonts_.Get(txt.text, txt.font, px, outline, wrap, align, true, fillArgb, outlineArgb);
     int drawnPx = px;
     if (txt.bestFit && fit->fill && fit->w > r.w && r.w >= 1.f) {
         // Never under three quarters of its size, nor under the legible size.
@@ -403,11 +514,12 @@ void UiPainter::DrawText(Text& txt, const PxRect& r, bool paint) {
                                     static_cast<int>(std::ceil(canvas_->minTextPixels))});
         const int smaller = std::max(minPx, static_cast<int>(px * r.w / fit->w));
         if (smaller < px) {
-            fit = &fonts_.Get(txt.text, txt.font, smaller, outline, 0, align);
+            fit = &fonts_.Get(txt.text, txt.font, smaller, outline, 0, align, true, fillArgb, outlineArgb);
             drawnPx = smaller;
         }
         // Too long even at its smallest: two lines rather than a smaller one.
-        if (fit->fill && fit->w > r.w && drawnPx <= minPx) fit = &fonts_.Get(txt.text, txt.font, drawnPx, outline, static_cast<int>(r.w), align);
+        if (fit->fill && fit->w > r.w && drawnPx <= minPx) fit = &fonts_.Get(txt.text, txt.font, drawnPx, outline, static_cast<int>(r.w), align, true,
+                                                                                      fillArgb, outlineArgb);
     }
     const FontCache::Label& label = *fit;
     if (!label.fill) return;
@@ -421,15 +533,26 @@ void UiPainter::DrawText(Text& txt, const PxRect& r, bool paint) {
     x = std::round(x);
     y = std::round(y);
     ++drawn_;
-    if (label.outline) {
-        float o = static_cast<float>(label.outlinePx);
-        float w = label.w + 2.f * o, h = label.h + 2.f * o;
-        batch_.Use(label.outline, SDL_BLENDMODE_BLEND);
-        batch_.Quad({x - o, y - o}, {x - o + w, y - o}, {x - o + w, y - o + h}, {x - o, y - o + h},
-                    GeometryBatch::ToSdl(txt.outlineColor));
+    // Each layer is drawn at its own size on whole pixels, so only the part its ink covers need
+    // be filled: the rest of the text's box is see-through.
+    auto layer = [&](SDL_Texture* tex, float left, float top, const FontCache::Label::Ink& ink, const Color& c) {
+        if (ink.w <= 0 || ink.h <= 0) return;
+        const float x0 = left + static_cast<float>(ink.x), y0 = top + static_cast<float>(ink.y);
+        const float x1 = x0 + static_cast<float>(ink.w), y1 = y0 + static_cast<float>(ink.h);
+        batch_.Use(tex, SDL_BLENDMODE_BLEND);
+        batch_.Quad({x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}, GeometryBatch::ToSdl(c));
+    };
+    if (label.composed) {
+        // In its own colours, in the outline layer's frame.
+        const float o = static_cast<float>(label.outlinePx);
+        layer(label.fill, x - o, y - o, label.fillInk, {1.f, 1.f, 1.f, 1.f});
+        return;
     }
-    batch_.Use(label.fill, SDL_BLENDMODE_BLEND);
-    batch_.Quad({x, y}, {x + label.w, y}, {x + label.w, y + label.h}, {x, y + label.h}, GeometryBatch::ToSdl(txt.color));
+    if (label.outline) {
+        const float o = static_cast<float>(label.outlinePx);
+        layer(label.outline, x - o, y - o, label.outlineInk, txt.outlineColor);
+    }
+    layer(label.fill, x, y, label.fillInk, txt.color);
 }
 
 SDL_Texture* UiPainter::TargetFor(RenderTexture& rt) {

@@ -31,6 +31,12 @@ public:
     UiPainter& operator=(const UiPainter&) = delete;
     // Scene views are drawn by this world painter; without one they draw nothing.
     void SetWorldPainter(WorldPainter* world) { world_ = world; }
+    // Draws the opaque face of a large card or button (TextureCache::Shape::inner) as plain
+    // colour and only its frame from the texture: far fewer texels to read and blend. Off, every
+    // image is one textured quad (a rasteriser that copies whole texels would show the seams).
+    void SetFacesAsColour(bool on) { facesAsColour_ = on; }
+    // The least face, in window pixels, worth drawing apart from its frame.
+    static constexpr float kSmallestFace = 16384.f;
     // Starts a frame: the render targets and clip textures drawn from now on are this frame's.
     void BeginFrame();
     // Finds what the canvas covers before it is drawn: the last widget, in drawing order, that
@@ -48,6 +54,10 @@ public:
     static constexpr size_t kTargetBudgetBytes = 4u << 20;
     size_t targetBytes() const { return targets_.bytes(); }
     int drawnWidgets() const { return drawn_; }
+    // The lines of a grid of known colours (`fine`, row by row over xs x ys) that a mesh needs to
+    // come within `tolerance` colour levels of every one of them; the first and last stay.
+    static void ThinGrid(const std::vector<float>& xs, const std::vector<float>& ys, const std::vector<Color>& fine,
+                         float tolerance, std::vector<float>& keptX, std::vector<float>& keptY);
 
 private:
     struct PxRect { float x, y, w, h; };  // window pixels, y down
@@ -59,8 +69,14 @@ private:
     // as one opaque mesh of their blended colours.
     void DrawFlat(const PxRect& d, const TextureCache::Shape& shape, const Color& tint, bool isCover);
     bool Veils(Image& img, PxRect& r, const TextureCache::Shape*& shape);
+    // How far (in 8-bit levels) the veiled floor's mesh may miss the veil's colours at its grid:
+    // under a level is below what a screen shows.
+    static constexpr float kGridTolerance = 0.75f;
     Widget* WidgetAt(Widget& w, int place);
     void DrawImage(Image& img, const PxRect& r);
+    // An upright image drawn whole, as its face in plain colour and its frame; false when its
+    // face is too small for that (nothing drawn).
+    bool DrawFace(const TextureCache::Sprite& spr, const PxRect& d, const Color& tint);
     // With `paint` false the text is only laid out (its drawn size is still recorded).
     void DrawText(Text& txt, const PxRect& r, bool paint = true);
     void DrawRawImage(RawImage& img, const PxRect& r);
@@ -85,9 +101,16 @@ private:
     PxRect veilRect_{};
     const TextureCache::Shape* veilShape_ = nullptr;
     std::vector<float> xs_, ys_, cutX_, cutY_;  // scratch of DrawFlat, kept for its capacity
+    // The veiled floor's thinned grid, worked out again only when the floor, the veil or their
+    // colours change.
+    std::vector<Color> fine_;
+    std::vector<float> keptX_, keptY_;
+    float thinKey_[15] = {};
+    const TextureCache::Shape* thinShape_ = nullptr;
     // Target textures of the render textures drawn lately, by their id.
     LruCache<uint64_t, SDL_Texture*> targets_;
     WorldPainter* world_ = nullptr;
+    bool facesAsColour_ = false;
     // The picture of the scene view drawn last: one target, made again only when the size changes,
     // since scene views are drawn one after another and each is copied out before the next.
     SDL_Texture* sceneTarget_ = nullptr;

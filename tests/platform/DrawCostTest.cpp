@@ -7,11 +7,16 @@
 #include "platform/Scene.h"
 #include "platform/SpriteRenderer.h"
 #include "platform/TextureCache.h"
+#include "platform/FontCache.h"
+#include "platform/UiPainter.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include <SDL.h>
+#include <algorithm>
 #include <cmath>
+#include <sstream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -196,4 +201,135 @@ TEST(RendererCounts, ABlackVeilDarkensWhatIsUnderItWithoutFillingTheWindow) {
         for (int shift : {0, 8, 16}) EXPECT_NEAR(channel(dimmed[at], shift), channel(bare[at], shift) / 2, 2);
     }
     EXPECT_EQ(dimmed[54 * 192 + 96] & 0xFFFFFF, 0x00FF00u);  // the card over the veil is as bright as drawn
+}
+
+TEST(TextureShape, ACardsFaceIsFoundInsideItsCornersAndFrame) {
+    // A card: a white rounded rectangle with a grey foot along its bottom, on nothing.
+    auto card = [](int x, int y, int w, int h) -> uint32_t {
+        const int r = w / 8, foot = h / 20;
+        const int cx = std::clamp(x, r, w - 1 - r), cy = std::clamp(y, r, h - 1 - r);
+        if ((x - cx) * (x - cx) + (y - cy) * (y - cy) > r * r) return 0u;
+        return y >= h - foot ? 0xFFC6CCD8u : 0xFFFFFFFFu;
+    };
+    struct Case {
+        int w, h;
+        uint32_t (*at)(int, int, int, int);
+        bool inner;
+    } cases[] = {
+        {200, 140, card, true},
+        {32, 32, card, false},  // too small to be worth its pieces
+        {200, 140, [](int x, int y, int, int) { return 0xFF000000u | ((x * 7919u + y * 104729u) * 2654435761u >> 8); }, false},
+        {200, 140, [](int x, int, int w, int) { return 0xFF000000u | static_cast<uint32_t>(255 * x / w); }, false},  // a ramp
+    };
+    for (const Case& c : cases) {
+        SDL_Surface* s = Picture(c.w, c.h, c.at);
+        const TextureCache::Shape shape = TextureCache::ShapeOf(*s);
+        EXPECT_EQ(shape.inner, c.inner) << c.w;
+        if (shape.inner) {
+            EXPECT_EQ(shape.innerColor, 0xFFFFFFFFu);
+            for (int y = shape.innerY0; y < shape.innerY1; ++y)
+                for (int x = shape.innerX0; x < shape.innerX1; ++x) ASSERT_EQ(c.at(x, y, c.w, c.h), 0xFFFFFFFFu) << x << "," << y;
+            EXPECT_GE((shape.innerX1 - shape.innerX0) * (shape.innerY1 - shape.innerY0) * 2, c.w * c.h);
+        }
+        SDL_FreeSurface(s);
+    }
+}
+
+TEST(UiPainterGrid, AVeilsGridKeepsOnlyTheLinesItsColoursNeed) {
+    std::vector<float> xs, ys;
+    for (int i = 0; i <= 16; ++i) xs.push_back(10.f * i), ys.push_back(10.f * i);
+    struct Case {
+        const char* name;
+        float (*at)(float x, float y);
+        size_t mostX, mostY;   // lines kept at most
+        std::vector<float> mustKeep;  // lines (both ways) that must stay
+    } cases[] = {
+        {"plain", [](float, float) { return 0.5f; }, 2, 2, {}},
+        {"ramp", [](float x, float y) { return 0.2f + x / 400.f + y / 800.f; }, 2, 2, {}},
+        {"cone", [](float x, float y) { return 0.9f - std::hypot(x - 80.f, y - 80.f) / 1000.f; }, 12, 12, {80.f}},
+    };
+    for (const Case& c : cases) {
+        std::vector<Color> fine;
+        for (float y : ys)
+            for (float x : xs) {
+                const float v = c.at(x, y);
+                fine.push_back({v, v, v, 1.f});
+            }
+        std::vector<float> keptX, keptY;
+        UiPainter::ThinGrid(xs, ys, fine, 0.75f, keptX, keptY);
+        EXPECT_LE(keptX.size(), c.mostX) << c.name;
+        EXPECT_LE(keptY.size(), c.mostY) << c.name;
+        EXPECT_EQ(keptX.front(), 0.f);
+        EXPECT_EQ(keptX.back(), 160.f);
+        for (float line : c.mustKeep) {
+            EXPECT_NE(std::find(keptX.begin(), keptX.end(), line), keptX.end()) << c.name;
+            EXPECT_NE(std::find(keptY.begin(), keptY.end(), line), keptY.end()) << c.name;
+        }
+        // Every grid point of a kept cell, drawn as the mesh draws it, is within the tolerance.
+        for (size_t j = 0; j + 1 < keptY.size(); ++j)
+            for (size_t i = 0; i + 1 < keptX.size(); ++i) {
+                const float x0 = keptX[i], x1 = keptX[i + 1], y0 = keptY[j], y1 = keptY[j + 1];
+                const float tl = c.at(x0, y0), tr = c.at(x1, y0), br = c.at(x1, y1), bl = c.at(x0, y1);
+                for (float y : ys)
+                    for (float x : xs) {
+                        if (x < x0 || x > x1 || y < y0 || y > y1) continue;
+                        const float u = (x - x0) / (x1 - x0), v = (y - y0) / (y1 - y0);
+                        const float mesh = u >= v ? tl + u * (tr - tl) + v * (br - tr) : tl + v * (bl - tl) + u * (br - bl);
+                        EXPECT_LE(std::fabs(mesh - c.at(x, y)) * 255.f, 0.75f + 1e-3f) << c.name << " at " << x << "," << y;
+                    }
+            }
+    }
+}
+
+TEST(UiPainterFaces, ACardsFaceIsPlainColourAndItsPiecesFillTheCardOnce) {
+    Log::SetQuiet(true);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 640, 480, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(s);
+    ASSERT_NE(sdl, nullptr);
+    {
+        TextureCache textures(sdl);
+        FontCache fonts(sdl);
+        DrawCounter counter;
+        GeometryBatch batch(sdl);
+        batch.SetCounter(&counter);
+        UiPainter painter(textures, fonts, batch);
+        Canvas canvas;
+        canvas.SetScreenSize(640, 480);
+        Image* card = canvas.AddChild<Image>("card");
+        card->sprite = "menu/panel.svg";
+        card->sizeDelta = {1000.f, 700.f};
+        card->color = {0.9f, 0.95f, 1.f, 1.f};
+        struct Drawn {
+            int64_t pixels, blended;
+            uint32_t middle;
+        };
+        auto draw = [&](bool faces) {
+            painter.SetFacesAsColour(faces);
+            textures.BeginFrame();
+            painter.BeginFrame();
+            batch.Begin();
+            counter.BeginFrame(640, 480);
+            batch.Clear({0, 0, 0, 255});
+            painter.Prepare(canvas);
+            painter.Draw(canvas);
+            batch.Submit();
+            std::vector<uint32_t> px(640 * 480);
+            SDL_RenderReadPixels(sdl, nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(), 640 * 4);
+            // The listing names each draw's blending; a face is drawn without.
+            const std::string list = batch.Describe();
+            int64_t blended = 0;
+            std::istringstream lines(list);
+            for (std::string line; std::getline(lines, line);)
+                if (line.find(" blend ") != std::string::npos) blended += std::stoll(line.substr(line.rfind(']') + 2));
+            return Drawn{counter.frame().pixels, blended, px[240 * 640 + 320] & 0xFFFFFF};
+        };
+        const Drawn whole = draw(false), faced = draw(true);
+        const float k = canvas.scale();
+        EXPECT_NEAR(static_cast<double>(faced.pixels), 1000.0 * 700.0 * k * k, 4.0);  // every pixel once
+        EXPECT_NEAR(static_cast<double>(faced.pixels), static_cast<double>(whole.pixels), 2.0);
+        EXPECT_LT(faced.blended * 3, whole.blended);  // the frame alone reads the texture
+        EXPECT_EQ(faced.middle, whole.middle);
+    }
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(s);
 }

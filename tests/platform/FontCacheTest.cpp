@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -310,4 +312,77 @@ TEST_F(FontCacheFixture, EveryBotNicknameDrawsWithoutBoxes) {
     int names = 0;
     for (std::string name; std::getline(in, name); ++names) EXPECT_EQ(fonts.MissingGlyphs(name, ""), 0) << name;
     EXPECT_GT(names, 100);
+}
+
+TEST_F(FontCacheFixture, TrimmedLabelsHoldOnlyTheirInkAndDrawTheSame) {
+    SDL_Surface* big = SDL_CreateRGBSurfaceWithFormat(0, 320, 120, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(big);
+    ASSERT_NE(r, nullptr);
+    FontCache fonts(r);
+    auto size = [](SDL_Texture* t) {
+        int w = 0, h = 0;
+        SDL_QueryTexture(t, nullptr, nullptr, &w, &h);
+        return std::make_pair(w, h);
+    };
+    auto pixels = [&] {
+        std::vector<uint32_t> px(320 * 120);
+        SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(), 320 * 4);
+        return px;
+    };
+    auto copy = [&](SDL_Texture* t, int x, int y, SDL_Color c) {
+        const auto [w, h] = size(t);
+        SDL_SetTextureColorMod(t, c.r, c.g, c.b);
+        const SDL_Rect to{x, y, w, h};
+        SDL_RenderCopy(r, t, nullptr, &to);
+    };
+    const SDL_Color outline{20, 30, 90, 255}, fill{250, 210, 40, 255};
+    // One font's text, a text put together from runs of two scripts, and a paragraph.
+    for (const char* text : {"Gleam.io", "Gleam 日本", "two\nlines"}) {
+        const FontCache::Label& whole = fonts.Get(text, "", 40, 3);
+        const FontCache::Label& cut = fonts.Get(text, "", 40, 3, 0, FontCache::Align::Center, true);
+        ASSERT_NE(cut.fill, nullptr) << text;
+        ASSERT_NE(cut.fill, whole.fill) << text;
+        EXPECT_EQ(cut.w, whole.w);
+        EXPECT_EQ(cut.h, whole.h);
+        for (auto [tex, ink, w, h] : {std::tuple{cut.fill, cut.fillInk, cut.w, cut.h},
+                                      std::tuple{cut.outline, cut.outlineInk, cut.w + 6, cut.h + 6}}) {
+            EXPECT_EQ(size(tex), std::make_pair(ink.w, ink.h)) << text;
+            EXPECT_GE(ink.x, 0);
+            EXPECT_GE(ink.y, 0);
+            EXPECT_LE(ink.x + ink.w, w);
+            EXPECT_LE(ink.y + ink.h, h);
+            EXPECT_LT(ink.w * ink.h, w * h) << text;  // a line's box has room above and below its ink
+        }
+        // Drawn where their ink lies, the trimmed layers make the whole label's picture.
+        SDL_SetRenderDrawColor(r, 200, 220, 240, 255);
+        SDL_RenderClear(r);
+        copy(whole.outline, 5, 5, outline);
+        copy(whole.fill, 8, 8, fill);
+        const std::vector<uint32_t> expected = pixels();
+        SDL_RenderClear(r);
+        copy(cut.outline, 5 + cut.outlineInk.x, 5 + cut.outlineInk.y, outline);
+        copy(cut.fill, 8 + cut.fillInk.x, 8 + cut.fillInk.y, fill);
+        EXPECT_EQ(pixels(), expected) << text;
+        // Both layers in their colours as one texture: the same picture within a level or two.
+        const auto argb = [](SDL_Color c) { return 0xFF000000u | c.r << 16 | c.g << 8 | c.b; };
+        const FontCache::Label& both =
+            fonts.Get(text, "", 40, 3, 0, FontCache::Align::Center, true, argb(fill), argb(outline));
+        ASSERT_TRUE(both.composed) << text;
+        EXPECT_EQ(both.outline, nullptr);
+        EXPECT_EQ(both.w, whole.w);
+        SDL_RenderClear(r);
+        copy(both.fill, 5 + both.fillInk.x, 5 + both.fillInk.y, {255, 255, 255, 255});
+        const std::vector<uint32_t> composed = pixels();
+        int worst = 0;
+        for (size_t i = 0; i < composed.size(); ++i)
+            for (int shift : {0, 8, 16})
+                worst = std::max(worst, std::abs(static_cast<int>((composed[i] >> shift) & 255) - static_cast<int>((expected[i] >> shift) & 255)));
+        EXPECT_LE(worst, 2) << text;
+    }
+    // A see-through colour keeps the two layers (a fading text fades each of them).
+    EXPECT_FALSE(fonts.Get("Gleam", "", 40, 3, 0, FontCache::Align::Center, true, 0x80FFFFFFu, 0xFF000000u).composed);
+    // A text of spaces has no ink to draw.
+    EXPECT_EQ(fonts.Get("   ", "", 40, 0, 0, FontCache::Align::Center, true).fillInk.w, 0);
+    SDL_DestroyRenderer(r);
+    SDL_FreeSurface(big);
 }
