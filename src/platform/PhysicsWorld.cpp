@@ -282,14 +282,7 @@ void PhysicsWorld::ProbeItems() {
     if (items_.layers() != 0) {
         std::array<uint32_t, 32> masks;
         for (unsigned l = 0; l < 32; ++l) masks[l] = ItemMaskFor(l);
-        const size_t count = probers_.size();
-        for (size_t at = 0; at < count; ++at) {
-            // Each body and its shape lie elsewhere in memory: the ones a few probers ahead are fetched now.
-            if (at + 4 < count) {
-                __builtin_prefetch(probers_[at + 4].body);
-                __builtin_prefetch(probers_[at + 4].first);
-            }
-            Prober& pr = probers_[at];
+        for (Prober& pr : probers_) {
             const uint32_t mask = masks[pr.layer];
             if (!mask) continue;
             const b2Transform& xf = pr.body->GetTransform();
@@ -411,12 +404,7 @@ void PhysicsWorld::Step(float dt) {
     if (!fresh_.empty()) AdoptFresh();
     // Only what is shown is looked at: the lists keep themselves as objects are shown and hidden.
     PrefetchedBodies([](Rigidbody2D* rb) { rb->PushPose(); });
-    // A scale sync waits on memory too (the collider, then the transform its scale comes from).
-    const size_t movers = movers_.size();
-    for (size_t i = 0; i < movers; ++i) {
-        if (i + 4 < movers) __builtin_prefetch(movers_[i + 4]);
-        if (i + 2 < movers && movers_[i + 2]->scaleSource) __builtin_prefetch(movers_[i + 2]->scaleSource);
-        Collider2D* c = movers_[i];
+    for (Collider2D* c : movers_) {
         if (c->hasOwnBody()) { c->SyncPose(); c->SyncScale(); }
         else c->SyncScale();
     }

@@ -28,18 +28,6 @@ uint32_t Scene::Add(UpdateList& list, uint8_t which, Component* c) {
     return index;
 }
 
-template <class List, class F>
-void Scene::CallAll(const List& list, F&& call) {
-    // The called components of a big roster lie all over memory: each is fetched a few entries
-    // ahead, so that its misses overlap with the calls before it. A call may add entries (the
-    // size is read again each time) but never removes one.
-    constexpr size_t kAhead = 6;
-    for (size_t i = 0; i < list.items.size(); ++i) {
-        if (i + kAhead < list.items.size() && list.live[i + kAhead] == kCalled) __builtin_prefetch(list.items[i + kAhead]);
-        if (list.live[i] == kCalled) call(list.items[i]);
-    }
-}
-
 void Scene::Frame(double realDelta) {
     time.BeginFrame(realDelta);
     int steps = 0;
@@ -51,7 +39,8 @@ void Scene::Frame(double realDelta) {
         acc -= step;
         ++steps;
         time.SetInFixedStep(true);
-        CallAll(fixed_, [](Component* c) { c->FixedUpdate(); });
+        for (size_t i = 0; i < fixed_.items.size(); ++i)
+            if (fixed_.live[i] == kCalled) fixed_.items[i]->FixedUpdate();
         physics.Step(time.fixedDeltaTime);
         physics.DeliverContacts();
         time.SetInFixedStep(false);
@@ -59,9 +48,11 @@ void Scene::Frame(double realDelta) {
     // Time that the step bound could not take is dropped, so a long stall does not snowball.
     if (steps == time.maxFixedStepsPerFrame && acc > step) acc = 0.0;
     lastFixedSteps_ = steps;
-    CallAll(update_, [](Component* c) { c->Update(); });
+    for (size_t i = 0; i < update_.items.size(); ++i)
+        if (update_.live[i] == kCalled) update_.items[i]->Update();
     timers.Tick();
     sequences.Tick();
-    CallAll(late_, [](Component* c) { c->LateUpdate(); });
+    for (size_t i = 0; i < late_.items.size(); ++i)
+        if (late_.live[i] == kCalled) late_.items[i]->LateUpdate();
     physics.DeliverContacts();  // ends reported by colliders switched off outside the step
 }

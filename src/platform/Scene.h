@@ -62,9 +62,6 @@ private:
         std::vector<uint8_t> live;
     };
     uint32_t Add(UpdateList& list, uint8_t which, Component* c);
-    // Calls call(component) for every entry of the list that is called (see kCalled), in order.
-    template <class List, class F>
-    static void CallAll(const List& list, F&& call);
     void SetBit(uint8_t list, uint32_t index, uint8_t bit, bool on) {
         uint8_t& v = Lists()[list]->live[index];
         v = on ? static_cast<uint8_t>(v | bit) : static_cast<uint8_t>(v & ~bit);

@@ -39,22 +39,6 @@ void TimerService::Rearm(const Due& d, float rate) {
     Push(d);
 }
 
-void TimerService::PrefetchAhead(const RateQueue& q) const {
-    // A queue's timers belong to components all over memory (a bot's brain each): the ones a few
-    // places ahead are fetched in stages, their slot, then their owner, then its method, so that
-    // each firing finds them at hand. A stale entry only fetches something needlessly.
-    const size_t n = q.items.size();
-    if (q.head + kSlotAhead < n) __builtin_prefetch(&timers_[static_cast<size_t>(q.items[q.head + kSlotAhead].slot)]);
-    if (q.head + kOwnerAhead < n) {
-        if (const Component* o = timers_[static_cast<size_t>(q.items[q.head + kOwnerAhead].slot)].owner) __builtin_prefetch(o);
-    }
-    if (q.head + kMethodAhead < n) {
-        const Timer& t = timers_[static_cast<size_t>(q.items[q.head + kMethodAhead].slot)];
-        if (t.owner && t.method >= 0 && static_cast<size_t>(t.method) < t.owner->methods_.size())
-            __builtin_prefetch(&t.owner->methods_[static_cast<size_t>(t.method)]);
-    }
-}
-
 int TimerService::NextQueue() const {
     int best = -1;
     const Due* next = heap_.empty() ? nullptr : &heap_.front();
@@ -139,7 +123,6 @@ void TimerService::Tick() {
             if (q.front().due > now) break;
             d = q.front();
             ++q.head;
-            PrefetchAhead(q);
         } else {
             if (heap_.empty() || heap_.front().due > now) break;
             std::pop_heap(heap_.begin(), heap_.end(), Later{});

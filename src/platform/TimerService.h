@@ -57,8 +57,6 @@ private:
         const Due& front() const { return items[head]; }
     };
     static constexpr size_t kRateQueues = 8;
-    static constexpr size_t kSlotAhead = 8, kOwnerAhead = 4, kMethodAhead = 2;
-    void PrefetchAhead(const RateQueue& q) const;
     bool Current(const Due& d) const { return timers_[d.slot].live && timers_[d.slot].seq == d.seq; }
     void Push(const Due& d);
     // Sets a fired repeating timer again, in its rate's queue (the heap when all queues are taken).
