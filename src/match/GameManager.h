@@ -9,18 +9,14 @@
 #include "platform/PushService.h"
 #include "services/ServiceHost.h"
 #include <array>
-#include <atomic>
-#include <optional>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
-class Camera;
 class FollowCamera;
 class GameObject;
 class PlayerController;
-class ReviewService;
 class Transform;
 
 // The match controller (a scene singleton): start-up order, the roster of cells, match start,
