@@ -11,7 +11,7 @@ PKGS=(
   fonts-dejavu-core fonts-noto-core fonts-noto-cjk
   fonts-comfortaa fonts-play fonts-bebas-neue fonts-sil-andika fonts-yanone-kaffeesatz fonts-jura
   fonts-cantarell fonts-manrope fonts-fantasque-sans fonts-liberation2
-  xvfb xauth
+  xvfb xauth python3
   librsvg2-dev librsvg2-bin appstream desktop-file-utils dpkg-dev
 )
 missing=()

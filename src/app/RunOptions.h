@@ -1,5 +1,5 @@
 #pragma once
-#include "match/GameEnums.h"
+#include "game/GameEnums.h"
 #include <cstdint>
 #include <string>
 

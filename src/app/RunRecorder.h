@@ -1,7 +1,7 @@
 #pragma once
 #include "app/RecentLog.h"
-#include "match/GameEnums.h"
-#include "match/MatchListener.h"
+#include "game/GameEnums.h"
+#include "game/MatchListener.h"
 #include "platform/DrawCounter.h"
 #include <algorithm>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "arena/FarmManager.h"
-#include "match/GameManager.h"
-#include "match/MatchListener.h"
+#include "game/MatchState.h"
+#include "game/MatchListener.h"
 #include "platform/Collider2D.h"
 #include "platform/GameObject.h"
 #include "platform/Mathf.h"
@@ -40,14 +40,14 @@ void FarmManager::Initialize() {
     float megaFirst = static_cast<float>(Random::Range(20, 40));
     float megaRate = static_cast<float>(Random::Range(20, 40));
     InvokeRepeating("CheckMegaFoods", megaFirst, megaRate);
-    bool br = GameManager::instance && GameManager::instance->currentGameMode == GameMode::BattleRoyale;
+    bool br = MatchState::instance && MatchState::instance->currentGameMode == GameMode::BattleRoyale;
     float ghostFirst = static_cast<float>(br ? Random::Range(15, 30) : Random::Range(10, 20));
     float ghostRate = static_cast<float>(br ? Random::Range(15, 30) : Random::Range(10, 20));
     InvokeRepeating("CheckGhostBonuses", ghostFirst, ghostRate);
 }
 
 Vector2 FarmManager::Spot(int margin) const {
-    const GameManager& gm = *GameManager::instance;
+    const MatchState& gm = *MatchState::instance;
     int x = Random::Range(gm.areaRangeX[0] + margin, gm.areaRangeX[1] - margin);
     int y = Random::Range(gm.areaRangeY[0] + margin, gm.areaRangeY[1] - margin);
     return {static_cast<float>(x), static_cast<float>(y)};
@@ -84,7 +84,7 @@ void FarmManager::Place(GameObject* go, Vector2 p) {
 }
 
 void FarmManager::SpawnFoods() {
-    const auto& colors = GameManager::instance->inGameObjectColors;
+    const auto& colors = MatchState::instance->inGameObjectColors;
     foods.reserve(foods.size() + foodCount);
     for (int i = 0; i < foodCount; ++i) {
         Vector2 p = Spot(0);
@@ -98,7 +98,7 @@ void FarmManager::SpawnFoods() {
 }
 
 void FarmManager::SpawnMegaFoods() {
-    const auto& colors = GameManager::instance->inGameObjectColors;
+    const auto& colors = MatchState::instance->inGameObjectColors;
     for (int i = 0; i < megaFoodCount; ++i) {
         Vector2 p = Spot(12);
         GameObject* go = megaFoodTemplate(transform());
@@ -160,7 +160,7 @@ void FarmManager::CheckMegaFoods() {
 }
 
 void FarmManager::CheckGhostBonuses() {
-    const GameManager& gm = *GameManager::instance;
+    const MatchState& gm = *MatchState::instance;
     for (GameObject* go : ghostBonuses) {
         if (go->activeSelf()) continue;
         for (int attempt = 0; attempt < 4; ++attempt) {

@@ -3,8 +3,8 @@
 #include "bots/AvoidingState.h"
 #include "bots/PatrolState.h"
 #include "cells/PlayerController.h"
-#include "match/GameManager.h"
-#include "match/MatchListener.h"
+#include "game/MatchState.h"
+#include "game/MatchListener.h"
 #include "platform/Collider2D.h"
 #include "platform/GameObject.h"
 #include "platform/Random.h"
@@ -22,6 +22,13 @@ AiController::AiController(GameObject* owner) : Component(owner) {
 
 AiController::~AiController() = default;
 
+void AiController::UpdateState() {
+    if (currentState) currentState->UpdateState();
+}
+void AiController::ToPatrolState() {
+    if (currentState) currentState->ToPatrolState();
+}
+void AiController::TurnPatrolBack() { patrolState->randomMovementVector = patrolState->randomMovementVector * -1.f; }
 bool AiController::IsPatrolling() const { return currentState && currentState == patrolState.get(); }
 bool AiController::IsAttacking() const { return currentState && currentState == attackState.get(); }
 bool AiController::IsAvoiding() const { return currentState && currentState == avoidingState.get(); }
@@ -72,7 +79,7 @@ PlayerController* AiController::OwnerOf(const Collider2D* c) const {
 
 bool AiController::PassesOpponentFilter(const PlayerController* o) const {
     if (!o || o == playerController) return false;
-    switch (GameManager::instance->currentGameMode) {
+    switch (MatchState::instance->currentGameMode) {
         case GameMode::FFA:
         case GameMode::BattleRoyale: return true;
         case GameMode::Teams: return o->currentTeamModeColor != playerController->currentTeamModeColor;
@@ -82,13 +89,13 @@ bool AiController::PassesOpponentFilter(const PlayerController* o) const {
 }
 
 bool AiController::IsThreat(const PlayerController* t) const {
-    return GameManager::instance->eatingTolerance * static_cast<float>(t->currentMass) >
+    return MatchState::instance->eatingTolerance * static_cast<float>(t->currentMass) >
            static_cast<float>(playerController->currentMass);
 }
 
 bool AiController::IsPrey(const PlayerController* t) const {
     return static_cast<float>(t->currentMass) <
-           GameManager::instance->eatingTolerance * static_cast<float>(playerController->currentMass);
+           MatchState::instance->eatingTolerance * static_cast<float>(playerController->currentMass);
 }
 
 void AiController::Initialize() {
@@ -130,7 +137,7 @@ void AiController::GetClosestObject() {
 }
 
 void AiController::GetClosestWhileFleeing() {
-    const GameManager& gm = *GameManager::instance;
+    const MatchState& gm = *MatchState::instance;
     Scene& s = scene();
     const Vector2 me = playerController->transform()->position().xy();
     const float R = SearchRadius();
@@ -199,7 +206,7 @@ bool AiController::InReach(Vector2 me, float radius) const {
 
 void AiController::GetClosestWhileSeeking() {
     if (!IsAiInBattleRoyaleSafeArea()) return;
-    const GameManager& gm = *GameManager::instance;
+    const MatchState& gm = *MatchState::instance;
     Scene& s = scene();
     PlayerController& self = *playerController;
     const Vector2 me = self.transform()->position().xy();
@@ -272,7 +279,7 @@ void AiController::GetClosestWhileSeeking() {
     if (professional && G && (!followGO || followGO == M)) followGO = G;
     if (P && followGO == P->gameObject &&
         static_cast<float>(P->currentMass) < 0.3f * gm.eatingTolerance * static_cast<float>(self.currentMass) &&
-        gm.currentGameMode == GameMode::BattleRoyale && gm.safeZone.isMovingSafeArea && !self.isBattleRoyaleNextSafe)
+        gm.currentGameMode == GameMode::BattleRoyale && gm.IsMovingSafeArea() && !self.isBattleRoyaleNextSafe)
         GoNextSafeAreaBattleRoyale();
     if (!followGO) {
         currentState->ToPatrolState();
@@ -297,7 +304,7 @@ void AiController::CheckFollowGO() {
         currentState->ToPatrolState();
         return;
     }
-    const GameManager& gm = *GameManager::instance;
+    const MatchState& gm = *MatchState::instance;
     PlayerController& self = *playerController;
     const bool botGhost = self.currentCharacterType == CharacterType::Ghost;
     const SkillLevel sk = skillLevel;
@@ -342,7 +349,7 @@ void AiController::CheckFollowGO() {
                 else if (sk == SkillLevel::Normal) currentState->ToAvoidingState();
                 else if (self.currentMass < t->currentMass) currentState->ToAvoidingState();
                 else currentState->ToAttackState();
-            } else if (gm.currentGameMode == GameMode::BattleRoyale && gm.safeZone.isLastSafeAreaStage) {
+            } else if (gm.currentGameMode == GameMode::BattleRoyale && gm.IsLastSafeAreaStage()) {
                 if (self.currentMass < t->currentMass) {
                     if (isCorner) currentState->ToPatrolState();
                     else fleeCircle();
@@ -413,10 +420,10 @@ void AiController::CheckTimer() {
 }
 
 bool AiController::IsAiInBattleRoyaleSafeArea() {
-    const GameManager& gm = *GameManager::instance;
+    const MatchState& gm = *MatchState::instance;
     if (gm.currentGameMode != GameMode::BattleRoyale) return true;
     float s = playerController->GetCellSize();
-    float r = (7.f * s + 35.f) * (gm.safeZone.isLastSafeAreaStage ? 0.1f : 0.4f);
+    float r = (7.f * s + 35.f) * (gm.IsLastSafeAreaStage() ? 0.1f : 0.4f);
     if (scene().physics.OverlapCircle(playerController->transform()->position().xy(), r, gm.unSafeAreaLayerMask)) {
         GoNextSafeAreaBattleRoyale();
         return false;
@@ -425,9 +432,9 @@ bool AiController::IsAiInBattleRoyaleSafeArea() {
 }
 
 void AiController::GoNextSafeAreaBattleRoyale() {
-    const GameManager& gm = *GameManager::instance;
-    if (!gm.safeZone.safeAreaPivotTransform || !currentState) return;
-    followGO = gm.safeZone.safeAreaPivotTransform->gameObject;
+    const MatchState& gm = *MatchState::instance;
+    if (!gm.SafeAreaPivot() || !currentState) return;
+    followGO = gm.SafeAreaPivot()->gameObject;
     currentState->ToAttackState();
 }
 

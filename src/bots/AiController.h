@@ -1,6 +1,7 @@
 #pragma once
 #include "bots/IAiState.h"
-#include "match/GameEnums.h"
+#include "cells/CellBrain.h"
+#include "game/GameEnums.h"
 #include "platform/Component.h"
 #include "platform/Vector2.h"
 #include "platform/Vector3.h"
@@ -17,7 +18,7 @@ class PlayerController;
 
 // The brain of one bot: on two repeating timers it chooses what to follow and whether to chase,
 // flee or wander, and it plans delayed boosts and bombs by skill. The states do the steering.
-class AiController : public Component {
+class AiController : public Component, public CellBrain {
 public:
     explicit AiController(GameObject* owner);
     ~AiController() override;
@@ -34,28 +35,28 @@ public:
     bool checkAvoidBoostTimer = false;
     bool checkAvoidBombTimer = false;
     bool isCanBoost = false;
-    bool isChangePositionAI = false;
-    Vector3 moveVector{};
-    GameObject* followGO = nullptr;
     bool isCorner = false;
-    SkillLevel skillLevel = SkillLevel::Beginner;
     float avoidOtherTimer = 0.f;
 
-    void Initialize();
-    void OnDeath();
+    // followGO, moveVector, isChangePositionAI and skillLevel are the cell's view (CellBrain).
+    void Initialize() override;
+    void OnDeath() override;
     void GetClosestObject();
     void CheckFollowGO();
-    void CheckTimer();
-    void ChangePositionPatrol();
+    void CheckTimer() override;
+    void ChangePositionPatrol() override;
     void ChangeCornerState();
     void CornerStateFalse();
     static float GetDistance(Vector2 v1, Vector2 v2);
-    void GoNextSafeAreaBattleRoyale();
-    bool IsAiInBattleRoyaleSafeArea();
+    void GoNextSafeAreaBattleRoyale() override;
+    bool IsAiInBattleRoyaleSafeArea() override;
+    void UpdateState() override;
+    void ToPatrolState() override;
+    void TurnPatrolBack() override;
 
-    bool IsPatrolling() const;
-    bool IsAttacking() const;
-    bool IsAvoiding() const;
+    bool IsPatrolling() const override;
+    bool IsAttacking() const override;
+    bool IsAvoiding() const override;
     // Steers the cell: the cell's own Move, or (for a cell played through the stick) the hook.
     void Steer(Vector3 v);
     std::function<void(Vector3)> steerHook;

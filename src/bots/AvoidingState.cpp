@@ -1,7 +1,7 @@
 #include "bots/AvoidingState.h"
 #include "bots/AiController.h"
 #include "cells/PlayerController.h"
-#include "match/GameManager.h"
+#include "game/MatchState.h"
 #include "platform/GameObject.h"
 #include "platform/Mathf.h"
 #include "platform/Random.h"
@@ -26,14 +26,14 @@ void AvoidingState::UpdateState() {
 }
 
 void AvoidingState::ComputeFleeDirection() {
-    const GameManager& gm = *GameManager::instance;
+    const MatchState& gm = *MatchState::instance;
     float x0 = static_cast<float>(gm.areaRangeX[0]), x1 = static_cast<float>(gm.areaRangeX[1]);
     float y0 = static_cast<float>(gm.areaRangeY[0]), y1 = static_cast<float>(gm.areaRangeY[1]);
-    if (gm.currentGameMode == GameMode::BattleRoyale && gm.safeZone.battleRoyaleAreaRangeX[1] < gm.areaRangeX[1]) {
-        x0 = static_cast<float>(gm.safeZone.battleRoyaleAreaRangeX[0]);
-        x1 = static_cast<float>(gm.safeZone.battleRoyaleAreaRangeX[1]);
-        y0 = static_cast<float>(gm.safeZone.battleRoyaleAreaRangeY[0]);
-        y1 = static_cast<float>(gm.safeZone.battleRoyaleAreaRangeY[1]);
+    if (gm.currentGameMode == GameMode::BattleRoyale && gm.BattleRoyaleAreaRangeX()[1] < gm.areaRangeX[1]) {
+        x0 = static_cast<float>(gm.BattleRoyaleAreaRangeX()[0]);
+        x1 = static_cast<float>(gm.BattleRoyaleAreaRangeX()[1]);
+        y0 = static_cast<float>(gm.BattleRoyaleAreaRangeY()[0]);
+        y1 = static_cast<float>(gm.BattleRoyaleAreaRangeY()[1]);
     }
     float m = static_cast<float>(Mathf::IntPart(4.65f * ai->playerController->GetCellSize()));
     x0 += m; x1 -= m; y0 += m; y1 -= m;

@@ -2,7 +2,7 @@
 #include "bots/AiController.h"
 #include "bots/NickNameList.h"
 #include "cells/PlayerController.h"
-#include "match/ItemCatalogue.h"
+#include "game/ItemCatalogue.h"
 #include "platform/Random.h"
 #include "platform/SpriteRenderer.h"
 

@@ -1,10 +1,10 @@
 #include "cells/CellAbilities.h"
-#include "bots/AiController.h"
 #include "cells/Bomb.h"
+#include "cells/CellBrain.h"
 #include "cells/PlayerController.h"
-#include "match/GameManager.h"
-#include "match/MatchEvents.h"
-#include "match/MatchListener.h"
+#include "game/MatchState.h"
+#include "game/MatchEvents.h"
+#include "game/MatchListener.h"
 #include "platform/GameObject.h"
 #include "platform/Mathf.h"
 #include "platform/Random.h"
@@ -15,19 +15,19 @@
 #include <cmath>
 
 namespace {
-GameManager& GM() { return *GameManager::instance; }
+MatchState& GM() { return *MatchState::instance; }
 }
 
 void CellAbilities::Boost() {
     PlayerController& c = cell_;
-    GameManager& gm = GM();
+    MatchState& gm = GM();
     if (c.playerType == PlayerType::AI && gm.isFreezeAI) return;
     if (!c.isCanBoost || c.currentCharacterType == CharacterType::Ghost) return;
     c.isCanBoost = false;
     c.boostTimer = 2.5f;
     Vector3 v{};
     if (c.playerType == PlayerType::Player) {
-        v = gm.playerInput.Direction();
+        v = gm.PlayerInputDirection();
     } else if (c.aiController) {
         v = c.aiController->IsAttacking() ? c.aiController->moveVector : c.aiController->moveVector * -1.f;
     }

@@ -1,6 +1,6 @@
 #include "cells/CellLooks.h"
 #include "cells/PlayerController.h"
-#include "match/GameManager.h"
+#include "game/MatchState.h"
 #include "platform/Camera.h"
 #include "platform/GameObject.h"
 #include "platform/Mathf.h"
@@ -88,7 +88,7 @@ void CellLooks::CheckRendererVisible() {
     // Whether a camera sees the body matters only to what is drawn: its name label and the
     // smoothing of its motion between steps.
     if (!c.scene().render.looksShown) return;
-    Camera* cam = GameManager::instance->mainCamera;
+    Camera* cam = MatchState::instance->mainCamera;
     float radius = 4.f * c.characterTransform->localScale.x + 1.f;
     c.isRendererVisible = cam && cam->IsVisible(c.transform()->position().xy(), radius);
     if (c.playerBodyRenderer) c.playerBodyRenderer->isVisible = c.isRendererVisible;

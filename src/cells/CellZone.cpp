@@ -1,6 +1,5 @@
 #include "cells/CellZone.h"
-#include "bots/AiController.h"
-#include "bots/PatrolState.h"
+#include "cells/CellBrain.h"
 #include "cells/PlayerController.h"
 #include "platform/Mathf.h"
 
@@ -25,7 +24,7 @@ void CellZone::CheckBattleRoyaleSafe() {
 
 void CellZone::BattleRoyaleAIChangePositionUnSafeArea() {
     PlayerController& c = cell_;
-    AiController* ai = c.aiController;
+    CellBrain* ai = c.aiController;
     if (c.playerType == PlayerType::AI && ai && !ai->isChangePositionAI && ai->IsPatrolling())
-        ai->patrolState->randomMovementVector = ai->patrolState->randomMovementVector * -1.f;
+        ai->TurnPatrolBack();
 }

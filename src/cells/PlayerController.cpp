@@ -1,14 +1,11 @@
 #include "cells/PlayerController.h"
 #include "arena/FarmManager.h"
-#include "bots/AiController.h"
-#include "bots/IAiState.h"
-#include "bots/PatrolState.h"
+#include "cells/CellBrain.h"
 #include "cells/Bomb.h"
 #include "cells/DeathParticle.h"
-#include "match/FollowCamera.h"
-#include "match/MatchEvents.h"
-#include "match/MatchListener.h"
-#include "match/GameManager.h"
+#include "game/MatchEvents.h"
+#include "game/MatchListener.h"
+#include "game/MatchState.h"
 #include "platform/Animator.h"
 #include "platform/Camera.h"
 #include "platform/CircleCollider2D.h"
@@ -25,7 +22,6 @@
 #include "platform/SpriteRenderer.h"
 #include "platform/TextMesh.h"
 #include "platform/TrailRenderer.h"
-#include "services/AdsManager.h"
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -36,7 +32,7 @@ namespace {
 std::vector<Collider2D*> g_overlaps;
 constexpr int kSpawnDraws = 64;
 
-GameManager& GM() { return *GameManager::instance; }
+MatchState& GM() { return *MatchState::instance; }
 bool IsBR() { return GM().currentGameMode == GameMode::BattleRoyale; }
 
 template <class T>
@@ -60,7 +56,7 @@ PlayerController::~PlayerController() = default;
 Vector2 PlayerController::SpawnPoint() {
     // A free spot far from every cell. The draws are capped so a crowded arena cannot hang the
     // game; past the cap the spot with the fewest cells around it is taken.
-    const GameManager& gm = GM();
+    const MatchState& gm = GM();
     Vector2 best{};
     size_t bestCount = std::numeric_limits<size_t>::max();
     for (int draw = 0; draw < kSpawnDraws; ++draw) {
@@ -77,7 +73,7 @@ Vector2 PlayerController::SpawnPoint() {
 }
 
 void PlayerController::Initialize() {
-    GameManager& gm = GM();
+    MatchState& gm = GM();
     // 1. Spawn point.
     Vector2 spawn = SpawnPoint();
     transform()->SetPosition({spawn.x, spawn.y, 0.f});
@@ -257,18 +253,18 @@ void PlayerController::CheckCharacterType() {
 
 void PlayerController::CheckPlayerType() {
     float dt = scene().time.deltaTime();
-    GameManager& gm = GM();
+    MatchState& gm = GM();
     if (playerType == PlayerType::AI) {
         if (aiController) {
-            if (aiController->currentState) aiController->currentState->UpdateState();
+            aiController->UpdateState();
             aiController->CheckTimer();
-            if (IsBR() && gm.safeZone.isMovingSafeArea) {
+            if (IsBR() && gm.IsMovingSafeArea()) {
                 if (aiController->IsPatrolling() && !isBattleRoyaleNextSafe) {
                     aiController->GoNextSafeAreaBattleRoyale();
                 } else if (isBattleRoyaleNextSafe && aiController->followGO &&
                            aiController->followGO->CompareTag("SafeArea")) {
                     if (aiController->IsAiInBattleRoyaleSafeArea()) {
-                        if (aiController->currentState) aiController->currentState->ToPatrolState();
+                        aiController->ToPatrolState();
                     } else {
                         aiController->GoNextSafeAreaBattleRoyale();
                     }
@@ -281,7 +277,7 @@ void PlayerController::CheckPlayerType() {
         timeAlive += dt;
         currentBreakTime += dt;
         CheckCameraSize();
-        if (!IsBR() && gm.maxBreakTime != 0.f && AdsManager::instance && AdsManager::instance->isEnabledAds)
+        if (!IsBR() && gm.maxBreakTime != 0.f && gm.AreAdsEnabled())
             CheckBreakTime();
     }
 }
@@ -297,7 +293,7 @@ Quaternion PlayerController::GetAngle2DQuaternion(Vector3 v) {
 }
 
 void PlayerController::Move(Vector3 inputVector) {
-    GameManager& gm = GM();
+    MatchState& gm = GM();
     if (playerType == PlayerType::AI && gm.isFreezeAI) return;
     if (inputVector == Vector3::zero()) return;
     const HeadingMemo& heading = HeadingFor(inputVector);
@@ -384,7 +380,7 @@ void PlayerController::CheckInfo() {
         if (currentMovementSpeed < minMovementSpeed) currentMovementSpeed = minMovementSpeed;
     }
     if (infoCanvas && infoCanvas->gameObject->activeSelf()) looks_.CheckInfoCanvas();
-    GameManager& gm = GM();
+    MatchState& gm = GM();
     if (playerType == PlayerType::AI) {
         bool br = IsBR();
         switch (gm.currentPlayerSkill) {
@@ -403,8 +399,7 @@ void PlayerController::CheckCameraSize() {
     Camera* cam = GM().mainCamera;
     if (!cam) return;
     float m = static_cast<float>(std::min(currentMass, maxMass));
-    const FollowCamera* follower = GM().followCamera;
-    float target = (follower ? follower->zoom : CameraZoom{}).TargetSize(m);
+    float target = GM().CameraTargetSize(m);
     // A zero minimum mass would make the step infinite; count it as 1.
     float divisor = static_cast<float>(std::max(minMass, 1));
     float step = std::fabs(static_cast<float>(currentMass) - characterTransform->localScale.x * sizeMultiplier) /
@@ -507,7 +502,7 @@ void PlayerController::OnCollisionEnter2D(Collider2D* other) {
     // A wandering bot turns back from a wall.
     if (other->gameObject->CompareTag("Block") && playerType == PlayerType::AI && aiController &&
         !aiController->isChangePositionAI && aiController->IsPatrolling())
-        aiController->patrolState->randomMovementVector = aiController->patrolState->randomMovementVector * -1.f;
+        aiController->TurnPatrolBack();
 }
 
 void PlayerController::OnCollisionStay2D(Collider2D* otherCollider) {
@@ -515,7 +510,7 @@ void PlayerController::OnCollisionStay2D(Collider2D* otherCollider) {
     PlayerController* other = otherCollider->gameObject->GetComponent<PlayerController>();
     if (!other || other == this) return;
     if (currentCharacterType == CharacterType::Ghost && other->currentCharacterType == CharacterType::Ghost) return;
-    GameManager& gm = GM();
+    MatchState& gm = GM();
     const GameMode mode = gm.currentGameMode;
     bool sameSide = (mode == GameMode::Teams && currentTeamModeColor == other->currentTeamModeColor) ||
                     (mode == GameMode::Tag && currentTagModeColor == other->currentTagModeColor);
@@ -546,7 +541,7 @@ void PlayerController::TakingDamage(PlayerController* otherPlayer) {
         maxScore = 0;
         return;
     }
-    GameManager& gm = GM();
+    MatchState& gm = GM();
     const int32_t eaterMassBefore = otherPlayer->currentMass;
     const CharacterType eaterFormBefore = otherPlayer->currentCharacterType;
     otherPlayer->bombCount += 1;
@@ -585,13 +580,13 @@ void PlayerController::OnDeath(int32_t lastScore, int32_t lastMass) {
     currentMovementSpeed = 0.f;
     if (playerType == PlayerType::Player) {
         MatchEvents::Get().OnLocalCellDied();
-        GM().breakTime.EndIfOn(GM());
+        GM().EndBreakTimeIfOn();
     }
     Death(lastScore, lastMass);
 }
 
 void PlayerController::Death(int32_t lastScore, int32_t lastMass) {
-    GameManager& gm = GM();
+    MatchState& gm = GM();
     gameObject->SetActive(false);
     PlayDeathParticle();
     MatchListener::Get().OnCellDied(*this);
@@ -699,8 +694,7 @@ void PlayerController::ChangeCharacterType(CharacterType type) {
 }
 
 void PlayerController::CheckBreakTime() {
-    GameManager& gm = GM();
-    gm.breakTime.Check(gm, currentBreakTime);
+    GM().CheckBreakTime(currentBreakTime);
 }
 
 // ---------------------------------------------------------------- abilities, zone and looks (their components)

@@ -2,7 +2,7 @@
 #include "cells/CellAbilities.h"
 #include "cells/CellLooks.h"
 #include "cells/CellZone.h"
-#include "match/GameEnums.h"
+#include "game/GameEnums.h"
 #include "platform/Color.h"
 #include "platform/Component.h"
 #include "platform/Quaternion.h"
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-class AiController;
+class CellBrain;
 class Animator;
 class Bomb;
 class CircleCollider2D;
@@ -84,7 +84,7 @@ public:
     int32_t maxUnSafeAreaCount = 0;
     bool isBattleRoyaleSafe = false;
     bool isBattleRoyaleNextSafe = false;
-    AiController* aiController = nullptr;
+    CellBrain* aiController = nullptr;
     std::vector<XpFood*> myXpFoods;
     CharacterType currentCharacterType = CharacterType::Circle;
     PlayerType playerType = PlayerType::Player;

@@ -1,5 +1,5 @@
 #include "cells/XpFood.h"
-#include "match/GameManager.h"
+#include "game/MatchState.h"
 #include "platform/Collider2D.h"
 #include "platform/GameObject.h"
 
@@ -10,7 +10,7 @@ void XpFood::OnDisable() { CancelInvoke("EnableCollider"); }
 
 void XpFood::EnableCollider() {
     if (thisCollider) thisCollider->SetEnabled(true);
-    GameManager* gm = GameManager::instance;
+    MatchState* gm = MatchState::instance;
     if (!gm) return;
     Vector3 p = transform()->position();
     // Only one side per axis is tested: the upper test runs when the lower one fails.

@@ -1,5 +1,5 @@
 #include "hud/HudText.h"
-#include "match/MatchListener.h"
+#include "game/MatchListener.h"
 #include "hud/BreakPanel.h"
 #include "hud/InGameUIManager.h"
 #include "hud/PanelSlider.h"

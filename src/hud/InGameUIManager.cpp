@@ -2,7 +2,7 @@
 #include "cells/PlayerController.h"
 #include "hud/VirtualJoystick.h"
 #include "match/GameManager.h"
-#include "match/MatchListener.h"
+#include "game/MatchListener.h"
 #include "match/Wallet.h"
 #include "menu/MenuUIManager.h"
 #include "services/AdsManager.h"

@@ -10,7 +10,7 @@
 #include "hud/Notifications.h"
 #include "hud/ScoreBoard.h"
 #include "hud/ScorePanel.h"
-#include "match/MatchEvents.h"
+#include "game/MatchEvents.h"
 #include "platform/Color.h"
 #include "platform/Component.h"
 #include "platform/Vector2.h"

@@ -1,6 +1,6 @@
 #pragma once
 #include "hud/NotificationType.h"
-#include "match/GameEnums.h"
+#include "game/GameEnums.h"
 #include "platform/Color.h"
 #include "platform/Vector2.h"
 #include "platform/Sequence.h"

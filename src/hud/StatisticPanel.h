@@ -1,6 +1,6 @@
 #pragma once
 #include "hud/HudPanel.h"
-#include "match/GameEnums.h"
+#include "game/GameEnums.h"
 #include "platform/Color.h"
 #include "platform/Sequence.h"
 #include <cstdint>

@@ -1,5 +1,5 @@
 #pragma once
-#include "match/GameEnums.h"
+#include "game/GameEnums.h"
 #include <array>
 #include <cstdint>
 #include <utility>

@@ -1,6 +1,6 @@
 #include "match/BreakTime.h"
 #include "match/GameManager.h"
-#include "match/MatchEvents.h"
+#include "game/MatchEvents.h"
 
 void BreakTime::Check(GameManager& gm, float currentBreakTime) {
     const float d = gm.maxBreakTime - currentBreakTime;

@@ -4,9 +4,9 @@
 #include "bots/BotIdentity.h"
 #include "cells/PlayerController.h"
 #include "match/FollowCamera.h"
-#include "match/ItemCatalogue.h"
-#include "match/MatchEvents.h"
-#include "match/MatchListener.h"
+#include "game/ItemCatalogue.h"
+#include "game/MatchEvents.h"
+#include "game/MatchListener.h"
 #include "match/Progression.h"
 #include "match/UpdateManager.h"
 #include "match/Wallet.h"
@@ -30,7 +30,7 @@
 
 GameManager* GameManager::instance = nullptr;
 
-GameManager::GameManager(GameObject* owner) : Component(owner) {
+GameManager::GameManager(GameObject* owner) : ServiceHost(owner) {
     // As soon as the scene exists: the screen never sleeps and frames come at most 60 a second.
     Application::neverSleep = true;
     Application::targetFrameRate = 60;
@@ -114,7 +114,7 @@ void GameManager::CheckDarkMode() {
     for (SpriteRenderer* wall : wallSprites) wall->color = dark ? darkModeWallColor : lightModeWallColor;
 }
 
-void GameManager::CheckLanguage() {
+void GameManager::RefreshLanguage() {
     MatchEvents::Get().OnLanguageChanged();
 }
 
@@ -599,6 +599,12 @@ void GameManager::SetBreakTimeOff() {
 void GameManager::BreakTimeAI() { isFreezeAI = false; }
 
 bool GameManager::CheckInternetConnection() { return isNetworkReachable(); }
+
+bool GameManager::AreAdsEnabled() const { return AdsManager::instance && AdsManager::instance->isEnabledAds; }
+
+float GameManager::CameraTargetSize(float mass) const {
+    return (followCamera ? followCamera->zoom : CameraZoom{}).TargetSize(mass);
+}
 
 // ---------------------------------------------------------------- free coins
 

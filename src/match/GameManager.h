@@ -1,32 +1,27 @@
 #pragma once
-#include "match/GameEnums.h"
+#include "game/GameEnums.h"
 #include "match/ArenaRules.h"
 #include "match/BreakTime.h"
 #include "match/PlayerInput.h"
 #include "match/SafeZone.h"
+#include "game/MatchState.h"
 #include "platform/Color.h"
-#include "platform/AppBackend.h"
-#include "platform/Component.h"
 #include "platform/PushService.h"
-#include "services/OutsideServices.h"
+#include "services/ServiceHost.h"
 #include <array>
-#include <atomic>
-#include <optional>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
-class Camera;
 class FollowCamera;
 class GameObject;
 class PlayerController;
-class ReviewService;
 class Transform;
 
 // The match controller (a scene singleton): start-up order, the roster of cells, match start,
 // end and continue, and the scene values the other systems read.
-class GameManager : public Component {
+class GameManager : public ServiceHost, public MatchState {
 public:
     explicit GameManager(GameObject* owner);
     ~GameManager() override;
@@ -34,18 +29,8 @@ public:
 
     enum class LocalNotifType : int32_t { DailyBonus = 0, SpinWheel = 1 };
 
-    // The review client of the running request, the token of its flow (cleared after the launch),
-    // and the backend's default app once its dependency check succeeded (set from its thread).
-    ReviewService* androidReviewManager = nullptr;
-    std::optional<int64_t> playReviewInfo;
-    std::atomic<const AppBackend::App*> app{nullptr};
-    // The outside services of the scene, where the consent check asks, and the push service's id.
-    OutsideServices services;
-    std::string consentHost;
-    long consentTimeoutMs = 10000;
-    std::string pushAppId;
-
-    // --- Scene values and state, in the order the game's data lists them ---
+    // --- Scene values and state, in the order the game's data lists them (the ones the cells, the
+    // bots and the arena's items read are MatchState's, the services' ServiceHost's) ---
     // The battle royale zone: its stages, pivots, state and the bounds fleeing bots keep to.
     SafeZone safeZone;
     // The local player's steering, pushed into the local cell at every physics step.
@@ -63,7 +48,6 @@ public:
     Color lightModeWallColor{0.55f, 0.6f, 0.7f, 1.f};
     Color darkModeWallColor{0.2f, 0.22f, 0.29f, 1.f};
     bool isStartedBattleRoyale = false;
-    int32_t alivePlayersCount = 0;
     float lastPauseTime = 0.f;
     int32_t lastPlayerMaxScore = 0;
     int32_t lastPlayerMass = 0;
@@ -78,53 +62,35 @@ public:
     int32_t joinSameServerCount = 0;
     int32_t joinSameServerMaxCount = 0;
     int32_t startBiggerMass = 0;
-    uint32_t playerLayerMask = 0;
-    uint32_t megaFoodLayerMask = 0;
-    uint32_t ghostBonusLayerMask = 0;
-    uint32_t unSafeAreaLayerMask = 0;
     FollowCamera* followCamera = nullptr;
-    Camera* mainCamera = nullptr;
     GameMode lastGameMode = GameMode::FFA;
-    GameMode currentGameMode = GameMode::FFA;
     GameMode newGameModeMenu = GameMode::FFA;
     GameState currentGameState = GameState::Menu;
     int32_t playerCount = 0;
-    std::vector<Color> inGameObjectColors;
-    Color teamModeRedColor{}, teamModeBlueColor{};
-    Color tagModeRedColor{}, tagModeBlueColor{}, tagModeGreenColor{}, tagModePurpleColor{};
-    std::array<int32_t, 2> areaRangeX{0, 0}, areaRangeY{0, 0};
     // The template cell: builds one cell object under the given parent.
     std::function<PlayerController*(Transform* parent)> playerPrefab;
     PlayerController* playerInGame = nullptr;
     std::vector<PlayerController*> playerList;
     bool internetConnection = false;
-    bool isClosingArena = false;
     std::string androidURL, appleID, iosURL, androidLarkwellURL, appleLarkwellUrl, facebookUrl, twitterUrl,
         instagramUrl, youtubeURL, googlePlayStoreUrl, AppStoreUrl, privacyURL, termsURL;
     int32_t tagModeColorCount = 0;
-    Transform* bombsParent = nullptr;
-    Transform* deathParticlesParent = nullptr;
-    float eatingTolerance = 0.f;
-    SkillLevel currentPlayerSkill = SkillLevel::Beginner;
     std::vector<int32_t> levelXPValues;
-    std::string circlePremiumSkinMaterial, ghostPremiumSkinMaterial, circleSpecialSkinMaterial, ghostSpecialSkinMaterial;
     std::string backgroundLight, backgroundDark;
     int32_t lastPlayerLevel = 0;
     bool isStartBigger = false;
-    float maxBreakTime = 0.f;
     bool isBreakTime = false;
-    bool isFreezeAI = false;
     int32_t skillCount = 0;
 
     // --- Match lifecycle ---
     void Start();  // the start-up order of the app, run once the scene is built
     void StartGame();
     void EndGame(int32_t lastScore, int32_t totalKills, float timeAlive, int32_t lastMass, int32_t bombCount,
-                 int32_t battleRoyalePos);
+                 int32_t battleRoyalePos) override;
     void RestartGame();
     void CheckDarkMode();
     // The interface language changed: the menu and the match interface write every text again.
-    void CheckLanguage();
+    void RefreshLanguage();
     void Update() override;  // the battle royale zone step
     void FixedUpdate() override;  // the local player's steering
     // The arena of the other modes closes when it is crowded with big cells: a countdown, then
@@ -147,12 +113,12 @@ public:
     // --- Modes, leader ---
     void ChangeGameMode();
     PlayerController* GetFirstPlayer();
-    int32_t GetFirstPlayerScore();
+    int32_t GetFirstPlayerScore() override;
     void CheckFirstPlayer();
 
     // --- Combat ---
-    void CollisionBetweenPlayers(PlayerController* player1, PlayerController* player2);
-    void CheckDeadPlayerBattleRoyale();
+    void CollisionBetweenPlayers(PlayerController* player1, PlayerController* player2) override;
+    void CheckDeadPlayerBattleRoyale() override;
 
     // --- Progression ---
     int32_t GetPlayerLevel();
@@ -165,7 +131,7 @@ public:
     void CheckLast5ScoreSum();
 
     // --- Bots' identities ---
-    void SetRandomAiInfo(PlayerController* aiPlayer, int32_t maxValue);
+    void SetRandomAiInfo(PlayerController* aiPlayer, int32_t maxValue) override;
     void ChangeAiNickname(PlayerController* aiPlayer);
     void ChangeAINicknameFont(PlayerController* aiPlayer);
     void CheckAIRandomSkin(PlayerController* aiPlayer);
@@ -174,10 +140,23 @@ public:
     void InitNickNameFonts();
     static SkinType GetSkinType(const std::string& skinName);
 
+    // --- What the match's parts hold, as the cells and the bots ask for it ---
+    bool IsMovingSafeArea() const override { return safeZone.isMovingSafeArea; }
+    bool IsLastSafeAreaStage() const override { return safeZone.isLastSafeAreaStage; }
+    std::array<int32_t, 2> BattleRoyaleAreaRangeX() const override { return safeZone.battleRoyaleAreaRangeX; }
+    std::array<int32_t, 2> BattleRoyaleAreaRangeY() const override { return safeZone.battleRoyaleAreaRangeY; }
+    Transform* SafeAreaPivot() const override { return safeZone.safeAreaPivotTransform; }
+    Vector3 PlayerInputDirection() const override { return playerInput.Direction(); }
+    float CameraTargetSize(float mass) const override;
+
     // --- Break time and connection ---
     void SetBreakTimeOn();
     void SetBreakTimeOff();
     void CheckInternetConnectionInGame();
+    void CheckBreakTime(float currentBreakTime) override { breakTime.Check(*this, currentBreakTime); }
+    void ContinueBreakTime() override { breakTime.Continue(*this); }
+    void EndBreakTimeIfOn() override { breakTime.EndIfOn(*this); }
+    bool AreAdsEnabled() const override;
     // Whether the network is reachable now (the menu asks before a match).
     bool CheckInternetConnection();
 
@@ -195,7 +174,7 @@ public:
     void InitOneSignal();
     void InitCallback();
     void OnHideUnity(bool isGameShown);
-    void OneSignalHandleNotificationOpened(const PushService::OpenedResult& result);
+    void OneSignalHandleNotificationOpened(const PushService::OpenedResult& result) override;
     void InitGooglePlayGames();
     void InitNotifications();
     void SetLocalNotification(LocalNotifType notifType);
@@ -212,9 +191,6 @@ public:
     void GA_SkinTypeEvent(const std::string& pEventName);
     void GA_SpinWheelCounterEvent(const std::string& pEventName);
     void GA_RateUsEvent();
-
-    // Whether the network counts as reachable (set by the app from the platform test or the command line).
-    std::function<bool()> isNetworkReachable = [] { return true; };
 
 private:
     void Initialize();

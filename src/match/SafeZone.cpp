@@ -1,6 +1,6 @@
 #include "match/SafeZone.h"
-#include "match/MatchEvents.h"
-#include "match/MatchListener.h"
+#include "game/MatchEvents.h"
+#include "game/MatchListener.h"
 #include "platform/BoxCollider2D.h"
 #include "platform/GameObject.h"
 #include "platform/Mathf.h"

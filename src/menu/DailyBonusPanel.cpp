@@ -1,5 +1,5 @@
 #include "menu/DailyBonusPanel.h"
-#include "match/MatchListener.h"
+#include "game/MatchListener.h"
 #include "match/Wallet.h"
 #include "menu/MenuUIManager.h"
 #include "menu/MenuWidgets.h"

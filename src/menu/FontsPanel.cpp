@@ -85,7 +85,7 @@ void FontsPanel::Check() {
     }
 }
 
-void FontsPanel::CheckContent() {
+void FontsPanel::RefreshCards() {
     for (const auto& page : pages_)
         for (ItemInShop* card : page) card->Initialize();
 }

@@ -1,6 +1,6 @@
 #pragma once
 #include "menu/MenuPanel.h"
-#include "match/FontItemData.h"
+#include "game/FontItemData.h"
 #include "menu/PhraseLabels.h"
 #include "menu/ShopCard.h"
 #include "menu/CoinBalance.h"
@@ -35,7 +35,7 @@ public:
     // Shows the current page and redraws every card.
     void Check();
     // Redraws every card in place.
-    void CheckContent();
+    void RefreshCards();
     // The page of the used font; 0 when no card has its name.
     int FindUsedPage() const;
     // The last card named `name`, or nullptr.

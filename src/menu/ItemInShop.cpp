@@ -96,10 +96,10 @@ void ItemInShop::Initialize() {
             CheckBuyButton();
             card_.SetAlpha(kOtherAlpha);
         }
-        CheckEffectColors();
+        RefreshEffectColors();
         card_.numberText->text = std::to_string(skinItemData.skinShowingIndex + 1);
     }
-    CheckLevelLock(owned);
+    RefreshLevelLock(owned);
     // A redraw during the purchase error keeps the error's look until it ends.
     if (IsBuyErrorShown() && card_.buyButton) {
         card_.buyButton->color = buyErrorColor;
@@ -114,7 +114,7 @@ bool ItemInShop::IsLevelLocked() const {
     return gm && gm->GetPlayerLevel() + 1 < required;
 }
 
-void ItemInShop::CheckLevelLock(bool owned) {
+void ItemInShop::RefreshLevelLock(bool owned) {
     // Drawn last, over whatever the card's state drew. An owned item is never locked.
     if (IsLevelLocked() && !owned) {
         Show(card_.levelLockPanel, true);
@@ -199,7 +199,7 @@ void ItemInShop::CheckSkinColor() {
     card_.picture.SetColor(c);
 }
 
-void ItemInShop::CheckEffectColors() {
+void ItemInShop::RefreshEffectColors() {
     const Color c = card_.picture.color();
     card_.premiumParticle.SetColor(PremiumColor(c));
     card_.specialParticle.SetColor(SpecialColor(c));
@@ -212,7 +212,7 @@ void ItemInShop::ClickColorArrow(int value) {
     ColorPrefs::SetColor(skinItemData.skinName + "Color", palette[static_cast<size_t>(currentColorIndex)]);
     CheckSkinColor();
     if (MenuUIManager::instance) MenuUIManager::instance->CheckSkinItems();
-    CheckEffectColors();
+    RefreshEffectColors();
     if (shown_ && skinItemData.skinType == SkinType::Special) card_.specialParticle.Play();
 }
 
@@ -363,7 +363,7 @@ void ItemInShop::OnShown() {
     shown_ = true;
     card_.premiumParticle.Show(false);
     card_.specialParticle.Show(false);
-    CheckEffectColors();
+    RefreshEffectColors();
     switch (skinItemData.skinType) {
         case SkinType::Special:
             card_.specialParticle.Show(true);

@@ -1,7 +1,7 @@
 #pragma once
-#include "match/FontItemData.h"
+#include "game/FontItemData.h"
 #include "menu/ShopCard.h"
-#include "match/SkinItemData.h"
+#include "game/SkinItemData.h"
 #include "platform/Color.h"
 #include "platform/Component.h"
 #include <cstdint>
@@ -68,8 +68,8 @@ public:
 private:
     void CheckBuyButton();
     void CheckSkinColor();
-    void CheckEffectColors();
-    void CheckLevelLock(bool owned);
+    void RefreshEffectColors();
+    void RefreshLevelLock(bool owned);
     void BuySkin();
     void BuyFont();
     void GiveSkin();

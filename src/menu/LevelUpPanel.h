@@ -1,8 +1,8 @@
 #pragma once
 #include "menu/MenuPanel.h"
-#include "match/FontItemData.h"
+#include "game/FontItemData.h"
 #include "menu/PhraseLabels.h"
-#include "match/SkinItemData.h"
+#include "game/SkinItemData.h"
 #include "menu/UnlockedItem.h"
 #include "platform/Color.h"
 #include <array>

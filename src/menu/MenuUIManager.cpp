@@ -1,7 +1,7 @@
 #include "menu/MenuUIManager.h"
 #include "match/Wallet.h"
 #include "platform/ui/Canvas.h"
-#include "match/MatchListener.h"
+#include "game/MatchListener.h"
 #include "match/GameManager.h"
 #include "menu/LevelBar.h"
 #include "menu/SpinWheelRules.h"
@@ -213,16 +213,16 @@ void MenuUIManager::RefreshTexts() {
     fontButton_.RefreshTexts();
     // The cards' own texts (the level badge, the social button) in the new language.
     if (shopBuilt_) {
-        for (int k = 0; k < SkinsPanel::kKinds; ++k) skins_.CheckContent(static_cast<SkinType>(k));
-        fonts_.CheckContent();
+        for (int k = 0; k < SkinsPanel::kKinds; ++k) skins_.RefreshCards(static_cast<SkinType>(k));
+        fonts_.RefreshCards();
     }
 }
 
 void MenuUIManager::Update() {
     // A change of language from anywhere: every text is written again before it is drawn.
     if (textRevision_ != Localization::Revision()) {
-        if (GameManager::instance) GameManager::instance->CheckLanguage();
-        else CheckLanguage();
+        if (GameManager::instance) GameManager::instance->RefreshLanguage();
+        else RefreshLanguage();
     }
     if (IsMenuShown()) {
         main_.LayOut();
@@ -354,11 +354,11 @@ void MenuUIManager::ClickLanguageArrowButton(int value) {
 void MenuUIManager::ChangeCurrentLanguage() {
     Localization::SetLanguage(Localization::Languages()[static_cast<size_t>(currentLanguage)]);
     // Every screen, the match's panels too, in the new language at once.
-    if (GameManager::instance) GameManager::instance->CheckLanguage();
-    else CheckLanguage();
+    if (GameManager::instance) GameManager::instance->RefreshLanguage();
+    else RefreshLanguage();
 }
 
-void MenuUIManager::CheckLanguage() {
+void MenuUIManager::RefreshLanguage() {
     CheckLocalizationTextFormat();
     RefreshTexts();
 }
@@ -645,13 +645,13 @@ void MenuUIManager::InitFontsPanel() { fonts_.Init(*this, fontItemDatas, fontsPa
 
 void MenuUIManager::CheckSkinItems() {
     if (!shopBuilt_) return;
-    skins_.CheckContent(GameManager::GetSkinType(PlayerPrefs::GetString("UsedSkin")));
+    skins_.RefreshCards(GameManager::GetSkinType(PlayerPrefs::GetString("UsedSkin")));
     CheckSkinsButtonImage();
 }
 
 void MenuUIManager::CheckFontItems() {
     if (!shopBuilt_) return;
-    fonts_.CheckContent();
+    fonts_.RefreshCards();
     CheckFontsButtonText();
 }
 
@@ -680,7 +680,7 @@ void MenuUIManager::ClickSkinPanelType(int index) {
     CheckSkinTypeButton();
 }
 
-void MenuUIManager::CheckSkinTypeButton() { skins_.CheckTabs(usedSkinTypeButtonColor, unUsedSkinTypeButtonColor); }
+void MenuUIManager::CheckSkinTypeButton() { skins_.RefreshTabs(usedSkinTypeButtonColor, unUsedSkinTypeButtonColor); }
 
 void MenuUIManager::ClickSkinsPanelArrow(int direction) {
     if (shopBuilt_) skins_.Arrow(direction);
@@ -908,7 +908,7 @@ void MenuUIManager::OnGameReady() { Initialize(false, false); }
 
 void MenuUIManager::OnDarkModeChanged(bool dark) { CheckDarkMode(dark); }
 
-void MenuUIManager::OnLanguageChanged() { CheckLanguage(); }
+void MenuUIManager::OnLanguageChanged() { RefreshLanguage(); }
 
 void MenuUIManager::OnCoinsChanged() { UpdateCoinText(); }
 

@@ -2,7 +2,7 @@
 #include "menu/DailyBonusPanel.h"
 #include "menu/EarnCoinPanel.h"
 #include "menu/FontButton.h"
-#include "match/FontItemData.h"
+#include "game/FontItemData.h"
 #include "menu/FontsPanel.h"
 #include "menu/ItemInShop.h"
 #include "menu/FreeCoinPanel.h"
@@ -16,12 +16,12 @@
 #include "menu/LeaderboardPanel.h"
 #include "menu/TutorialPanel.h"
 #include "menu/SettingsPanel.h"
-#include "match/SkinItemData.h"
+#include "game/SkinItemData.h"
 #include "menu/SkinPreview.h"
 #include "menu/SkinsPanel.h"
 #include "menu/SpinWheelPanel.h"
-#include "match/ItemCatalogue.h"
-#include "match/MatchEvents.h"
+#include "game/ItemCatalogue.h"
+#include "game/MatchEvents.h"
 #include "platform/Color.h"
 #include "platform/Component.h"
 #include <cstdint>
@@ -118,7 +118,7 @@ public:
     void CheckDarkMode(bool pDarkMode);
     // The language changed: the formats are read again and every text of the menu, shown or not,
     // is written again in the new language at once.
-    void CheckLanguage();
+    void RefreshLanguage();
     void CheckLocalizationTextFormat();
     bool IsRateUsPanelShown() const;
     bool IsLeaderboardShown() const { return leaderboard_.shown(); }

@@ -1,5 +1,5 @@
 #pragma once
-#include "match/GameEnums.h"
+#include "game/GameEnums.h"
 #include "menu/PhraseLabels.h"
 #include "menu/SkinPicture.h"
 #include "menu/SkinSparkle.h"

@@ -108,7 +108,7 @@ void SkinsPanel::Check(SkinType kind) {
     const auto& pages = pages_[k];
     for (size_t i = 0; i < pages.size(); ++i)
         for (ItemInShop* card : pages[i]) card->card().backgroundButton->SetActive(static_cast<int>(i) == skinPanelShowingCurrentIndex);
-    CheckContent(kind);
+    RefreshCards(kind);
     if (exitButton_) exitButton_->interactable = true;
     if (pageText_) {
         const size_t count = std::max<size_t>(pages.size(), 1);
@@ -118,14 +118,14 @@ void SkinsPanel::Check(SkinType kind) {
     Step(0.f);
 }
 
-void SkinsPanel::CheckContent(SkinType kind) {
+void SkinsPanel::RefreshCards(SkinType kind) {
     const auto k = static_cast<size_t>(kind);
     if (k >= pages_.size()) return;
     for (const auto& page : pages_[k])
         for (ItemInShop* card : page) card->Initialize();
 }
 
-void SkinsPanel::CheckTabs(Color used, Color unused) {
+void SkinsPanel::RefreshTabs(Color used, Color unused) {
     for (size_t i = 0; i < skinTypeButtons_.size(); ++i)
         if (Button* b = skinTypeButtons_[i]) b->color = static_cast<int>(i) == static_cast<int>(currentSkinTypePanel) ? used : unused;
 }

@@ -1,9 +1,9 @@
 #pragma once
 #include "menu/MenuPanel.h"
-#include "match/GameEnums.h"
+#include "game/GameEnums.h"
 #include "menu/PhraseLabels.h"
 #include "menu/ShopCard.h"
-#include "match/SkinItemData.h"
+#include "game/SkinItemData.h"
 #include "menu/CoinBalance.h"
 #include "menu/ShopPanelFrame.h"
 #include "platform/Color.h"
@@ -42,8 +42,8 @@ public:
     // Shows the container of `kind` alone and its current page; redraws every card of the kind.
     void Check(SkinType kind);
     // Redraws every card of a kind.
-    void CheckContent(SkinType kind);
-    void CheckTabs(Color used, Color unused);
+    void RefreshCards(SkinType kind);
+    void RefreshTabs(Color used, Color unused);
     // The page of the used skin among the pages of its kind; 0 when it is not there.
     int FindUsedPage() const;
     // The last card named `name` in the pages of `kind`, or nullptr.

@@ -1,5 +1,5 @@
 #include "menu/SpinWheelPanel.h"
-#include "match/MatchListener.h"
+#include "game/MatchListener.h"
 #include "menu/MenuUIManager.h"
 #include "menu/MenuWidgets.h"
 #include "menu/PanelSlide.h"

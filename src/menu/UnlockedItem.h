@@ -1,6 +1,6 @@
 #pragma once
-#include "match/FontItemData.h"
-#include "match/SkinItemData.h"
+#include "game/FontItemData.h"
+#include "game/SkinItemData.h"
 #include "menu/SkinPicture.h"
 #include "platform/Color.h"
 #include "platform/Sequence.h"

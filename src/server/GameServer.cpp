@@ -1,5 +1,5 @@
 #include "server/GameServer.h"
-#include "match/GameEnums.h"
+#include "game/GameEnums.h"
 #include "platform/net/MessageCodec.h"
 #include "server/JsonLog.h"
 #include "server/MetricsEndpoint.h"

@@ -1,5 +1,6 @@
 #include "server/Room.h"
 #include "arena/FarmManager.h"
+#include "game/MatchState.h"
 #include "cells/PlayerController.h"
 #include "match/GameManager.h"
 #include "match/UpdateManager.h"
@@ -15,8 +16,12 @@ class Room::Current {
 public:
     explicit Current(Room& room)
         : room_(room), gm_(GameManager::instance), um_(UpdateManager::instance), fm_(FarmManager::instance),
-          ads_(AdsManager::instance), random_(Random::SaveState()) {
+          ads_(AdsManager::instance), state_(MatchState::instance), host_(ServiceHost::instance),
+          random_(Random::SaveState()) {
         GameManager::instance = room.gameManager_;
+        // The game manager is also what the cells and the services find the match and its host by.
+        MatchState::instance = room.gameManager_;
+        ServiceHost::instance = room.gameManager_;
         UpdateManager::instance = room.updateManager_;
         FarmManager::instance = room.farmManager_;
         AdsManager::instance = room.ads_;
@@ -28,6 +33,8 @@ public:
         UpdateManager::instance = um_;
         FarmManager::instance = fm_;
         AdsManager::instance = ads_;
+        MatchState::instance = state_;
+        ServiceHost::instance = host_;
         Random::RestoreState(random_);
     }
     Current(const Current&) = delete;
@@ -39,6 +46,8 @@ private:
     UpdateManager* um_;
     FarmManager* fm_;
     AdsManager* ads_;
+    MatchState* state_;
+    ServiceHost* host_;
     Random::State random_;
 };
 

@@ -1,7 +1,7 @@
 #include "services/AdsManager.h"
-#include "match/GameManager.h"
-#include "match/MatchListener.h"
-#include "match/MatchEvents.h"
+#include "services/ServiceHost.h"
+#include "game/MatchListener.h"
+#include "game/MatchEvents.h"
 #include "platform/AdNetwork.h"
 #include "platform/GameObject.h"
 #include "platform/InterstitialAd.h"
@@ -162,7 +162,7 @@ void AdsManager::HandleInterstitialOnAdClosed() {
 
 void AdsManager::InterstitialFinished() {
     if (currentInterstitialAdType == InterstitialAdType::Break) {
-        if (GameManager::instance) GameManager::instance->breakTime.Continue(*GameManager::instance);
+        if (ServiceHost::instance) ServiceHost::instance->ContinueBreakTime();
     } else {
         isShowingInterstitialEnd = false;
     }

@@ -1,6 +1,6 @@
 #include "services/ReviewFlow.h"
-#include "match/GameManager.h"
-#include "match/MatchEvents.h"
+#include "services/ServiceHost.h"
+#include "game/MatchEvents.h"
 #include "platform/PlayerPrefs.h"
 #include "platform/ReviewService.h"
 #include <memory>
@@ -12,7 +12,7 @@ void OpenCustomPanel() {
 }
 }
 
-Sequence ReviewFlow::RequestAndroidInAppReview(GameManager& gm) {
+Sequence ReviewFlow::RequestAndroidInAppReview(ServiceHost& gm) {
     gm.androidReviewManager = gm.services.review;  // a new client for every request
     ReviewService* client = gm.androidReviewManager;
     if (!client) {
@@ -32,7 +32,7 @@ Sequence ReviewFlow::RequestAndroidInAppReview(GameManager& gm) {
     gm.StartCoroutine(LaunchAndroidInAppReview(gm));
 }
 
-Sequence ReviewFlow::LaunchAndroidInAppReview(GameManager& gm) {
+Sequence ReviewFlow::LaunchAndroidInAppReview(ServiceHost& gm) {
     ReviewService* client = gm.androidReviewManager;
     auto answer = std::make_shared<std::optional<ReviewService::Outcome>>();
     if (client && gm.playReviewInfo) client->LaunchReviewFlow(*gm.playReviewInfo, [answer](const ReviewService::Outcome& o) { *answer = o; });

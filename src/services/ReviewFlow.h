@@ -1,13 +1,13 @@
 #pragma once
 #include "platform/Sequence.h"
 
-class GameManager;
+class ServiceHost;
 
 // The store's in-app review, asked for by the menu: request a flow, launch it, and stop asking two
 // seconds after it launched. An error on either step opens the game's own rating panel instead.
 class ReviewFlow {
 public:
-    static Sequence RequestAndroidInAppReview(GameManager& gm);
-    static Sequence LaunchAndroidInAppReview(GameManager& gm);
+    static Sequence RequestAndroidInAppReview(ServiceHost& gm);
+    static Sequence LaunchAndroidInAppReview(ServiceHost& gm);
     static void LaunchedAndroidInAppReview();
 };

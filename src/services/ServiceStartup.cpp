@@ -1,6 +1,6 @@
 #include "services/ServiceStartup.h"
-#include "match/GameManager.h"
-#include "match/MatchEvents.h"
+#include "services/ServiceHost.h"
+#include "game/MatchEvents.h"
 #include "platform/AnalyticsSink.h"
 #include "platform/AppBackend.h"
 #include "platform/GameServices.h"
@@ -26,7 +26,7 @@ bool ServiceStartup::ConsentAsked(bool transportOk, long status, const std::stri
     return it != reply.end() && it->is_boolean() && it->get<bool>();
 }
 
-void ServiceStartup::CheckGDPR(GameManager& gm) {
+void ServiceStartup::CheckGDPR(ServiceHost& gm) {
     // Without a consent server (the game's own house ads) there is nothing to ask.
     if (PlayerPrefs::GetInt("GDPR") != 1 && !gm.consentHost.empty() && gm.isNetworkReachable()) {
         gm.StartCoroutine(CheckGDPRText(gm));
@@ -35,7 +35,7 @@ void ServiceStartup::CheckGDPR(GameManager& gm) {
     MatchEvents::Get().OnConsentAsked(false);
 }
 
-Sequence ServiceStartup::CheckGDPRText(GameManager& gm) {
+Sequence ServiceStartup::CheckGDPRText(ServiceHost& gm) {
     auto answer = std::make_shared<std::optional<HttpResponse>>();
     HttpRequest request;
     request.url = gm.consentHost + gm.services.consentPath;
@@ -51,14 +51,14 @@ Sequence ServiceStartup::CheckGDPRText(GameManager& gm) {
     MatchEvents::Get().OnConsentAsked(ask);
 }
 
-void ServiceStartup::InitPlugins(GameManager& gm) {
+void ServiceStartup::InitPlugins(ServiceHost& gm) {
     InitFirebase(gm);
     if (gm.services.analytics) gm.services.analytics->Initialize();
     InitFacebook(gm);
     InitOneSignal(gm);
 }
 
-void ServiceStartup::InitFirebase(GameManager& gm) {
+void ServiceStartup::InitFirebase(ServiceHost& gm) {
     AppBackend* backend = gm.services.appBackend;
     if (!backend) return;
     // The answer may come on the backend's thread: it only stores the object or writes the log line.
@@ -68,7 +68,7 @@ void ServiceStartup::InitFirebase(GameManager& gm) {
     });
 }
 
-void ServiceStartup::InitFacebook(GameManager& gm) {
+void ServiceStartup::InitFacebook(ServiceHost& gm) {
     SocialSdk* social = gm.services.social;
     if (!social) return;
     if (social->IsInitialized()) {
@@ -78,18 +78,18 @@ void ServiceStartup::InitFacebook(GameManager& gm) {
     social->Init([&gm] { InitCallback(gm); }, [&gm](bool shown) { OnHideUnity(gm, shown); });
 }
 
-void ServiceStartup::InitCallback(GameManager& gm) {
+void ServiceStartup::InitCallback(ServiceHost& gm) {
     SocialSdk* social = gm.services.social;
     if (social && social->IsInitialized()) social->ActivateApp();
     else Log::Info("Failed to Initialize the Facebook SDK");
 }
 
-void ServiceStartup::OnHideUnity(GameManager& gm, bool isGameShown) {
+void ServiceStartup::OnHideUnity(ServiceHost& gm, bool isGameShown) {
     // The game pauses while the SDK's own screen covers it.
     gm.scene().time.timeScale = isGameShown ? 1.f : 0.f;
 }
 
-void ServiceStartup::InitOneSignal(GameManager& gm) {
+void ServiceStartup::InitOneSignal(ServiceHost& gm) {
     PushService* push = gm.services.push;
     if (!push) return;
     push->StartInit(gm.pushAppId);
@@ -99,7 +99,7 @@ void ServiceStartup::InitOneSignal(GameManager& gm) {
     push->SetInFocusDisplaying(PushService::InFocusDisplay::Notification);
 }
 
-void ServiceStartup::InitGooglePlayGames(GameManager& gm) {
+void ServiceStartup::InitGooglePlayGames(ServiceHost& gm) {
     GameServices* gs = gm.services.gameServices;
     if (!gs) return;
     gs->Initialize();
@@ -107,6 +107,6 @@ void ServiceStartup::InitGooglePlayGames(GameManager& gm) {
     gs->Authenticate([](bool) {});  // a failed sign-in leaves the player signed out
 }
 
-void ServiceStartup::InitNotifications(GameManager& gm) {
+void ServiceStartup::InitNotifications(ServiceHost& gm) {
     if (gm.services.notifications) gm.services.notifications->RegisterChannel(LocalNotifications::Channel());
 }

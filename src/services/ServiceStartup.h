@@ -2,7 +2,7 @@
 #include "platform/Sequence.h"
 #include <string>
 
-class GameManager;
+class ServiceHost;
 
 // How the game starts its outside services: the consent check, the backend, analytics, social and
 // push services, the game-services sign-in and the notification channel. GameManager keeps the
@@ -11,18 +11,18 @@ class ServiceStartup {
 public:
     // No request when consent was given ("GDPR" 1) or the network is unreachable; otherwise the
     // consent configuration is fetched and the menu is told whether to ask.
-    static void CheckGDPR(GameManager& gm);
+    static void CheckGDPR(ServiceHost& gm);
     // Waits for the consent configuration; the panel is asked for exactly when the transfer
     // worked, the status was a success and the answer says "true".
-    static Sequence CheckGDPRText(GameManager& gm);
-    static void InitPlugins(GameManager& gm);
-    static void InitFirebase(GameManager& gm);
-    static void InitFacebook(GameManager& gm);
-    static void InitCallback(GameManager& gm);
-    static void OnHideUnity(GameManager& gm, bool isGameShown);
-    static void InitOneSignal(GameManager& gm);
-    static void InitGooglePlayGames(GameManager& gm);
-    static void InitNotifications(GameManager& gm);
+    static Sequence CheckGDPRText(ServiceHost& gm);
+    static void InitPlugins(ServiceHost& gm);
+    static void InitFirebase(ServiceHost& gm);
+    static void InitFacebook(ServiceHost& gm);
+    static void InitCallback(ServiceHost& gm);
+    static void OnHideUnity(ServiceHost& gm, bool isGameShown);
+    static void InitOneSignal(ServiceHost& gm);
+    static void InitGooglePlayGames(ServiceHost& gm);
+    static void InitNotifications(ServiceHost& gm);
     // Whether an answer of the consent configuration asks for the panel.
     static bool ConsentAsked(bool transportOk, long status, const std::string& body);
     // The member of the ad network's configuration that says consent must be asked.

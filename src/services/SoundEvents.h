@@ -1,5 +1,5 @@
 #pragma once
-#include "match/MatchListener.h"
+#include "game/MatchListener.h"
 #include "platform/ui/InterfaceEvents.h"
 
 class Audio;

@@ -85,7 +85,7 @@ protected:
     // The bots chasing the local cell now, for the verbose line of an early death.
     void NoteChasers(std::set<int>& chasers) {
         for (PlayerController* p : gm().playerList) {
-            const AiController* ai = p->aiController;
+            const auto* ai = static_cast<const AiController*>(p->aiController);
             if (ai && ai->followGO == local().gameObject && ai->IsAttacking())
                 chasers.insert(p->playerIndex);
         }

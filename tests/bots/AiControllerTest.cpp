@@ -29,7 +29,7 @@ protected:
         for (GameObject* g : world->farmManager->ghostBonuses) Place(g, {-200.f, 200.f});
     }
     PlayerController& cell(int i) { return *gm().playerList[i]; }
-    AiController& ai(int i) { return *cell(i).aiController; }
+    AiController& ai(int i) { return *static_cast<AiController*>(cell(i).aiController); }
     void SetMass(int i, int m) { cell(i).currentMass = 0; cell(i).EatFood(m); }
     void Put(int i, Vector2 p) {
         cell(i).transform()->SetPosition({p.x, p.y, 0.f});

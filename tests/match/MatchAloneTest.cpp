@@ -2,7 +2,7 @@
 // program, so everything here runs as a server would run it, and what the screens would show is
 // read from what the match publishes.
 #include "match/GameManager.h"
-#include "match/MatchEvents.h"
+#include "game/MatchEvents.h"
 #include "platform/GameObject.h"
 #include "platform/Scene.h"
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "match/MatchEvents.h"
+#include "game/MatchEvents.h"
 #include "hud/InGameUIManager.h"
 #include "match/Progression.h"
 #include "menu/MenuUIManager.h"

@@ -1,4 +1,4 @@
-#include "match/MatchListener.h"
+#include "game/MatchListener.h"
 #include <gtest/gtest.h>
 #include <string>
 

@@ -3,8 +3,8 @@
 // read from what the match publishes and from its cells.
 #include "cells/PlayerController.h"
 #include "match/GameManager.h"
-#include "match/MatchEvents.h"
-#include "match/MatchListener.h"
+#include "game/MatchEvents.h"
+#include "game/MatchListener.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/PlayerPrefs.h"

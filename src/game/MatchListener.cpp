@@ -1,5 +1,5 @@
-#include "match/MatchListener.h"
-#include "match/Subscribers.h"
+#include "game/MatchListener.h"
+#include "game/Subscribers.h"
 
 namespace {
 // Hands every call to each listener added, in order.

@@ -1,7 +1,7 @@
 #pragma once
-#include "match/FontItemData.h"
-#include "match/GameEnums.h"
-#include "match/SkinItemData.h"
+#include "game/FontItemData.h"
+#include "game/GameEnums.h"
+#include "game/SkinItemData.h"
 #include <string>
 #include <vector>
 

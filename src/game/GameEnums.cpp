@@ -1,4 +1,4 @@
-#include "match/GameEnums.h"
+#include "game/GameEnums.h"
 
 std::string_view ToString(GameMode m) {
     switch (m) {

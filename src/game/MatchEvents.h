@@ -1,5 +1,5 @@
 #pragma once
-#include "match/GameEnums.h"
+#include "game/GameEnums.h"
 #include "platform/Vector2.h"
 #include <cstdint>
 #include <string>

@@ -1,5 +1,5 @@
-#include "match/MatchEvents.h"
-#include "match/Subscribers.h"
+#include "game/MatchEvents.h"
+#include "game/Subscribers.h"
 
 namespace {
 // Hands every call to each subscriber.
