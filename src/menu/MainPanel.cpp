@@ -36,6 +36,10 @@ constexpr Vector2 kPortraitTile{170.f, -450.f};  // under Play, side by side
 constexpr float kWideCanvas = 1800.f;
 constexpr Vector2 kWheelAtEdge{-150.f, 40.f};    // anchored to the right edge's middle
 constexpr Vector2 kWheelUnderCoins{-150.f, -300.f};  // anchored to the top right corner
+// The row of mode buttons and the online button, centred under the mode label.
+constexpr Vector2 kModeButton{236.f, 100.f};
+constexpr float kModePitch = 252.f;
+constexpr float ModeRowX(int slot) { return (static_cast<float>(slot) - MainPanel::kModes / 2.f) * kModePitch; }
 constexpr const char* kModePhrases[MainPanel::kModes] = {"FFA", "TEAMS", "TAG", "BATTLE ROYALE"};
 }  // namespace
 
@@ -110,14 +114,18 @@ void MainPanel::Build(MenuUIManager& menu, Widget& parent, const Look& look) {
     gameModeText_ = MenuWidgets::Label(*center, "gameModeText", {900.f, 60.f}, {0.f, 78.f}, 42, {1, 1, 1, 1});
     gameModeText_->outlineColor = look.textOutlineColor;
     phrases_.Add(gameModeText_, "GAME MODE");
+    // The four modes and, at the row's end, the way into online rooms.
     for (int i = 0; i < kModes; ++i) {
-        const float x = (static_cast<float>(i) - 1.5f) * 292.f;
         Button* b = MenuWidgets::MakeButton(*center, "gameModeButtons/" + std::to_string(i), "menu/button.svg", {1, 1, 1, 1},
-                                            {270.f, 100.f}, {x, -10.f}, 34, look.buttonTextColor,
+                                            kModeButton, {ModeRowX(i), -10.f}, 34, look.buttonTextColor,
                                             [&menu, i] { menu.ClickGameModeButton(i); });
         phrases_.Add(MenuWidgets::LabelOf(*b), kModePhrases[i]);
         gameModeButtons_[static_cast<size_t>(i)] = b;
     }
+    Button* online = MenuWidgets::MakeButton(*center, "OnlineButton", "menu/button.svg", look.sideButtonColor, kModeButton,
+                                             {ModeRowX(kModes), -10.f}, 34, look.buttonTextColor,
+                                             [&menu] { menu.ClickOnlineButton(); });
+    phrases_.Add(MenuWidgets::LabelOf(*online), "ONLINE");
     Button* play = MenuWidgets::MakeButton(*center, "PlayButton", "menu/play.svg", look.playButtonColor, {540.f, 166.f},
                                            {0.f, -200.f}, 80, look.buttonTextColor, [&menu] { menu.ClickPlayButton(); });
     Text* playLabel = MenuWidgets::LabelOf(*play);
