@@ -36,9 +36,10 @@ constexpr Vector2 kPortraitTile{170.f, -450.f};  // under Play, side by side
 constexpr float kWideCanvas = 1800.f;
 constexpr Vector2 kWheelAtEdge{-150.f, 40.f};    // anchored to the right edge's middle
 constexpr Vector2 kWheelUnderCoins{-150.f, -300.f};  // anchored to the top right corner
-// The row of mode buttons and the online button, centred under the mode label.
-constexpr Vector2 kModeButton{236.f, 100.f};
-constexpr float kModePitch = 252.f;
+// The row of mode buttons and the online button, centred under the mode label: as wide as the
+// four modes alone once were, so it fits a portrait window.
+constexpr Vector2 kModeButton{214.f, 100.f};
+constexpr float kModePitch = 233.f;
 constexpr float ModeRowX(int slot) { return (static_cast<float>(slot) - MainPanel::kModes / 2.f) * kModePitch; }
 constexpr const char* kModePhrases[MainPanel::kModes] = {"FFA", "TEAMS", "TAG", "BATTLE ROYALE"};
 }  // namespace

@@ -1,73 +1,11 @@
 // The menu's way into online rooms and `--connect`, played by the program against a small
 // server of the test's own on loopback: it answers room queries with two rooms, and answers
 // every hello with a welcome or a refusal. The server stops with the test.
-#include "platform/net/BitWriter.h"
-#include "platform/net/MessageCodec.h"
-#include "platform/net/NetServerHost.h"
+#include "support/LoopbackRoomServer.h"
 #include "support/ScriptRunFixture.h"
 #include <gtest/gtest.h>
-#include <atomic>
 #include <cstdlib>
-#include <optional>
-#include <thread>
-#include <vector>
-
-namespace {
-using Clock = std::chrono::steady_clock;
-using namespace std::chrono_literals;
-
-// Serves on 127.0.0.1 from its own thread until destroyed.
-class LoopbackRoomServer {
-public:
-    explicit LoopbackRoomServer(std::optional<RefusalReason> refuse) : refuse_(refuse) {
-        NetServerHost::Config c;
-        c.bindAddress = "127.0.0.1";
-        host_ = std::make_unique<NetServerHost>(c);
-        host_->AnswerDiscovery([](const DiscoveryQueryMessage&, DiscoveryAnswerMessage& answer) {
-            answer.rooms = {RoomInfo{1, 0, 3, 7, 10}, RoomInfo{2, 3, 0, 20, 20}};
-            return true;
-        });
-        thread_ = std::thread([this] {
-            while (!stop_) {
-                host_->Service(Clock::now() + 5ms, [this](const NetEvent& e) { Heard(e); });
-                // Answered a moment later, as a far server would: long enough for the connecting
-                // screen to be seen, well inside the join's wait.
-                for (auto it = due_.begin(); it != due_.end();)
-                    if (Clock::now() >= it->second) {
-                        Answer(it->first);
-                        it = due_.erase(it);
-                    } else {
-                        ++it;
-                    }
-            }
-        });
-    }
-    ~LoopbackRoomServer() {
-        stop_ = true;
-        thread_.join();
-    }
-    bool ok() const { return host_->ok(); }
-    std::string address() const { return "127.0.0.1:" + std::to_string(host_->port()); }
-
-private:
-    void Heard(const NetEvent& e) {
-        HelloMessage hello;
-        if (e.type == NetEvent::Type::Received && MessageCodec::Decode(e.data, hello))
-            due_.emplace_back(e.peer, Clock::now() + 150ms);
-    }
-    void Answer(uint32_t peer) {
-        BitWriter w(1024);
-        if (refuse_) MessageCodec::Encode(RefusalMessage{*refuse_, kProtocolVersion}, w);
-        else MessageCodec::Encode(WelcomeMessage{1, 0, 42, 600, 99, {}}, w);
-        host_->Send(peer, kReliableChannel, w.bytes());
-    }
-    std::optional<RefusalReason> refuse_;
-    std::vector<std::pair<uint32_t, Clock::time_point>> due_;
-    std::unique_ptr<NetServerHost> host_;
-    std::atomic<bool> stop_{false};
-    std::thread thread_;
-};
-}  // namespace
+#include <fstream>
 
 class OnlineScriptTest : public ScriptRunFixture {
 protected:
