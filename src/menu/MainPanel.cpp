@@ -96,19 +96,8 @@ void MainPanel::Build(MenuUIManager& menu, Widget& parent, const Look& look) {
     auto* center = parent.AddChild<Widget>("centerGameObjects/0");
     MenuWidgets::Place(*center, {0.5f, 0.5f}, {1300.f, 760.f}, {0.f, kCenterY});
     centerGameObjects_.push_back(center);
-    nickNameInput_ = center->AddChild<InputField>("nickNameInput");
-    MenuWidgets::Place(*nickNameInput_, {0.5f, 0.5f}, {700.f, 104.f}, {0.f, 190.f});
-    nickNameInput_->sprite = "menu/field.svg";
-    nickNameInput_->color = look.fieldColor;
-    nickNameInput_->characterLimit = look.nicknameCharacterLimit;
-    nickNameInput_->caretColor = look.fieldTextColor;
-    for (Text* t : {nickNameInput_->textComponent(), nickNameInput_->placeholder()}) {
-        t->fontSize = 46;
-        t->alignment = Text::Align::Center;
-    }
-    nickNameInput_->textComponent()->color = look.fieldTextColor;
-    // The hint is the name's colour, lighter, and still reads on the white field.
-    nickNameInput_->placeholder()->color = {look.fieldTextColor.r, look.fieldTextColor.g, look.fieldTextColor.b, 0.7f};
+    nickNameInput_ = MenuWidgets::Field(*center, "nickNameInput", {700.f, 104.f}, {0.f, 190.f}, 46,
+                                        look.nicknameCharacterLimit, look.fieldColor, look.fieldTextColor);
     phrases_.Add(nickNameInput_->placeholder(), "Your nickname");
     nickNameInput_->onEndEdit = [&menu](const std::string&) { menu.OnEndNicknameInput(); };
 

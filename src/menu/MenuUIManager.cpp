@@ -326,6 +326,8 @@ void MenuUIManager::ClickOnlineButton() {
 }
 
 void MenuUIManager::ShowConnecting(bool show) {
+    // The online panel's backdrop gives way to the connecting screen and comes back with the panel.
+    slide_.ShowBackdrop(!show);
     ChangeCenterGameObjectStatus(!show);
     loading_.ShowConnecting(*this, show);
 }

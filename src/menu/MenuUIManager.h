@@ -206,7 +206,8 @@ public:
     void SlideOut(Widget* panel);
     // Gone at once, without a slide, back to its resting place below the screen.
     void HideAtOnce(Widget* panel);
-    // The connecting screen in the place of the central controls, while a join runs.
+    // The connecting screen in the place of the central controls, while a join runs; hiding it
+    // brings back the online panel's backdrop, for the panel that shows the outcome.
     void ShowConnecting(bool show);
     bool IsOnlinePanelShown() const { return online_.shown(); }
     OnlinePanel& onlinePanel() { return online_; }

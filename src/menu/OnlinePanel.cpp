@@ -47,18 +47,9 @@ void OnlinePanel::Build(MenuUIManager& menu, Widget& parent, const Look& look, c
     status_ = MenuWidgets::Label(p, "onlineStatusText", {1000.f, 70.f}, {0.f, kFirstRowY - kRowStep}, 40, {});
     texts_.push_back(status_);
 
-    address_ = p.AddChild<InputField>("serverAddressInput");
-    MenuWidgets::Place(*address_, {0.5f, 0.5f}, {640.f, 92.f}, {-250.f, kAddressY});
-    address_->sprite = "menu/field.svg";
-    address_->color = look.fieldColor;
-    address_->characterLimit = 260;  // a host name's 253 characters, a colon and a port
-    address_->caretColor = look.fieldTextColor;
-    for (Text* t : {address_->textComponent(), address_->placeholder()}) {
-        t->fontSize = 38;
-        t->alignment = Text::Align::Center;
-    }
-    address_->textComponent()->color = look.fieldTextColor;
-    address_->placeholder()->color = {look.fieldTextColor.r, look.fieldTextColor.g, look.fieldTextColor.b, 0.7f};
+    // Room for a host name's 253 characters, a colon and a port.
+    address_ = MenuWidgets::Field(p, "serverAddressInput", {640.f, 92.f}, {-250.f, kAddressY}, 38, 260, look.fieldColor,
+                                  look.fieldTextColor);
     phrases_.Add(address_->placeholder(), "Server address (host:port)");
     Button* joinAddress = MenuWidgets::MakeButton(p, "JoinAddressButton", "menu/button.svg", look.joinButtonColor,
                                                   {230.f, 92.f}, {210.f, kAddressY}, 34, look.buttonTextColor,
