@@ -21,7 +21,7 @@ void OnlineJoin::Start(const ServerAddress& address, const HelloMessage& hello, 
         Finish({Outcome::Kind::NoAnswer});
         return;
     }
-    if (!host_->Connect(address.host, address.port)) Finish({Outcome::Kind::BadAddress});
+    if (!host_->Connect(address.host, address.port)) Finish({Outcome::Kind::UnknownHost});
 }
 
 void OnlineJoin::Poll(double now, std::chrono::milliseconds wait) {
@@ -124,6 +124,7 @@ const char* OnlineJoin::Phrase(const Outcome& o) {
         case Outcome::Kind::NoAnswer: return "The server does not answer";
         case Outcome::Kind::LostConnection: return "Connection lost";
         case Outcome::Kind::BadAddress: return "Type an address as host:port";
+        case Outcome::Kind::UnknownHost: return "No server is known by that name";
         case Outcome::Kind::Refused: break;
     }
     switch (o.reason) {

@@ -20,7 +20,7 @@ class ItemCatalogue;
 class OnlineJoin {
 public:
     struct Outcome {
-        enum class Kind { Joined, Refused, NoAnswer, LostConnection, BadAddress };
+        enum class Kind { Joined, Refused, NoAnswer, LostConnection, BadAddress, UnknownHost };
         Kind kind = Kind::NoAnswer;
         RefusalReason reason = RefusalReason::BadHello;  // of a refusal
         uint32_t serverVersion = kProtocolVersion;       // of a version refusal
