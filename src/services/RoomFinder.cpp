@@ -17,7 +17,9 @@ void RoomFinder::Search(const Targets& targets, double now, double seconds) {
     lastNow_ = now;
     searching_ = true;
     if (targets.broadcast && targets.port != 0) Ask({"255.255.255.255", targets.port}, true);
-    for (const ServerAddress& s : targets.servers) Ask(s, false);
+    // The servers named by the run itself may be a broadcast address (a test's own network);
+    // a downloaded list's never are.
+    for (const ServerAddress& s : targets.servers) Ask(s, true);
     if (listTicket_) HttpClient::Shared().Cancel(listTicket_);
     listTicket_ = 0;
     if (targets.listUrl.empty()) return;

@@ -22,7 +22,7 @@ public:
     struct Targets {
         bool broadcast = false;              // the local network
         uint16_t port = 0;                   // the port the local network's servers answer on
-        std::vector<ServerAddress> servers;  // asked one by one
+        std::vector<ServerAddress> servers;  // asked one by one (the run's own choice: may be a broadcast address)
         std::string listUrl;                 // "" = no list
     };
     static constexpr size_t kMaxListedServers = 32;
