@@ -1,5 +1,6 @@
 #include "app/RunOptions.h"
 #include "platform/Localization.h"
+#include "services/ServerAddress.h"
 #include <CLI/CLI.hpp>
 #include <charconv>
 #include <cmath>
@@ -80,6 +81,12 @@ int ParseCommandLine(int argc, char** argv, RunOptions& o) {
     auto* script = app.add_option("--script", o.script, "Run the commands of FILE, or - for standard input (headless)");
     app.add_flag("--console", o.console, "Take script commands from standard input while the window plays");
     app.add_flag("--simulate", o.simulate, "Headless arena of bots only, as fast as the machine allows");
+    // Addresses are checked here, so nothing else meets a malformed one.
+    const auto serverAddress = CLI::Validator(
+        [](std::string& text) { return ServerAddress::Parse(text) ? std::string() : "not an address as host:port: " + text; },
+        "HOST:PORT");
+    app.add_option("--connect", o.connect, "Join the room of the server at HOST:PORT (headless)")->check(serverAddress);
+    app.add_option("--discover", o.discover, "Let a headless menu ask the server at HOST:PORT for its rooms")->check(serverAddress);
     app.add_option("--bots", o.bots, "Cells in a simulation")->check(Whole(1, 5000));
     app.add_option("--food", o.food, "Food pellets in a simulation")->check(Whole(0, 200000));
     try {
@@ -106,6 +113,12 @@ int ParseCommandLine(int argc, char** argv, RunOptions& o) {
         return Usage("a script sets the length of its run; drop --seconds and --frames");
     if (o.console && (o.headless || o.script == "-"))
         return Usage("--console is for a window game; headless, use --script -");
+    if (!o.connect.empty() && !o.headless)
+        return Usage("--connect runs headless; add --headless (in a window, use the menu's ONLINE panel)");
+    if (!o.discover.empty() && !o.headless)
+        return Usage("--discover is for a headless run; a window's menu asks its local network");
+    if (!o.connect.empty() && (o.simulate || o.modeGiven || !o.script.empty()))
+        return Usage("--connect plays the server's room: drop --simulate, --mode and --script");
     if (o.simulate && !o.headless)
         return Usage("--simulate runs headless; add --headless");
     return -1;

@@ -3,6 +3,7 @@
 #include "world/DataError.h"
 #include "app/DesktopControls.h"
 #include "app/GameWorld.h"
+#include "app/HeadlessConnect.h"
 #include "app/HeadlessRun.h"
 #include "app/RunReport.h"
 #include "app/ScriptConsole.h"
@@ -188,8 +189,15 @@ uint64_t ChooseSeed(const RunOptions& o) {
 // The world from the data files; nullptr (with the problem told) when one of them is wrong.
 std::unique_ptr<GameWorld> BuildWorld(const RunOptions& o, const std::string& gameData, uint64_t seed) {
     try {
-        std::function<void(SceneConfig&)> adjust;
-        if (o.simulate) adjust = [&o](SceneConfig& c) { c.SizeFor(o.bots, o.food); };
+        std::function<void(SceneConfig&)> adjust = [&o](SceneConfig& c) {
+            if (o.simulate) c.SizeFor(o.bots, o.food);
+            // Who the online panel may ask: a window its local network; a headless run only the
+            // server it was told of, waiting a little each frame for loopback answers, since its
+            // frames take no real time.
+            c.online.broadcast = !o.headless;
+            c.online.probeAddress = o.discover;
+            c.online.pollWaitMs = o.headless ? 2 : 0;
+        };
         return std::make_unique<GameWorld>(gameData, seed, adjust);
     } catch (const DataError& e) {
         std::cerr << "gleamio: " << e.what() << std::endl;
@@ -374,7 +382,9 @@ int GameApp::Run(const RunOptions& o) {
     int exitCode = 0;
     std::unique_ptr<Renderer> renderer;
     DesktopControls controls(w);
-    if (o.headless) {
+    if (o.headless && !o.connect.empty()) {
+        exitCode = HeadlessConnect::Run(w, o.connect);
+    } else if (o.headless) {
         exitCode = headless.Run(w, [&controls] { controls.Apply(); });
         frames = headless.frames();
     } else {

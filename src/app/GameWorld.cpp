@@ -164,6 +164,18 @@ MenuUIManager::Look MenuLook(const SceneConfig& cfg, uint64_t seed) {
     menuLook.freeCoinSettings.itemCountOnView = cfg.freeCoins.freeCoinPanelItemCountOnView;
     menuLook.freeCoinSettings.videoAdsSprite = cfg.freeCoins.videoAdsSprite;
     menuLook.freeCoinSettings.seed = seed;
+    menuLook.online.closeButtonColor = mc.closeButtonColor;
+    menuLook.online.buttonColor = mc.sideButtonColor;
+    menuLook.online.joinButtonColor = mc.playButtonColor;
+    menuLook.online.buttonTextColor = mc.buttonTextColor;
+    OnlinePanel::Settings& online = menuLook.onlineSettings;
+    online.targets.broadcast = cfg.online.broadcast;
+    online.targets.port = static_cast<uint16_t>(cfg.online.discoveryPort);
+    online.targets.listUrl = cfg.online.roomsListUrl;
+    if (const auto probe = ServerAddress::Parse(cfg.online.probeAddress)) online.targets.servers.push_back(*probe);
+    online.searchSeconds = cfg.online.searchSeconds;
+    online.joinTimeoutSeconds = cfg.online.joinTimeoutSeconds;
+    online.pollWaitMs = cfg.online.pollWaitMs;
     return menuLook;
 }
 }  // namespace

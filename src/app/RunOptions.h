@@ -27,6 +27,8 @@ struct RunOptions {
     std::string script;      // scripted run (headless): a file, "-" for standard input, "" for none
     bool console = false;    // a window game that also takes script commands from standard input
     bool simulate = false;   // an arena of bots only, sized from bots and food
+    std::string connect;     // "host:port": a headless run joins that server's room instead of playing offline
+    std::string discover;    // "host:port" a headless menu asks for rooms; a window asks its local network
     int bots = 20;
     int food = 1000;
 };

@@ -98,14 +98,10 @@ Sequence LoadingPanel::ConnectionAnimation(MenuUIManager& menu) {
         ShowStartBigger(false);
     }
     menu.ChangeCenterGameObjectStatus(false);
-    connectionText_->SetActive(true);
-    ShowSpinner(true);
-    menu.InvokeRepeating("LoadingImageAnimation", 0.07f, 0.07f);
+    ShowConnecting(menu, true);
     co_await WaitSeconds{wait};
-    connectionText_->SetActive(false);
-    ShowSpinner(false);
+    ShowConnecting(menu, false);
     ShowStartBigger(false);
-    menu.CancelInvoke("LoadingImageAnimation");
     if (!gm->CheckInternetConnection()) {
         internetConnectionNotification_->SetActive(true);
         menu.SlideIn(internetConnectionNotification_);
@@ -114,6 +110,14 @@ Sequence LoadingPanel::ConnectionAnimation(MenuUIManager& menu) {
     // The start-bigger ad still on screen: the match waits for it, looking once a second.
     while (menu.isClickStartBiggerButton) co_await WaitSeconds{1.f};
     gm->StartGame();
+}
+
+void LoadingPanel::ShowConnecting(MenuUIManager& menu, bool show) {
+    if (!connectionText_) return;
+    connectionText_->SetActive(show);
+    ShowSpinner(show);
+    if (show) menu.InvokeRepeating("LoadingImageAnimation", 0.07f, 0.07f);
+    else menu.CancelInvoke("LoadingImageAnimation");
 }
 
 void LoadingPanel::LoadingImageAnimation() {

@@ -36,6 +36,8 @@ public:
     // royale), then the network test and the match, or the no-connection notice.
     Sequence ConnectionAnimation(MenuUIManager& menu);
 
+    // "Connecting..." with the turning spinner, or neither.
+    void ShowConnecting(MenuUIManager& menu, bool show);
     // One step of the spinner: 20 degrees clockwise.
     void LoadingImageAnimation();
     float spinnerAngle() const { return angle_; }

@@ -36,6 +36,11 @@ constexpr Vector2 kPortraitTile{170.f, -450.f};  // under Play, side by side
 constexpr float kWideCanvas = 1800.f;
 constexpr Vector2 kWheelAtEdge{-150.f, 40.f};    // anchored to the right edge's middle
 constexpr Vector2 kWheelUnderCoins{-150.f, -300.f};  // anchored to the top right corner
+// The row of mode buttons and the online button, centred under the mode label: as wide as the
+// four modes alone once were, so it fits a portrait window.
+constexpr Vector2 kModeButton{214.f, 100.f};
+constexpr float kModePitch = 233.f;
+constexpr float ModeRowX(int slot) { return (static_cast<float>(slot) - MainPanel::kModes / 2.f) * kModePitch; }
 constexpr const char* kModePhrases[MainPanel::kModes] = {"FFA", "TEAMS", "TAG", "BATTLE ROYALE"};
 }  // namespace
 
@@ -91,33 +96,26 @@ void MainPanel::Build(MenuUIManager& menu, Widget& parent, const Look& look) {
     auto* center = parent.AddChild<Widget>("centerGameObjects/0");
     MenuWidgets::Place(*center, {0.5f, 0.5f}, {1300.f, 760.f}, {0.f, kCenterY});
     centerGameObjects_.push_back(center);
-    nickNameInput_ = center->AddChild<InputField>("nickNameInput");
-    MenuWidgets::Place(*nickNameInput_, {0.5f, 0.5f}, {700.f, 104.f}, {0.f, 190.f});
-    nickNameInput_->sprite = "menu/field.svg";
-    nickNameInput_->color = look.fieldColor;
-    nickNameInput_->characterLimit = look.nicknameCharacterLimit;
-    nickNameInput_->caretColor = look.fieldTextColor;
-    for (Text* t : {nickNameInput_->textComponent(), nickNameInput_->placeholder()}) {
-        t->fontSize = 46;
-        t->alignment = Text::Align::Center;
-    }
-    nickNameInput_->textComponent()->color = look.fieldTextColor;
-    // The hint is the name's colour, lighter, and still reads on the white field.
-    nickNameInput_->placeholder()->color = {look.fieldTextColor.r, look.fieldTextColor.g, look.fieldTextColor.b, 0.7f};
+    nickNameInput_ = MenuWidgets::Field(*center, "nickNameInput", {700.f, 104.f}, {0.f, 190.f}, 46,
+                                        look.nicknameCharacterLimit, look.fieldColor, look.fieldTextColor);
     phrases_.Add(nickNameInput_->placeholder(), "Your nickname");
     nickNameInput_->onEndEdit = [&menu](const std::string&) { menu.OnEndNicknameInput(); };
 
     gameModeText_ = MenuWidgets::Label(*center, "gameModeText", {900.f, 60.f}, {0.f, 78.f}, 42, {1, 1, 1, 1});
     gameModeText_->outlineColor = look.textOutlineColor;
     phrases_.Add(gameModeText_, "GAME MODE");
+    // The four modes and, at the row's end, the way into online rooms.
     for (int i = 0; i < kModes; ++i) {
-        const float x = (static_cast<float>(i) - 1.5f) * 292.f;
         Button* b = MenuWidgets::MakeButton(*center, "gameModeButtons/" + std::to_string(i), "menu/button.svg", {1, 1, 1, 1},
-                                            {270.f, 100.f}, {x, -10.f}, 34, look.buttonTextColor,
+                                            kModeButton, {ModeRowX(i), -10.f}, 34, look.buttonTextColor,
                                             [&menu, i] { menu.ClickGameModeButton(i); });
         phrases_.Add(MenuWidgets::LabelOf(*b), kModePhrases[i]);
         gameModeButtons_[static_cast<size_t>(i)] = b;
     }
+    Button* online = MenuWidgets::MakeButton(*center, "OnlineButton", "menu/button.svg", look.sideButtonColor, kModeButton,
+                                             {ModeRowX(kModes), -10.f}, 34, look.buttonTextColor,
+                                             [&menu] { menu.ClickOnlineButton(); });
+    phrases_.Add(MenuWidgets::LabelOf(*online), "ONLINE");
     Button* play = MenuWidgets::MakeButton(*center, "PlayButton", "menu/play.svg", look.playButtonColor, {540.f, 166.f},
                                            {0.f, -200.f}, 80, look.buttonTextColor, [&menu] { menu.ClickPlayButton(); });
     Text* playLabel = MenuWidgets::LabelOf(*play);

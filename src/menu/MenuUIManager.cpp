@@ -28,7 +28,8 @@ MenuUIManager::MenuUIManager(GameObject* owner)
       // Top first, as the back key asks them: the consent card over everything, the notice, the
       // prize cards over the wheel and the day's cards, then the side panels.
       panels_{&gdpr_,    &loading_, &levelUp_, &earn_,    &spinWheel_, &dailyBonus_, &settings_,
-              &skins_,   &fonts_,   &rateUs_,  &tutorial_, &freeCoin_,  &leaderboard_} {
+              &skins_,   &fonts_,   &rateUs_,  &tutorial_, &freeCoin_,  &leaderboard_,
+              &online_} {
     isFirstInit = true;
     if (!instance) instance = this;
     owner->scene->AddUpdate(this);
@@ -76,6 +77,7 @@ void MenuUIManager::Build(Widget& root, const Look& look) {
     }
     rateUs_.Build(*this, root, look.rateUs);
     leaderboard_.Build(*this, root, look.leaderboard);
+    online_.Build(*this, root, look.online, look.onlineSettings);
     tutorial_.Build(*this, root, look.tutorial);
     FreeCoinPanel::Look freeCoinLook = look.freeCoin;
     freeCoinLook.card.videoAdsAvailableColor = videoAdsAvailableColor;
@@ -242,6 +244,7 @@ void MenuUIManager::Update() {
     skins_.coins().Step(dt);
     fonts_.coins().Step(dt);
     if (IsMenuShown()) preview_.Step(dt);
+    online_.Step(*this, scene().time.realtimeSinceStartup());
 }
 
 // ---------------------------------------------------------------- play
@@ -315,6 +318,18 @@ void MenuUIManager::ClickLeaderBoardButton() {
         leaderboard_.Show(*this, *gs, gm->ffaModeLeaderboardIDAndroid, gm->teamModeLeaderboardIDAndroid);
     };
     gs->ShowLeaderboardUI();
+}
+
+void MenuUIManager::ClickOnlineButton() {
+    if (!root_ || IsConnecting() || online_.joining()) return;
+    online_.Open(*this);
+}
+
+void MenuUIManager::ShowConnecting(bool show) {
+    // The online panel's backdrop gives way to the connecting screen and comes back with the panel.
+    slide_.ShowBackdrop(!show);
+    ChangeCenterGameObjectStatus(!show);
+    loading_.ShowConnecting(*this, show);
 }
 
 // ---------------------------------------------------------------- settings

@@ -9,6 +9,7 @@
 #include "menu/LevelUpPanel.h"
 #include "menu/LoadingPanel.h"
 #include "menu/MainPanel.h"
+#include "menu/OnlinePanel.h"
 #include "menu/MenuPanel.h"
 #include "menu/PanelSlide.h"
 #include "menu/GdprPanel.h"
@@ -104,6 +105,8 @@ public:
         SpinWheelPanel::Look spinWheel;
         EarnCoinPanel::Look earn;
         LevelUpPanel::Look levelUp;
+        OnlinePanel::Look online;
+        OnlinePanel::Settings onlineSettings;
         Color blackPanelColor{0.f, 0.f, 0.f, 0.6f};
     };
     // Builds the whole menu under `root`, shown, its central controls hidden until it has loaded.
@@ -155,6 +158,8 @@ public:
     void ClickDarkModeButton();
     void ClickLanguageArrowButton(int value);
     void ClickLeaderBoardButton();
+    // The online panel: the rooms the menu can find, and a typed address.
+    void ClickOnlineButton();
     void ClickStartBiggerButton();
     void ClickExitButton(int exitTypeIndex);
     void OnEndNicknameInput();
@@ -199,6 +204,13 @@ public:
     // Slides an activated panel up from below the screen, or back down and out.
     void SlideIn(Widget* panel);
     void SlideOut(Widget* panel);
+    // Gone at once, without a slide, back to its resting place below the screen.
+    void HideAtOnce(Widget* panel);
+    // The connecting screen in the place of the central controls, while a join runs; hiding it
+    // brings back the online panel's backdrop, for the panel that shows the outcome.
+    void ShowConnecting(bool show);
+    bool IsOnlinePanelShown() const { return online_.shown(); }
+    OnlinePanel& onlinePanel() { return online_; }
     void LoadingImageAnimation() { loading_.LoadingImageAnimation(); }
     void CheckFreeCoinPanel() { freeCoin_.CheckFreeCoinPanel(); }
     const FreeCoinPanel& freeCoinPanel() const { return freeCoin_; }
@@ -286,8 +298,6 @@ private:
     void Slide(Widget* panel, bool in);
     // Ends the slide under way on `panel`, if any, as a finished slide would end.
     void StopSlide(Widget* panel);
-    // Gone at once, without a slide, back to its resting place below the screen.
-    void HideAtOnce(Widget* panel);
     // The store page, or the store's plain address when the page can't be opened.
     void OpenStorePage();
 
@@ -311,6 +321,7 @@ private:
     LeaderboardPanel leaderboard_;
     GdprPanel gdpr_;
     TutorialPanel tutorial_;
+    OnlinePanel online_;
     PanelSlide slide_;
     SequenceHandle loadingSequence_ = 0, connectionSequence_ = 0;
     struct Sliding {

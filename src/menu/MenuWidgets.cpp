@@ -1,5 +1,6 @@
 #include "menu/MenuWidgets.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/InputField.h"
 #include "platform/ui/Text.h"
 #include <algorithm>
 
@@ -56,6 +57,23 @@ Button* MenuWidgets::MakeButton(Widget& parent, const std::string& name, const s
 }
 
 Text* MenuWidgets::LabelOf(Button& b) { return dynamic_cast<Text*>(b.Find("Text")); }
+
+InputField* MenuWidgets::Field(Widget& parent, const std::string& name, Vector2 size, Vector2 position, int fontSize,
+                               int characterLimit, Color fieldColor, Color textColor) {
+    auto* field = parent.AddChild<InputField>(name);
+    Place(*field, {0.5f, 0.5f}, size, position);
+    field->sprite = "menu/field.svg";
+    field->color = fieldColor;
+    field->characterLimit = characterLimit;
+    field->caretColor = textColor;
+    for (Text* t : {field->textComponent(), field->placeholder()}) {
+        t->fontSize = fontSize;
+        t->alignment = Text::Align::Center;
+    }
+    field->textComponent()->color = textColor;
+    field->placeholder()->color = {textColor.r, textColor.g, textColor.b, 0.7f};
+    return field;
+}
 
 Button* MenuWidgets::CloseButton(Widget& panel, Color color, Vector2 position, std::function<void()> onClick) {
     static constexpr Vector2 kSize{96.f, 96.f}, kIconSize{50.f, 50.f}, kIconOffset{0.f, 3.f};

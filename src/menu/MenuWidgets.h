@@ -5,6 +5,7 @@
 #include <string>
 
 class Button;
+class InputField;
 class Image;
 class Text;
 class Widget;
@@ -23,6 +24,10 @@ public:
     static Button* MakeButton(Widget& parent, const std::string& name, const std::string& sprite, Color color,
                               Vector2 size, Vector2 position, int fontSize, Color textColor, std::function<void()> onClick);
     static Text* LabelOf(Button& b);
+    // A one-line text field on the white field sprite: centred text in `textColor`, its hint in
+    // the same colour, lighter, so it still reads on the white.
+    static InputField* Field(Widget& parent, const std::string& name, Vector2 size, Vector2 position, int fontSize,
+                             int characterLimit, Color fieldColor, Color textColor);
     // A panel's close button, "ExitButton": the round button with the cross, the same on every panel.
     static Button* CloseButton(Widget& panel, Color color, Vector2 position, std::function<void()> onClick);
     // A firm dark rim round a light label, so it reads on every tint, sheen and fill behind it.

@@ -186,6 +186,11 @@ const std::vector<SceneValue>& SceneConfig::Describe() {
         {"freeCoins/videoAdsPrice", SCENE_MEMBER(freeCoins.videoAdsPrice), 100, {{0, 1000000}}, "coins shown on the free-coin panel's video card"},
         {"freeCoins/videoAdsSprite", SCENE_MEMBER(freeCoins.videoAdsSprite), "icon_video", {}, "icon of the video card"},
 
+        {"online/roomsListUrl", SCENE_MEMBER(online.roomsListUrl), "", {}, "secure (https) address of a JSON list of servers whose rooms the online panel shows; empty = none"},
+        {"online/discoveryPort", SCENE_MEMBER(online.discoveryPort), 7777, {{1, 65535}}, "UDP port the local network's servers answer room queries on"},
+        {"online/searchSeconds", SCENE_MEMBER(online.searchSeconds), 1.5, {{0.2, 10}}, "seconds the online panel listens for rooms after a search"},
+        {"online/joinTimeoutSeconds", SCENE_MEMBER(online.joinTimeoutSeconds), 5, {{1, 30}}, "seconds a join waits for the server's welcome before giving up"},
+
         {"shop/skinsPanelItemCountOnView", SCENE_MEMBER(shop.skinsPanelItemCountOnView), 4, {{1, 8}}, "skin cards per page"},
         {"shop/fontsPanelItemCountOnView", SCENE_MEMBER(shop.fontsPanelItemCountOnView), 4, {{1, 8}}, "font cards per page"},
         {"shop/usedSkinTypeButtonColor", SCENE_MEMBER(shop.usedSkinTypeButtonColor), {1, 0.62, 0.1, 1}, {}, "the tab of the kind shown"},

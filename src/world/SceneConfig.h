@@ -91,6 +91,16 @@ struct SceneConfig {
         std::string gamesListBaseUrl, videoAdsSprite;
         int32_t freeCoinPanelItemCountOnView, videoAdsPrice;
     } freeCoins{};
+    // The online panel: where it looks for rooms and how long it waits. probeAddress and broadcast
+    // come from the command line, not the scene file: who may be asked is the run's choice.
+    struct Online {
+        std::string roomsListUrl;
+        int32_t discoveryPort;
+        float searchSeconds, joinTimeoutSeconds;
+        std::string probeAddress;  // "host:port" asked for its rooms instead of (or with) the broadcast
+        bool broadcast = false;    // the local network is asked (a window game)
+        int32_t pollWaitMs = 0;    // real milliseconds a frame may wait for answers (headless runs)
+    } online{};
     // The skin and font shop: pages, tints, the ad progress format and the cards' look.
     struct Shop {
         int32_t skinsPanelItemCountOnView, fontsPanelItemCountOnView;

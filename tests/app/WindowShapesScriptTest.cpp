@@ -1,5 +1,6 @@
 #include "services/GamesListDownload.h"
 #include "support/LoopbackHttpsServer.h"
+#include "support/LoopbackRoomServer.h"
 #include "support/ScriptRunFixture.h"
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -23,6 +24,7 @@ class WindowShapesScriptTest : public ScriptRunFixture {
 protected:
     LoopbackHttpsServer server;
     std::string gameData;
+    LoopbackRoomServer rooms{RefusalReason::ServerFull};
 
     void SetUp() override {
         ScriptRunFixture::SetUp();
@@ -40,6 +42,9 @@ protected:
         json scene = ShippedScene();
         scene["freeCoins"]["gamesListBaseUrl"] = server.BaseUrl() + "/games/";
         scene["services"]["consentHost"] = server.BaseUrl();
+        // The list address names the tests' room server, so the online panel has rows.
+        server.Route("/rooms.json", {200, json{{"servers", {rooms.address()}}}.dump()});
+        scene["online"]["roomsListUrl"] = server.BaseUrl() + "/rooms.json";
         gameData = WriteGameData(scene);
     }
     // Plays the sweep (or another script) in a window of w x h in its own folder; returns the exit code.
@@ -144,7 +149,7 @@ TEST_F(WindowShapesScriptTest, EveryScreenFitsEveryWindowShapeWithLegibleText) {
                             {1920, 1080, "English"}, {2560, 1080, "English"}, {600, 900, "English"},
                             {800, 600, "Russian"},   {600, 900, "Spanish"},  {600, 900, "Japanese"}};
     const char* screens[] = {"daily", "consent", "menu", "settings", "skins", "fonts", "spin", "prize", "notice",
-                             "freecoins", "leaderboard", "tutorial", "match", "exit", "end", "levelup"};
+                             "freecoins", "leaderboard", "online", "tutorial", "match", "exit", "end", "levelup"};
     for (const Shape& s : shapes) {
         const std::string folder = std::to_string(s.w) + "x" + std::to_string(s.h) + "-" + s.language;
         ASSERT_EQ(Sweep(folder, s.w, s.h, s.language), 0) << folder << "\n" << Text(dir / folder / "out.txt");
