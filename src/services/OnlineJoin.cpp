@@ -1,7 +1,7 @@
 #include "services/OnlineJoin.h"
 #include "platform/net/BitWriter.h"
 #include "platform/net/MessageCodec.h"
-#include "match/ItemCatalogue.h"
+#include "game/ItemCatalogue.h"
 #include "platform/ColorPrefs.h"
 #include "platform/PlayerPrefs.h"
 

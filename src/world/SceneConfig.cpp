@@ -187,7 +187,7 @@ const std::vector<SceneValue>& SceneConfig::Describe() {
         {"freeCoins/videoAdsSprite", SCENE_MEMBER(freeCoins.videoAdsSprite), "icon_video", {}, "icon of the video card"},
 
         {"online/roomsListUrl", SCENE_MEMBER(online.roomsListUrl), "", {}, "secure (https) address of a JSON list of servers whose rooms the online panel shows; empty = none"},
-        {"online/discoveryPort", SCENE_MEMBER(online.discoveryPort), 7777, {{1, 65535}}, "UDP port the local network's servers answer room queries on"},
+        {"online/discoveryPort", SCENE_MEMBER(online.discoveryPort), 24642, {{1, 65535}}, "UDP port the local network's servers answer room queries on"},
         {"online/searchSeconds", SCENE_MEMBER(online.searchSeconds), 1.5, {{0.2, 10}}, "seconds the online panel listens for rooms after a search"},
         {"online/joinTimeoutSeconds", SCENE_MEMBER(online.joinTimeoutSeconds), 5, {{1, 30}}, "seconds a join waits for the server's welcome before giving up"},
 
