@@ -1,10 +1,13 @@
 #pragma once
 #include "platform/net/NetServerHost.h"
+#include "server/HelloCheck.h"
 #include "server/Room.h"
 #include "server/ServerMetrics.h"
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <random>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -44,7 +47,17 @@ public:
     void Tick();
 
 private:
+    // A person's place: their room, their cell and the token that brings them back to the room.
+    struct Guest {
+        uint32_t room = 0, cell = 0;
+        uint64_t token = 0;
+    };
     void Handle(const NetEvent& event);
+    void Greet(uint32_t peer, std::span<const uint8_t> bytes);
+    void Refuse(uint32_t peer, RefusalReason reason);
+    // The room a hello joins: the one its token names while it has a seat, else the first with one.
+    Room* RoomFor(uint64_t token);
+    uint64_t NewToken();
     void Publish();
     Options options_;
     JsonLog& log_;
@@ -52,6 +65,10 @@ private:
     std::vector<std::unique_ptr<Room>> rooms_;
     NetServerHost host_;
     ServerMetrics metrics_;
+    HelloCheck::Rules helloRules_;
+    std::unordered_map<uint32_t, Guest> guests_;      // by peer
+    std::unordered_map<uint64_t, uint32_t> tokens_;   // token handed out → its room
+    std::mt19937_64 tokenSource_{std::random_device{}()};
     bool draining_ = false;
     uint64_t frames_ = 0;
 };

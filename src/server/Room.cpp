@@ -8,6 +8,7 @@
 #include "world/DataError.h"
 #include "world/JsonReader.h"
 #include "world/SceneValue.h"
+#include <algorithm>
 
 // The room's singletons and random source while it lives; the ones that were current come back
 // when it ends.
@@ -107,6 +108,25 @@ void Room::Step(double seconds) {
     Current current(*this);
     world_.scene->Frame(seconds);
     if (RoundOver()) StartRound();
+}
+
+bool Room::HasSeat() const { return people() < spec_.mostPeople && bots() > 0; }
+
+uint32_t Room::Seat() {
+    if (!HasSeat()) return 0;
+    const auto& roster = gameManager_->playerList;
+    for (size_t i = 0; i < roster.size(); ++i) {
+        if (roster[i] == gameManager_->playerInGame) continue;
+        const auto id = static_cast<uint32_t>(i + 1);
+        if (std::find(seats_.begin(), seats_.end(), id) != seats_.end()) continue;
+        seats_.push_back(id);
+        return id;
+    }
+    return 0;
+}
+
+void Room::Unseat(uint32_t cellId) {
+    seats_.erase(std::remove(seats_.begin(), seats_.end(), cellId), seats_.end());
 }
 
 int32_t Room::bots() const {

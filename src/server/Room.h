@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class AdsManager;
 class FarmManager;
@@ -32,8 +33,15 @@ public:
 
     const RoomSpec& spec() const { return spec_; }
     uint32_t id() const { return id_; }
-    // People seated in the room: none until the server seats people.
-    int32_t people() const { return 0; }
+    // People seated in the room.
+    int32_t people() const { return static_cast<int32_t>(seats_.size()); }
+    // Whether one more person may join: fewer people than the room's most, and a bot's slot free.
+    bool HasSeat() const;
+    // Gives a person a bot's slot: the id of their cell (its place in the roster, from 1), or 0
+    // when the room has no seat left.
+    uint32_t Seat();
+    // Gives the person's slot back to the bots; an id not seated is ignored.
+    void Unseat(uint32_t cellId);
     // The bots of the roster: every cell but the person's place and the people's.
     int32_t bots() const;
     // Cells of the roster in play now.
@@ -59,4 +67,5 @@ private:
     FarmManager* farmManager_ = nullptr;
     AdsManager* ads_ = nullptr;
     uint64_t rounds_ = 0;
+    std::vector<uint32_t> seats_;  // the cell ids people hold
 };

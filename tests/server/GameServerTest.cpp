@@ -1,0 +1,176 @@
+// A person joining a room of the server on loopback: a hello that passes the checks is welcomed
+// into a bot's slot and given a token; a wrong version, a made-up token, a bad nickname or look,
+// and a full server are each refused with their reason; leaving gives the slot back to the bots.
+#include "platform/Log.h"
+#include "platform/net/MessageCodec.h"
+#include "platform/net/NetClientHost.h"
+#include "server/GameServer.h"
+#include "server/HelloCheck.h"
+#include "server/JsonLog.h"
+#include <atomic>
+#include <gtest/gtest.h>
+#include <optional>
+#include <thread>
+
+namespace {
+using Clock = std::chrono::steady_clock;
+const std::string kData = std::string(GLEAMIO_SOURCE_DIR) + "/data";
+
+HelloMessage GoodHello() {
+    HelloMessage h;
+    h.nickname = "Ayşe 小明";
+    h.colour = QuantizeColor(Color{0.96f, 0.26f, 0.21f, 1.f});  // the first colour of the palette
+    return h;
+}
+
+// What the server answered one client's hello.
+struct Answer {
+    std::optional<WelcomeMessage> welcome;
+    std::optional<RefusalReason> refusal;  // from the refusal message
+    uint32_t disconnectReason = 0;
+    bool gone = false;
+};
+
+// The server on its own thread, stepping its rooms until the test ends.
+class GameServerTest : public ::testing::Test {
+protected:
+    JsonLog log{"/dev/null"};
+    std::unique_ptr<GameServer> server;
+    std::atomic<bool> stop{false};
+    std::thread thread;
+
+    void Start(int mostPeople) {
+        Log::SetQuiet(true);
+        RoomSpec spec;
+        spec.name = "ffa";
+        spec.mode = GameMode::FFA;
+        spec.roster = 6;
+        spec.mostPeople = mostPeople;
+        GameServer::Options o;
+        o.bindAddress = "127.0.0.1";
+        o.dataDir = kData;
+        o.drainSeconds = 1;
+        server = std::make_unique<GameServer>(o, std::vector<RoomSpec>{spec}, log);
+        ASSERT_TRUE(server->ok()) << server->error();
+        thread = std::thread([this] { server->Run(stop); });
+    }
+    void TearDown() override {
+        stop = true;
+        if (thread.joinable()) thread.join();
+        Log::SetQuiet(false);
+    }
+
+    // Connects, sends the hello and waits (at most 5 s) for the welcome or the refusal.
+    Answer Join(NetClientHost& client, const HelloMessage& hello) {
+        Answer a;
+        if (!client.Connect("127.0.0.1", server->port())) return a;
+        const auto until = Clock::now() + std::chrono::seconds(5);
+        while (!a.welcome && !a.gone && Clock::now() < until)
+            client.Service(Clock::now() + std::chrono::milliseconds(20), [&](const NetEvent& e) {
+                if (e.type == NetEvent::Type::Connected) {
+                    BitWriter w;
+                    ASSERT_TRUE(MessageCodec::Encode(hello, w));
+                    client.Send(kReliableChannel, w.bytes());
+                } else if (e.type == NetEvent::Type::Received && e.channel == kReliableChannel) {
+                    WelcomeMessage welcome;
+                    RefusalMessage refusal;
+                    if (MessageCodec::Decode(e.data, welcome)) a.welcome = welcome;
+                    else if (MessageCodec::Decode(e.data, refusal)) a.refusal = refusal.reason;
+                } else if (e.type == NetEvent::Type::Disconnected) {
+                    a.gone = true;
+                    a.disconnectReason = e.reason;
+                }
+            });
+        return a;
+    }
+    // People seated in the room once the server has had time to take in what was sent.
+    int32_t PeopleAfterAWhile(int32_t expected) {
+        const auto until = Clock::now() + std::chrono::seconds(5);
+        while (server->rooms()[0]->people() != expected && Clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return server->rooms()[0]->people();
+    }
+};
+
+TEST_F(GameServerTest, APersonIsWelcomedIntoABotsSlotAndGivesItBackOnLeaving) {
+    Start(2);
+    NetClientHost client{NetClientHost::Config{}};
+    const Answer a = Join(client, GoodHello());
+    ASSERT_TRUE(a.welcome) << "refused: " << static_cast<int>(a.refusal.value_or(RefusalReason::BadHello));
+    EXPECT_EQ(a.welcome->room, 1u);
+    EXPECT_EQ(a.welcome->mode, static_cast<uint8_t>(GameMode::FFA));
+    EXPECT_GE(a.welcome->cellId, 1u);
+    EXPECT_LE(a.welcome->cellId, 6u);
+    EXPECT_NE(a.welcome->token, 0u);
+    EXPECT_EQ(PeopleAfterAWhile(1), 1);
+    EXPECT_EQ(server->rooms()[0]->bots(), 4);  // 5 slots beside the person's place, one now a person's
+
+    // Back with the token: the same room, a fresh token; the old one is spent.
+    NetClientHost second{NetClientHost::Config{}};
+    HelloMessage again = GoodHello();
+    again.token = a.welcome->token;
+    const Answer b = Join(second, again);
+    ASSERT_TRUE(b.welcome);
+    EXPECT_EQ(b.welcome->room, 1u);
+    EXPECT_NE(b.welcome->cellId, a.welcome->cellId);
+    EXPECT_NE(b.welcome->token, a.welcome->token);
+
+    // The room holds two people at most: a third is turned away, and the spent token too.
+    NetClientHost third{NetClientHost::Config{}};
+    const Answer full = Join(third, GoodHello());
+    EXPECT_EQ(full.refusal, RefusalReason::ServerFull);
+    EXPECT_EQ(full.disconnectReason, static_cast<uint32_t>(RefusalReason::ServerFull));
+
+    client.Disconnect();
+    second.Disconnect();
+    for (int i = 0; i < 20; ++i) {
+        client.Service(Clock::now() + std::chrono::milliseconds(10), [](const NetEvent&) {});
+        second.Service(Clock::now() + std::chrono::milliseconds(10), [](const NetEvent&) {});
+    }
+    EXPECT_EQ(PeopleAfterAWhile(0), 0);
+    EXPECT_EQ(server->rooms()[0]->bots(), 5);
+}
+
+TEST_F(GameServerTest, HellosThatCannotBeTakenAreRefusedWithTheirReason) {
+    Start(4);
+    HelloMessage version = GoodHello();
+    version.protocolVersion = kProtocolVersion + 1;
+    HelloMessage token = GoodHello();
+    token.token = 0x1234'5678'9abc'def0ull;  // never handed out
+    HelloMessage name = GoodHello();
+    name.nickname = "seventeen letters";
+    HelloMessage control = GoodHello();
+    control.nickname = "a\nb";
+    HelloMessage skin = GoodHello();
+    skin.skin = 4000;
+    HelloMessage font = GoodHello();
+    font.font = 4000;
+    HelloMessage colour = GoodHello();
+    colour.colour = {1, 2, 3, 255};
+    const std::pair<const char*, std::pair<HelloMessage, RefusalReason>> cases[] = {
+        {"version", {version, RefusalReason::VersionMismatch}}, {"token", {token, RefusalReason::BadToken}},
+        {"long name", {name, RefusalReason::BadHello}},         {"control", {control, RefusalReason::BadHello}},
+        {"skin", {skin, RefusalReason::BadHello}},              {"font", {font, RefusalReason::BadHello}},
+        {"colour", {colour, RefusalReason::BadHello}},
+    };
+    for (const auto& [what, c] : cases) {
+        NetClientHost client{NetClientHost::Config{}};
+        const Answer a = Join(client, c.first);
+        EXPECT_FALSE(a.welcome) << what;
+        EXPECT_EQ(a.refusal, c.second) << what;
+        EXPECT_EQ(a.disconnectReason, static_cast<uint32_t>(c.second)) << what;
+    }
+    EXPECT_EQ(server->rooms()[0]->people(), 0);
+}
+
+// The nickname rule: printable text of at most the field's number of characters, counted as
+// characters, not bytes.
+TEST(HelloCheck, NicknamesByCharactersAndPrintableOnly) {
+    const std::pair<std::string, bool> cases[] = {
+        {"", true}, {"Player", true}, {"日本語のなまえ十六文字までですよね", false}, {"日本語のなまえ十六文字までですよ", true},
+        {"sixteen letters!", true}, {"seventeen letters", false}, {"tab\there", false}, {"\x7f", false},
+        {"\xc3", false}, {"\xc0\xaf", false}, {"\xed\xa0\x80", false}, {"\xf4\x90\x80\x80", false}, {"é", true},
+    };
+    for (const auto& [name, ok] : cases) EXPECT_EQ(HelloCheck::NicknameAllowed(name, 16), ok) << name;
+}
+}  // namespace
