@@ -72,6 +72,8 @@ void GameServer::Handle(const NetEvent& event) {
         if (event.channel == kReliableChannel && MessageCodec::TypeOf(event.data) == MessageType::Hello &&
             !guests_.contains(event.peer))
             Greet(event.peer, event.data);
+        else if (auto it = guests_.find(event.peer); it != guests_.end() && event.channel == kUnreliableChannel)
+            TakeInput(it->second, event.data);
         break;
     case NetEvent::Type::Disconnected:
         if (auto it = guests_.find(event.peer); it != guests_.end()) {
@@ -91,6 +93,22 @@ void GameServer::Refuse(uint32_t peer, RefusalReason reason) {
     if (MessageCodec::Encode(refusal, w)) host_.Send(peer, kReliableChannel, w.bytes());
     host_.Disconnect(peer, static_cast<uint32_t>(reason));
     log_.Info("peer_refused", {{"peer", peer}, {"reason", static_cast<int>(reason)}});
+}
+
+void GameServer::TakeInput(Guest& guest, std::span<const uint8_t> bytes) {
+    InputMessage input;
+    // A packet that does not decode (a stick that is not finite among others) is dropped whole.
+    if (!MessageCodec::Decode(bytes, input)) return;
+    if (guest.anyInput && input.clientFrame <= guest.lastInputFrame) return;  // late or repeated
+    // The presses of the frames not seen yet count, so a lost packet's press is not lost; the
+    // stick is the newest.
+    InputSample newest = input.samples[0];
+    for (uint8_t i = 1; i < input.count; ++i)
+        if (!guest.anyInput || input.clientFrame - i > guest.lastInputFrame) newest.buttons |= input.samples[i].buttons;
+    guest.lastInputFrame = input.clientFrame;
+    guest.anyInput = true;
+    for (const auto& room : rooms_)
+        if (room->id() == guest.room) room->Steer(guest.cell, newest);
 }
 
 uint64_t GameServer::NewToken() {

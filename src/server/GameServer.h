@@ -51,10 +51,13 @@ private:
     struct Guest {
         uint32_t room = 0, cell = 0;
         uint64_t token = 0;
+        uint32_t lastInputFrame = 0;  // the newest client frame whose input was taken
+        bool anyInput = false;
     };
     void Handle(const NetEvent& event);
     void Greet(uint32_t peer, std::span<const uint8_t> bytes);
     void Refuse(uint32_t peer, RefusalReason reason);
+    void TakeInput(Guest& guest, std::span<const uint8_t> bytes);
     // The room a hello joins: the one its token names while it has a seat, else the first with one.
     Room* RoomFor(uint64_t token);
     uint64_t NewToken();

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/Random.h"
+#include "platform/Vector2.h"
 #include "platform/net/NetMessages.h"
 #include "server/RoomsFile.h"
 #include "world/MatchWorld.h"
@@ -9,6 +10,8 @@
 #include <vector>
 
 class AdsManager;
+class AiController;
+class PlayerController;
 class FarmManager;
 class GameManager;
 class UpdateManager;
@@ -42,6 +45,11 @@ public:
     uint32_t Seat();
     // Gives the person's slot back to the bots; an id not seated is ignored.
     void Unseat(uint32_t cellId);
+    // The newest input of the person in the cell: the stick steers it from the next step on
+    // (clamped to length 1), a pressed button boosts or throws the bomb by the cell's own rules.
+    void Steer(uint32_t cellId, const InputSample& input);
+    // The cell of an id, or null.
+    const PlayerController* Cell(uint32_t cellId) const;
     // The bots of the roster: every cell but the person's place and the people's.
     int32_t bots() const;
     // Cells of the roster in play now.
@@ -67,5 +75,13 @@ private:
     FarmManager* farmManager_ = nullptr;
     AdsManager* ads_ = nullptr;
     uint64_t rounds_ = 0;
-    std::vector<uint32_t> seats_;  // the cell ids people hold
+    // A person's slot: the bot's brain is set aside while the person steers its cell.
+    struct Seat_ {
+        uint32_t cell = 0;
+        AiController* brain = nullptr;
+        Vector2 stick{};
+        uint8_t buttons = 0;
+    };
+    PlayerController* CellAt(uint32_t cellId) const;
+    std::vector<Seat_> seats_;
 };

@@ -1,7 +1,10 @@
 // A person joining a room of the server on loopback: a hello that passes the checks is welcomed
 // into a bot's slot and given a token; a wrong version, a made-up token, a bad nickname or look,
 // and a full server are each refused with their reason; leaving gives the slot back to the bots.
+#include "bots/AiController.h"
+#include "cells/PlayerController.h"
 #include "platform/Log.h"
+#include "platform/Transform.h"
 #include "platform/net/MessageCodec.h"
 #include "platform/net/NetClientHost.h"
 #include "server/GameServer.h"
@@ -172,5 +175,47 @@ TEST(HelloCheck, NicknamesByCharactersAndPrintableOnly) {
         {"\xc3", false}, {"\xc0\xaf", false}, {"\xed\xa0\x80", false}, {"\xf4\x90\x80\x80", false}, {"é", true},
     };
     for (const auto& [name, ok] : cases) EXPECT_EQ(HelloCheck::NicknameAllowed(name, 16), ok) << name;
+}
+}  // namespace
+
+namespace {
+// A person's cell goes where their stick points, at most at the speed a full stick gives, and
+// its bot takes it back when the person leaves.
+TEST(RoomSeat, ThePersonsStickSteersTheirCellAndTheBotTakesItBack) {
+    Log::SetQuiet(true);
+    RoomSpec spec;
+    spec.name = "ffa";
+    spec.mode = GameMode::FFA;
+    spec.roster = 6;
+    spec.mostPeople = 2;
+    Room room(spec, 1, kData, 11);
+    for (int i = 0; i < 30; ++i) room.Step(1.0 / 60.0);
+    const uint32_t cell = room.Seat();
+    ASSERT_NE(cell, 0u);
+    EXPECT_EQ(room.Cell(cell)->aiController, nullptr);
+    // Steered right, then up with a stick far past full (clamped to length 1).
+    const std::pair<Vector2, Vector2> cases[] = {{{1.f, 0.f}, {1.f, 0.f}}, {{0.f, 5.f}, {0.f, 1.f}}};
+    float fullStickTravel = 0.f;
+    for (const auto& [stick, direction] : cases) {
+        const Vector3 before = room.Cell(cell)->transform()->position();
+        InputSample in;
+        in.stick = QuantizeStick(stick);
+        for (int i = 0; i < 60; ++i) {
+            room.Steer(cell, in);
+            room.Step(1.0 / 60.0);
+        }
+        const Vector3 after = room.Cell(cell)->transform()->position();
+        const Vector2 moved{after.x - before.x, after.y - before.y};
+        EXPECT_GT(moved.x * direction.x + moved.y * direction.y, 0.8f * moved.magnitude()) << stick.x << "," << stick.y;
+        EXPECT_GT(moved.magnitude(), 0.5f);
+        if (fullStickTravel == 0.f) fullStickTravel = moved.magnitude();
+        else EXPECT_LT(moved.magnitude(), 1.3f * fullStickTravel);  // no faster than a full stick
+    }
+    const AiController* brain = nullptr;
+    room.Unseat(cell);
+    brain = room.Cell(cell)->aiController;
+    EXPECT_NE(brain, nullptr);
+    EXPECT_EQ(room.people(), 0);
+    Log::SetQuiet(false);
 }
 }  // namespace
