@@ -1,6 +1,9 @@
 #include "server/GameServer.h"
 #include "match/GameEnums.h"
+#include "cells/PlayerController.h"
+#include "match/GameManager.h"
 #include "platform/net/MessageCodec.h"
+#include "platform/net/SnapshotCodec.h"
 #include "server/JsonLog.h"
 #include "server/MetricsEndpoint.h"
 #include <chrono>
@@ -60,6 +63,7 @@ void GameServer::Tick() {
     for (const auto& room : rooms_) room->Step(kFrameSeconds);
     metrics_.ObserveTick(std::chrono::duration<double>(Clock::now() - start).count());
     ++frames_;
+    if (frames_ % 2 == 0) SendSnapshots();
 }
 
 void GameServer::Handle(const NetEvent& event) {
@@ -106,9 +110,39 @@ void GameServer::TakeInput(Guest& guest, std::span<const uint8_t> bytes) {
     for (uint8_t i = 1; i < input.count; ++i)
         if (!guest.anyInput || input.clientFrame - i > guest.lastInputFrame) newest.buttons |= input.samples[i].buttons;
     guest.lastInputFrame = input.clientFrame;
+    if (input.lastSnapshot > guest.acknowledged && input.lastSnapshot <= frames_) guest.acknowledged = input.lastSnapshot;
     guest.anyInput = true;
     for (const auto& room : rooms_)
         if (room->id() == guest.room) room->Steer(guest.cell, newest);
+}
+
+void GameServer::SendSnapshots() {
+    BitWriter w(16384);
+    for (auto& [peer, guest] : guests_) {
+        const Room* room = nullptr;
+        for (const auto& r : rooms_)
+            if (r->id() == guest.room) room = r.get();
+        ViewSnapshot::Build(*room, guest.cell, view_, static_cast<uint32_t>(frames_), scratch_);
+        // A cell seen for the first time is introduced on the reliable channel, before the
+        // snapshot that shows it.
+        const auto& roster = room->world().gameManager->playerList;
+        for (const EntityState& e : scratch_.entities) {
+            if (e.kind != EntityKind::Cell || !guest.introduced.insert(e.id).second) continue;
+            const PlayerController* cell = roster[e.id - 1];
+            AppearanceMessage look;
+            look.entityId = e.id;
+            look.name = cell->name.substr(0, kMaxNameBytes);
+            look.colour = QuantizeColor(cell->currentColor);
+            if (room->spec().mode == GameMode::Teams) look.team = static_cast<int8_t>(cell->currentTeamModeColor);
+            if (room->spec().mode == GameMode::Tag) look.team = static_cast<int8_t>(cell->currentTagModeColor);
+            if (MessageCodec::Encode(look, w)) host_.Send(peer, kReliableChannel, w.bytes());
+        }
+        const Snapshot* baseline = guest.acknowledged ? guest.sent->Find(guest.acknowledged) : nullptr;
+        if (!SnapshotCodec::Encode(scratch_, baseline, w)) continue;
+        host_.Send(peer, kUnreliableChannel, w.bytes());
+        guest.sent->Store(scratch_);
+        metrics_.ObserveSnapshot(w.bytes().size());
+    }
 }
 
 uint64_t GameServer::NewToken() {

@@ -1,6 +1,8 @@
 #pragma once
 #include "platform/net/NetServerHost.h"
+#include "platform/net/SnapshotRing.h"
 #include "server/HelloCheck.h"
+#include "server/ViewSnapshot.h"
 #include "server/Room.h"
 #include "server/ServerMetrics.h"
 #include <atomic>
@@ -8,6 +10,7 @@
 #include <memory>
 #include <random>
 #include <unordered_map>
+#include <unordered_set>
 #include <string>
 #include <vector>
 
@@ -53,11 +56,16 @@ private:
         uint64_t token = 0;
         uint32_t lastInputFrame = 0;  // the newest client frame whose input was taken
         bool anyInput = false;
+        uint32_t acknowledged = 0;    // the newest snapshot the client said it has: the baseline
+        std::shared_ptr<SnapshotRing> sent = std::make_shared<SnapshotRing>();
+        std::unordered_set<uint32_t> introduced;  // cells whose appearance it was sent
     };
     void Handle(const NetEvent& event);
     void Greet(uint32_t peer, std::span<const uint8_t> bytes);
     void Refuse(uint32_t peer, RefusalReason reason);
     void TakeInput(Guest& guest, std::span<const uint8_t> bytes);
+    // Every person's view, delta-encoded against what they acknowledged, at 30 a second.
+    void SendSnapshots();
     // The room a hello joins: the one its token names while it has a seat, else the first with one.
     Room* RoomFor(uint64_t token);
     uint64_t NewToken();
@@ -69,6 +77,8 @@ private:
     NetServerHost host_;
     ServerMetrics metrics_;
     HelloCheck::Rules helloRules_;
+    ViewSnapshot::View view_;
+    Snapshot scratch_;
     std::unordered_map<uint32_t, Guest> guests_;      // by peer
     std::unordered_map<uint64_t, uint32_t> tokens_;   // token handed out → its room
     std::mt19937_64 tokenSource_{std::random_device{}()};

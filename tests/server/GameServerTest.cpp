@@ -7,6 +7,7 @@
 #include "platform/Transform.h"
 #include "platform/net/MessageCodec.h"
 #include "platform/net/NetClientHost.h"
+#include "platform/net/SnapshotCodec.h"
 #include "server/GameServer.h"
 #include "server/HelloCheck.h"
 #include "server/JsonLog.h"
@@ -32,6 +33,8 @@ struct Answer {
     std::optional<RefusalReason> refusal;  // from the refusal message
     uint32_t disconnectReason = 0;
     bool gone = false;
+    // What came after the welcome in the same service call: (channel, bytes).
+    std::vector<std::pair<uint8_t, std::vector<uint8_t>>> after;
 };
 
 // The server on its own thread, stepping its rooms until the test ends.
@@ -74,6 +77,8 @@ protected:
                     BitWriter w;
                     ASSERT_TRUE(MessageCodec::Encode(hello, w));
                     client.Send(kReliableChannel, w.bytes());
+                } else if (e.type == NetEvent::Type::Received && a.welcome) {
+                    a.after.push_back({e.channel, {e.data.begin(), e.data.end()}});
                 } else if (e.type == NetEvent::Type::Received && e.channel == kReliableChannel) {
                     WelcomeMessage welcome;
                     RefusalMessage refusal;
@@ -132,6 +137,62 @@ TEST_F(GameServerTest, APersonIsWelcomedIntoABotsSlotAndGivesItBackOnLeaving) {
     }
     EXPECT_EQ(PeopleAfterAWhile(0), 0);
     EXPECT_EQ(server->rooms()[0]->bots(), 5);
+}
+
+// The person sees their own cell in the snapshots (introduced first by its appearance), the
+// snapshots after an acknowledgement are deltas that decode, and a stick held right moves the
+// cell right in what the server sends.
+TEST_F(GameServerTest, APersonSeesTheirCellInSnapshotsAndSteersIt) {
+    Start(2);
+    NetClientHost client{NetClientHost::Config{}};
+    const Answer a = Join(client, GoodHello());
+    ASSERT_TRUE(a.welcome);
+    const uint32_t me = a.welcome->cellId;
+    SnapshotRing known;
+    uint32_t newest = 0, deltas = 0, frame = 0;
+    bool introduced = false, seenBeforeIntroduced = false;
+    std::optional<int32_t> firstX, lastX;
+    const auto until = Clock::now() + std::chrono::seconds(3);
+    const auto take = [&](const NetEvent& e) {
+            if (e.type != NetEvent::Type::Received) return;
+            AppearanceMessage look;
+            if (e.channel == kReliableChannel && MessageCodec::Decode(e.data, look) && look.entityId == me) introduced = true;
+            Snapshot snap;
+            uint32_t at = 0, base = 0;
+            if (e.channel != kUnreliableChannel || !SnapshotCodec::Frames(e.data, at, base)) return;
+            ASSERT_EQ(SnapshotCodec::Decode(e.data, known, snap), SnapshotCodec::Result::Ok);
+            if (base != 0) ++deltas;
+            known.Store(snap);
+            newest = std::max(newest, snap.frame);
+            for (const EntityState& s : snap.entities)
+                if (s.id == me) {
+                    if (!introduced) seenBeforeIntroduced = true;
+                    if (!firstX) firstX = s.x;
+                    lastX = s.x;
+                }
+    };
+    for (const auto& [channel, bytes] : a.after) {
+        NetEvent e;
+        e.type = NetEvent::Type::Received;
+        e.channel = channel;
+        e.data = bytes;
+        take(e);
+    }
+    while (Clock::now() < until && !(deltas > 10 && lastX && *lastX - *firstX > 16 * 5)) {
+        client.Service(Clock::now() + std::chrono::milliseconds(16), take);
+        InputMessage in;
+        in.clientFrame = ++frame;
+        in.lastSnapshot = newest;
+        in.samples[0].stick = QuantizeStick({1.f, 0.f});
+        BitWriter w;
+        ASSERT_TRUE(MessageCodec::Encode(in, w));
+        client.Send(kUnreliableChannel, w.bytes());
+    }
+    EXPECT_TRUE(introduced);
+    EXPECT_FALSE(seenBeforeIntroduced);
+    EXPECT_GT(deltas, 10u);
+    ASSERT_TRUE(firstX && lastX);
+    EXPECT_GT(*lastX - *firstX, 16 * 5);  // more than five units to the right
 }
 
 TEST_F(GameServerTest, HellosThatCannotBeTakenAreRefusedWithTheirReason) {
