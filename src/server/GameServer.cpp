@@ -176,6 +176,11 @@ void GameServer::Greet(uint32_t peer, std::span<const uint8_t> bytes) {
     tokens_.erase(hello.token);
     Guest guest{room->id(), cell, NewToken()};
     tokens_[guest.token] = guest.room;
+    tokenOrder_.push_back(guest.token);
+    while (tokenOrder_.size() > kMaxTokens) {
+        tokens_.erase(tokenOrder_.front());
+        tokenOrder_.pop_front();
+    }
     guests_[peer] = guest;
 
     WelcomeMessage welcome;

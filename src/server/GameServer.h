@@ -7,6 +7,7 @@
 #include "server/ServerMetrics.h"
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <random>
 #include <unordered_map>
@@ -81,6 +82,10 @@ private:
     Snapshot scratch_;
     std::unordered_map<uint32_t, Guest> guests_;      // by peer
     std::unordered_map<uint64_t, uint32_t> tokens_;   // token handed out → its room
+    std::deque<uint64_t> tokenOrder_;                 // the same, oldest first
+    // Tokens kept at most: people joining and leaving over and over cannot grow the table without
+    // end; the oldest token is forgotten first.
+    static constexpr size_t kMaxTokens = 4096;
     std::mt19937_64 tokenSource_{std::random_device{}()};
     bool draining_ = false;
     uint64_t frames_ = 0;
