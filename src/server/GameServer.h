@@ -1,10 +1,17 @@
 #pragma once
 #include "platform/net/NetServerHost.h"
+#include "platform/net/SnapshotRing.h"
+#include "server/HelloCheck.h"
+#include "server/ViewSnapshot.h"
 #include "server/Room.h"
 #include "server/ServerMetrics.h"
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <memory>
+#include <random>
+#include <unordered_map>
+#include <unordered_set>
 #include <string>
 #include <vector>
 
@@ -44,7 +51,25 @@ public:
     void Tick();
 
 private:
+    // A person's place: their room, their cell and the token that brings them back to the room.
+    struct Guest {
+        uint32_t room = 0, cell = 0;
+        uint64_t token = 0;
+        uint32_t lastInputFrame = 0;  // the newest client frame whose input was taken
+        bool anyInput = false;
+        uint32_t acknowledged = 0;    // the newest snapshot the client said it has: the baseline
+        std::shared_ptr<SnapshotRing> sent = std::make_shared<SnapshotRing>();
+        std::unordered_set<uint32_t> introduced;  // cells whose appearance it was sent
+    };
     void Handle(const NetEvent& event);
+    void Greet(uint32_t peer, std::span<const uint8_t> bytes);
+    void Refuse(uint32_t peer, RefusalReason reason);
+    void TakeInput(Guest& guest, std::span<const uint8_t> bytes);
+    // Every person's view, delta-encoded against what they acknowledged, at 30 a second.
+    void SendSnapshots();
+    // The room a hello joins: the one its token names while it has a seat, else the first with one.
+    Room* RoomFor(uint64_t token);
+    uint64_t NewToken();
     void Publish();
     Options options_;
     JsonLog& log_;
@@ -52,6 +77,16 @@ private:
     std::vector<std::unique_ptr<Room>> rooms_;
     NetServerHost host_;
     ServerMetrics metrics_;
+    HelloCheck::Rules helloRules_;
+    ViewSnapshot::View view_;
+    Snapshot scratch_;
+    std::unordered_map<uint32_t, Guest> guests_;      // by peer
+    std::unordered_map<uint64_t, uint32_t> tokens_;   // token handed out → its room
+    std::deque<uint64_t> tokenOrder_;                 // the same, oldest first
+    // Tokens kept at most: people joining and leaving over and over cannot grow the table without
+    // end; the oldest token is forgotten first.
+    static constexpr size_t kMaxTokens = 4096;
+    std::mt19937_64 tokenSource_{std::random_device{}()};
     bool draining_ = false;
     uint64_t frames_ = 0;
 };

@@ -1,5 +1,6 @@
 #include "server/Room.h"
 #include "arena/FarmManager.h"
+#include "cells/CellBrain.h"
 #include "game/MatchState.h"
 #include "cells/PlayerController.h"
 #include "match/GameManager.h"
@@ -9,6 +10,8 @@
 #include "world/DataError.h"
 #include "world/JsonReader.h"
 #include "world/SceneValue.h"
+#include <algorithm>
+#include <cmath>
 
 // The room's singletons and random source while it lives; the ones that were current come back
 // when it ends.
@@ -114,8 +117,62 @@ bool Room::RoundOver() const {
 
 void Room::Step(double seconds) {
     Current current(*this);
+    // The people steer their cells as the bots do theirs, once a frame before the world steps.
+    for (Seat_& seat : seats_) {
+        PlayerController* cell = CellAt(seat.cell);
+        if (!cell->gameObject->activeSelf()) continue;
+        cell->Move({seat.stick.x, 0.f, seat.stick.y});
+        if (seat.buttons & kButtonBoost) cell->Boost();
+        if (seat.buttons & kButtonBomb) cell->ThrowBomb();
+        seat.buttons = 0;
+    }
     world_.scene->Frame(seconds);
     if (RoundOver()) StartRound();
+}
+
+bool Room::HasSeat() const { return people() < spec_.mostPeople && bots() > 0; }
+
+PlayerController* Room::CellAt(uint32_t cellId) const {
+    const auto& roster = gameManager_->playerList;
+    return cellId >= 1 && cellId <= roster.size() ? roster[cellId - 1] : nullptr;
+}
+
+const PlayerController* Room::Cell(uint32_t cellId) const { return CellAt(cellId); }
+
+uint32_t Room::Seat() {
+    if (!HasSeat()) return 0;
+    const auto& roster = gameManager_->playerList;
+    for (size_t i = 0; i < roster.size(); ++i) {
+        PlayerController* cell = roster[i];
+        if (cell == gameManager_->playerInGame || !cell->aiController) continue;
+        // The bot's brain stops deciding for the cell; the person's inputs steer it instead.
+        seats_.push_back({static_cast<uint32_t>(i + 1), cell->aiController});
+        cell->aiController = nullptr;
+        return seats_.back().cell;
+    }
+    return 0;
+}
+
+void Room::Unseat(uint32_t cellId) {
+    for (auto it = seats_.begin(); it != seats_.end(); ++it) {
+        if (it->cell != cellId) continue;
+        CellAt(cellId)->aiController = it->brain;
+        seats_.erase(it);
+        return;
+    }
+}
+
+void Room::Steer(uint32_t cellId, const InputSample& input) {
+    for (Seat_& seat : seats_) {
+        if (seat.cell != cellId) continue;
+        Vector2 stick = StickOf(input.stick);
+        if (!std::isfinite(stick.x) || !std::isfinite(stick.y)) stick = {};
+        const float length = stick.magnitude();
+        if (length > 1.f) stick = stick * (1.f / length);
+        seat.stick = stick;
+        seat.buttons |= input.buttons & kButtonsMask;
+        return;
+    }
 }
 
 int32_t Room::bots() const {

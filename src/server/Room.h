@@ -1,13 +1,17 @@
 #pragma once
 #include "platform/Random.h"
+#include "platform/Vector2.h"
 #include "platform/net/NetMessages.h"
 #include "server/RoomsFile.h"
 #include "world/MatchWorld.h"
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class AdsManager;
+class CellBrain;
+class PlayerController;
 class FarmManager;
 class GameManager;
 class UpdateManager;
@@ -32,8 +36,20 @@ public:
 
     const RoomSpec& spec() const { return spec_; }
     uint32_t id() const { return id_; }
-    // People seated in the room: none until the server seats people.
-    int32_t people() const { return 0; }
+    // People seated in the room.
+    int32_t people() const { return static_cast<int32_t>(seats_.size()); }
+    // Whether one more person may join: fewer people than the room's most, and a bot's slot free.
+    bool HasSeat() const;
+    // Gives a person a bot's slot: the id of their cell (its place in the roster, from 1), or 0
+    // when the room has no seat left.
+    uint32_t Seat();
+    // Gives the person's slot back to the bots; an id not seated is ignored.
+    void Unseat(uint32_t cellId);
+    // The newest input of the person in the cell: the stick steers it from the next step on
+    // (clamped to length 1), a pressed button boosts or throws the bomb by the cell's own rules.
+    void Steer(uint32_t cellId, const InputSample& input);
+    // The cell of an id, or null.
+    const PlayerController* Cell(uint32_t cellId) const;
     // The bots of the roster: every cell but the person's place and the people's.
     int32_t bots() const;
     // Cells of the roster in play now.
@@ -59,4 +75,13 @@ private:
     FarmManager* farmManager_ = nullptr;
     AdsManager* ads_ = nullptr;
     uint64_t rounds_ = 0;
+    // A person's slot: the bot's brain is set aside while the person steers its cell.
+    struct Seat_ {
+        uint32_t cell = 0;
+        CellBrain* brain = nullptr;
+        Vector2 stick{};
+        uint8_t buttons = 0;
+    };
+    PlayerController* CellAt(uint32_t cellId) const;
+    std::vector<Seat_> seats_;
 };

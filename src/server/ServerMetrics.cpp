@@ -74,6 +74,8 @@ std::string ServerMetrics::Text() const {
     single("gleamio_received_bytes_total", "counter", "Bytes received, ENet's headers included.", bytesIn);
     single("gleamio_sent_bytes_total", "counter", "Bytes sent, ENet's headers included.", bytesOut);
     single("gleamio_dropped_packets_total", "counter", "Packets dropped over a peer's caps.", droppedPackets);
+    single("gleamio_snapshots_total", "counter", "Snapshots sent to people.", snapshots);
+    single("gleamio_snapshot_bytes_total", "counter", "Bytes of the snapshots sent, before ENet's headers.", snapshotBytes);
     single("gleamio_discovery_answers_total", "counter", "Discovery queries answered.", discoveryAnswers);
     single("gleamio_draining", "gauge", "1 while the server drains before it stops.", (draining ? 1 : 0));
     return o.str();

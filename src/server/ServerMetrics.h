@@ -21,6 +21,9 @@ public:
 
     // One tick of every room took `seconds` of wall time.
     void ObserveTick(double seconds);
+    // One snapshot of `bytes` went to a person.
+    void ObserveSnapshot(size_t bytes) { ++snapshots, snapshotBytes += bytes; }
+    uint64_t snapshots = 0, snapshotBytes = 0;
     std::vector<RoomLine> rooms;
     uint64_t peers = 0;
     uint64_t bytesIn = 0, bytesOut = 0;

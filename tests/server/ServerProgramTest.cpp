@@ -2,6 +2,7 @@
 // discovery on its port and its endpoints on theirs, and drains and exits 0 on SIGTERM; a bad
 // rooms file stops it with exit code 2 and the place.
 #include "platform/net/DiscoveryProbe.h"
+#include "platform/net/MessageCodec.h"
 #include "platform/net/NetClientHost.h"
 #include "support/Command.h"
 #include <arpa/inet.h>
@@ -10,6 +11,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <netinet/in.h>
@@ -158,19 +160,32 @@ TEST_F(ServerProgramTest, ServesRoomsMetricsAndDrainsOnSigterm) {
     EXPECT_EQ(rooms[4].mostPeople, 12);
     EXPECT_EQ(rooms[0].bots, 19);
 
-    // A client that connects is told there is no seat for it, rather than left waiting.
+    // A person who says hello is welcomed into the first room with a seat, in a bot's slot.
     NetClientHost client{NetClientHost::Config{}};
     ASSERT_TRUE(client.ok()) << client.error();
     ASSERT_TRUE(client.Connect("127.0.0.1", udp));
-    uint32_t reason = 0;
-    bool gone = false;
+    std::optional<WelcomeMessage> welcome;
     const auto until = Clock::now() + std::chrono::seconds(5);
-    while (!gone && Clock::now() < until)
+    while (!welcome && Clock::now() < until)
         client.Service(Clock::now() + std::chrono::milliseconds(50), [&](const NetEvent& e) {
-            if (e.type == NetEvent::Type::Disconnected) gone = true, reason = e.reason;
+            if (e.type == NetEvent::Type::Connected) {
+                HelloMessage hello;
+                hello.nickname = "Tester";
+                hello.colour = QuantizeColor(Color{0.96f, 0.26f, 0.21f, 1.f});
+                BitWriter w;
+                ASSERT_TRUE(MessageCodec::Encode(hello, w));
+                client.Send(kReliableChannel, w.bytes());
+            }
+            WelcomeMessage m;
+            if (e.type == NetEvent::Type::Received && MessageCodec::Decode(e.data, m)) welcome = m;
         });
-    EXPECT_TRUE(gone);
-    EXPECT_EQ(reason, static_cast<uint32_t>(RefusalReason::ServerFull));
+    ASSERT_TRUE(welcome);
+    EXPECT_EQ(welcome->room, 1u);
+    EXPECT_FALSE(WaitFor("peer_joined").is_null());
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    const std::string seated = Get(web, "/metrics");
+    EXPECT_EQ(Metric(seated, "gleamio_people{room=\"ffa\",mode=\"FFA\"}"), 1);
+    EXPECT_EQ(Metric(seated, "gleamio_bots{room=\"ffa\",mode=\"FFA\"}"), 18);
 
     ASSERT_EQ(kill(pid, SIGTERM), 0);
     EXPECT_EQ(WaitExit(10), 0);
