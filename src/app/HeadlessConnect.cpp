@@ -1,5 +1,6 @@
 #include "app/HeadlessConnect.h"
 #include "app/GameWorld.h"
+#include "match/GameManager.h"
 #include "menu/MenuUIManager.h"
 #include "platform/Localization.h"
 #include "services/OnlineJoin.h"
@@ -16,7 +17,9 @@ int HeadlessConnect::Run(GameWorld& world, const std::string& text) {
     // The handshake runs on the wall clock: the server's answers do.
     const auto start = std::chrono::steady_clock::now();
     auto seconds = [&start] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
-    join.Start(*address, OnlineJoin::SavedHello(*world.menu), 0.0, world.config.online.joinTimeoutSeconds);
+    // A typed address asks for a room of the mode chosen on the menu (or by --mode).
+    const auto mode = static_cast<uint8_t>(world.gameManager->newGameModeMenu);
+    join.Start(*address, OnlineJoin::SavedHello(*world.menu, mode), 0.0, world.config.online.joinTimeoutSeconds);
     while (!outcome) join.Poll(seconds(), std::chrono::milliseconds(10));
     const std::string said = Localization::Get(OnlineJoin::Phrase(*outcome));
     if (outcome->kind != OnlineJoin::Outcome::Kind::Joined) {

@@ -1,4 +1,5 @@
 #include "menu/OnlinePanel.h"
+#include "match/GameManager.h"
 #include "menu/MenuUIManager.h"
 #include "menu/MenuWidgets.h"
 #include "menu/PanelSlide.h"
@@ -119,7 +120,8 @@ void OnlinePanel::ShowMessage(const std::string& phrase) {
 void OnlinePanel::JoinRoom(MenuUIManager& menu, int row) {
     const auto& rooms = finder_.rooms();
     if (row < 0 || row >= static_cast<int>(rooms.size())) return;
-    Join(menu, rooms[static_cast<size_t>(row)].server);
+    // A room's row asks for that room's mode.
+    Join(menu, rooms[static_cast<size_t>(row)].server, rooms[static_cast<size_t>(row)].info.mode);
 }
 
 void OnlinePanel::JoinAddress(MenuUIManager& menu) {
@@ -128,16 +130,18 @@ void OnlinePanel::JoinAddress(MenuUIManager& menu) {
         ShowMessage(OnlineJoin::Phrase({OnlineJoin::Outcome::Kind::BadAddress}));
         return;
     }
-    Join(menu, *address);
+    // A typed address asks for a room of the mode chosen on the menu.
+    const GameManager* gm = GameManager::instance;
+    Join(menu, *address, static_cast<uint8_t>(gm ? gm->newGameModeMenu : GameMode::FFA));
 }
 
-void OnlinePanel::Join(MenuUIManager& menu, const ServerAddress& address) {
+void OnlinePanel::Join(MenuUIManager& menu, const ServerAddress& address, uint8_t mode) {
     if (join_.busy()) return;
     ShowMessage("");
     // The menu's connecting screen stands while the handshake runs.
     menu.HideAtOnce(onlinePanel_);
     menu.ShowConnecting(true);
-    join_.Start(address, OnlineJoin::SavedHello(menu), now_, settings_.joinTimeoutSeconds);
+    join_.Start(address, OnlineJoin::SavedHello(menu, mode), now_, settings_.joinTimeoutSeconds);
 }
 
 void OnlinePanel::OnOutcome(MenuUIManager& menu, const OnlineJoin::Outcome& outcome) {

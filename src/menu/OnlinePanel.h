@@ -60,7 +60,7 @@ public:
     bool Back(MenuUIManager& menu) override;
 
 private:
-    void Join(MenuUIManager& menu, const ServerAddress& address);
+    void Join(MenuUIManager& menu, const ServerAddress& address, uint8_t mode);
     void OnOutcome(MenuUIManager& menu, const OnlineJoin::Outcome& outcome);
     void ShowRows();
     void ShowMessage(const std::string& phrase);

@@ -152,12 +152,12 @@ uint64_t GameServer::NewToken() {
     return token;
 }
 
-Room* GameServer::RoomFor(uint64_t token) {
+Room* GameServer::RoomFor(uint64_t token, GameMode mode) {
     if (auto it = tokens_.find(token); it != tokens_.end())
         for (const auto& room : rooms_)
-            if (room->id() == it->second && room->HasSeat()) return room.get();
+            if (room->id() == it->second && room->spec().mode == mode && room->HasSeat()) return room.get();
     for (const auto& room : rooms_)
-        if (room->HasSeat()) return room.get();
+        if (room->spec().mode == mode && room->HasSeat()) return room.get();
     return nullptr;
 }
 
@@ -168,7 +168,7 @@ void GameServer::Greet(uint32_t peer, std::span<const uint8_t> bytes) {
     // A token is either none (a first join) or one this server handed out: a made-up one is
     // refused before any cell is given.
     if (hello.token != 0 && !tokens_.contains(hello.token)) return Refuse(peer, RefusalReason::BadToken);
-    Room* room = RoomFor(hello.token);
+    Room* room = RoomFor(hello.token, static_cast<GameMode>(hello.mode));
     if (!room) return Refuse(peer, RefusalReason::ServerFull);
     const uint32_t cell = room->Seat();
     if (cell == 0) return Refuse(peer, RefusalReason::RoomFull);

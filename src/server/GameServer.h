@@ -67,8 +67,9 @@ private:
     void TakeInput(Guest& guest, std::span<const uint8_t> bytes);
     // Every person's view, delta-encoded against what they acknowledged, at 30 a second.
     void SendSnapshots();
-    // The room a hello joins: the one its token names while it has a seat, else the first with one.
-    Room* RoomFor(uint64_t token);
+    // The room a hello joins: the one its token names while it has a seat and plays the mode
+    // asked for, else the first room of that mode with a seat.
+    Room* RoomFor(uint64_t token, GameMode mode);
     uint64_t NewToken();
     void Publish();
     Options options_;

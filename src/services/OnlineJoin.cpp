@@ -140,8 +140,9 @@ const char* OnlineJoin::Phrase(const Outcome& o) {
     return "The server turned you away";
 }
 
-HelloMessage OnlineJoin::SavedHello(const ItemCatalogue& catalogue) {
+HelloMessage OnlineJoin::SavedHello(const ItemCatalogue& catalogue, uint8_t mode) {
     HelloMessage hello;
+    hello.mode = mode < kModeCount ? mode : 0;
     hello.nickname = HelloNickname(PlayerPrefs::GetString("PlayerNickname"));
     const std::string usedSkin = PlayerPrefs::GetString("UsedSkin");
     uint32_t index = 0;

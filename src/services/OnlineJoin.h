@@ -48,8 +48,9 @@ public:
     // characters, broken UTF-8 dropped, and never past what the message carries.
     static std::string HelloNickname(const std::string& typed, size_t limit = 16);
     // The hello of the player on this machine: the saved nickname, skin (numbered through the
-    // catalogue kind by kind), the skin's saved colour and the font (by its place in the list).
-    static HelloMessage SavedHello(const ItemCatalogue& catalogue);
+    // catalogue kind by kind), the skin's saved colour and the font (by its place in the list),
+    // asking for a room of `mode` (a mode past the four asks for FFA).
+    static HelloMessage SavedHello(const ItemCatalogue& catalogue, uint8_t mode);
     // The phrase that tells the player an outcome, in the interface's phrase tables.
     static const char* Phrase(const Outcome& outcome);
 

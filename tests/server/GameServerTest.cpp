@@ -45,18 +45,22 @@ protected:
     std::atomic<bool> stop{false};
     std::thread thread;
 
-    void Start(int mostPeople) {
-        Log::SetQuiet(true);
+    static RoomSpec Spec(const char* name, GameMode mode, int mostPeople) {
         RoomSpec spec;
-        spec.name = "ffa";
-        spec.mode = GameMode::FFA;
+        spec.name = name;
+        spec.mode = mode;
         spec.roster = 6;
         spec.mostPeople = mostPeople;
+        return spec;
+    }
+    void Start(int mostPeople) { Start({Spec("ffa", GameMode::FFA, mostPeople)}); }
+    void Start(const std::vector<RoomSpec>& rooms) {
+        Log::SetQuiet(true);
         GameServer::Options o;
         o.bindAddress = "127.0.0.1";
         o.dataDir = kData;
         o.drainSeconds = 1;
-        server = std::make_unique<GameServer>(o, std::vector<RoomSpec>{spec}, log);
+        server = std::make_unique<GameServer>(o, rooms, log);
         ASSERT_TRUE(server->ok()) << server->error();
         thread = std::thread([this] { server->Run(stop); });
     }
@@ -193,6 +197,43 @@ TEST_F(GameServerTest, APersonSeesTheirCellInSnapshotsAndSteersIt) {
     EXPECT_GT(deltas, 10u);
     ASSERT_TRUE(firstX && lastX);
     EXPECT_GT(*lastX - *firstX, 16 * 5);  // more than five units to the right
+}
+
+// A hello joins a room of the mode it asks for; a token brings its person back to their room only
+// while that room plays the mode asked for; a mode no room plays, or whose rooms are full, is
+// turned away as a full server.
+TEST_F(GameServerTest, AHelloJoinsARoomOfTheModeItAsksFor) {
+    Start({Spec("ffa", GameMode::FFA, 2), Spec("teams", GameMode::Teams, 1), Spec("teams 2", GameMode::Teams, 2)});
+    const auto asking = [](GameMode mode, uint64_t token = 0) {
+        HelloMessage h = GoodHello();
+        h.mode = static_cast<uint8_t>(mode);
+        h.token = token;
+        return h;
+    };
+    NetClientHost teams{NetClientHost::Config{}};
+    const Answer a = Join(teams, asking(GameMode::Teams));
+    ASSERT_TRUE(a.welcome);
+    EXPECT_EQ(a.welcome->room, 2u);
+    EXPECT_EQ(a.welcome->mode, static_cast<uint8_t>(GameMode::Teams));
+    // The first teams room is full: the next teams hello goes to the second one.
+    NetClientHost more{NetClientHost::Config{}};
+    const Answer b = Join(more, asking(GameMode::Teams));
+    ASSERT_TRUE(b.welcome);
+    EXPECT_EQ(b.welcome->room, 3u);
+    // The FFA hello with the second teams token: that room is not FFA, so the FFA room it is.
+    NetClientHost ffa{NetClientHost::Config{}};
+    const Answer c = Join(ffa, asking(GameMode::FFA, b.welcome->token));
+    ASSERT_TRUE(c.welcome);
+    EXPECT_EQ(c.welcome->room, 1u);
+    EXPECT_EQ(c.welcome->mode, static_cast<uint8_t>(GameMode::FFA));
+    // No room plays tag.
+    NetClientHost tag{NetClientHost::Config{}};
+    EXPECT_EQ(Join(tag, asking(GameMode::Tag)).refusal, RefusalReason::ServerFull);
+    // Back with a token to a teams room that still has a seat.
+    NetClientHost back{NetClientHost::Config{}};
+    const Answer d = Join(back, asking(GameMode::Teams, c.welcome->token));
+    ASSERT_TRUE(d.welcome);
+    EXPECT_EQ(d.welcome->room, 3u);  // the token's room is FFA: the first teams room with a seat
 }
 
 TEST_F(GameServerTest, HellosThatCannotBeTakenAreRefusedWithTheirReason) {

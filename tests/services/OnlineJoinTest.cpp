@@ -44,7 +44,7 @@ std::optional<OnlineJoin::Outcome> Play(NetServerHost& server, OnlineJoin& join,
     join.Subscribe([&](const OnlineJoin::Outcome& o) { outcome = o; });
     const auto start = Clock::now();
     auto seconds = [&] { return std::chrono::duration<double>(Clock::now() - start).count(); };
-    join.Start({"127.0.0.1", server.port()}, HelloMessage{kProtocolVersion, "Ada", 3, 1, {10, 20, 30, 255}, 0}, 0.0, 2.0);
+    join.Start({"127.0.0.1", server.port()}, HelloMessage{kProtocolVersion, "Ada", 3, 1, {10, 20, 30, 255}, 0, 2}, 0.0, 2.0);
     while (!outcome && seconds() < 3.0) {
         server.Service(Clock::now() + 2ms, [&](const NetEvent& e) {
             if (e.type != NetEvent::Type::Received) return;
@@ -77,6 +77,7 @@ TEST(OnlineJoin, AWelcomedHelloJoinsWithTheRoomAndKeepsTheConnection) {
     EXPECT_EQ(hellos[0].nickname, "Ada");
     EXPECT_EQ(hellos[0].skin, 3u);
     EXPECT_EQ(hellos[0].colour, (QuantizedColor{10, 20, 30, 255}));
+    EXPECT_EQ(hellos[0].mode, 2u);  // the mode asked for travels with the hello
     EXPECT_FALSE(join.busy());
     const auto connection = join.TakeConnection();
     ASSERT_NE(connection, nullptr);

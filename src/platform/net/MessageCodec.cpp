@@ -79,6 +79,8 @@ bool MessageCodec::Encode(const HelloMessage& m, BitWriter& w) {
     w.WriteVarUint(m.font);
     WriteColour(m.colour, w);
     w.WriteBits(m.token, 64);
+    if (m.mode >= kModeCount) return false;
+    w.WriteBits(m.mode, 8);
     return Done(w);
 }
 
@@ -90,6 +92,8 @@ bool MessageCodec::Decode(std::span<const uint8_t> packet, HelloMessage& out) {
         out.font = ReadUint(r, kMaxCatalogueIndex);
         out.colour = ReadColour(r);
         out.token = r.ReadBits(64);
+        out.mode = static_cast<uint8_t>(r.ReadBits(8));
+        if (out.mode >= kModeCount) r.Fail();
     });
 }
 

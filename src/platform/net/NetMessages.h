@@ -11,7 +11,7 @@
 
 // A client and a server play together only when they speak the same version. It travels in ENet's
 // connect data and again in the hello and the discovery messages.
-constexpr uint32_t kProtocolVersion = 1;
+constexpr uint32_t kProtocolVersion = 2;
 
 constexpr size_t kMaxNameBytes = 64;          // a nickname of 16 characters of up to 4 bytes each
 constexpr uint32_t kMaxCatalogueIndex = 4095; // skins and fonts
@@ -49,6 +49,7 @@ struct HelloMessage {
     uint32_t skin = 0, font = 0;
     QuantizedColor colour;
     uint64_t token = 0;  // the one the server's last welcome handed out; 0 on a first join
+    uint8_t mode = 0;    // the game mode the person asked for, below kModeCount: a room of it is joined
     bool operator==(const HelloMessage&) const = default;
 };
 

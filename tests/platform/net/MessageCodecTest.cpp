@@ -36,7 +36,7 @@ MatchEventMessage Event(MatchEventKind kind) {
 }
 
 std::vector<AnyMessage> Samples() {
-    HelloMessage hello{kProtocolVersion, "Ünal 小明 🙂", 12, 3, {255, 128, 0, 255}, 0x0123456789abcdefULL};
+    HelloMessage hello{kProtocolVersion, "Ünal 小明 🙂", 12, 3, {255, 128, 0, 255}, 0x0123456789abcdefULL, 3};
     WelcomeMessage welcome{7, 3, 4242, 123456, ~0ULL, {{"arena/areaRangeX", "[-500,500]"}, {"cell/maxMass", "4000"}}};
     InputMessage input;
     input.clientFrame = 900;
@@ -136,6 +136,9 @@ TEST(MessageCodec, ValuesOutOfRangeAreRefused) {
         {"a nickname that is not UTF-8", HelloMessage{}, [&](BitWriter& w) {
              type(MessageType::Hello, w); w.WriteVarUint(1); w.WriteString("\xc0\xaf", 64);
              w.WriteVarUint(0); w.WriteVarUint(0); w.WriteBits(0, 32); w.WriteBits(0, 64); }},
+        {"a mode past the four", HelloMessage{}, [&](BitWriter& w) {
+             type(MessageType::Hello, w); w.WriteVarUint(1); w.WriteString("a", 64); w.WriteVarUint(0);
+             w.WriteVarUint(0); w.WriteBits(0, 32); w.WriteBits(0, 64); w.WriteBits(kModeCount, 8); }},
         {"a length of a billion", HelloMessage{}, [&](BitWriter& w) {
              type(MessageType::Hello, w); w.WriteVarUint(1); w.WriteVarUint(1'000'000'000); }},
         {"a refusal of no reason", RefusalMessage{}, [&](BitWriter& w) {
@@ -181,6 +184,9 @@ TEST(MessageCodec, EncodersRefuseWhatTheirDecodersWould) {
     InputMessage input;
     input.count = 0;
     EXPECT_FALSE(MessageCodec::Encode(input, w));
+    HelloMessage modeless;
+    modeless.mode = kModeCount;
+    EXPECT_FALSE(MessageCodec::Encode(modeless, w));
     DiscoveryAnswerMessage answer;
     answer.rooms.resize(kMaxRooms + 1);
     EXPECT_FALSE(MessageCodec::Encode(answer, w));
