@@ -62,6 +62,7 @@ void GameServer::Tick() {
     const Clock::time_point start = Clock::now();
     for (const auto& room : rooms_) room->Step(kFrameSeconds);
     metrics_.ObserveTick(std::chrono::duration<double>(Clock::now() - start).count());
+    for (const auto& room : rooms_) SendEvents(*room);
     ++frames_;
     if (frames_ % 2 == 0) SendSnapshots();
 }
@@ -114,6 +115,22 @@ void GameServer::TakeInput(Guest& guest, std::span<const uint8_t> bytes) {
     guest.anyInput = true;
     for (const auto& room : rooms_)
         if (room->id() == guest.room) room->Steer(guest.cell, newest);
+}
+
+void GameServer::SendEvents(Room& room) {
+    BitWriter w(256);
+    for (const Room::SeatEvent& e : room.TakeEvents())
+        for (const auto& [peer, guest] : guests_) {
+            if (guest.room != room.id() || guest.cell != e.cell) continue;
+            // The end of a life carries what the person is paid from: it must not be lost.
+            if (MessageCodec::Encode(e.event, w)) host_.Send(peer, kReliableChannel, w.bytes());
+            if (e.event.kind == MatchEventKind::LifeEnd)
+                log_.Info("life_ended", {{"peer", peer}, {"room", room.spec().name}, {"cell", e.cell},
+                                         {"reason", static_cast<int>(e.event.reason)}, {"score", e.event.score},
+                                         {"kills", e.event.kills}, {"msAlive", e.event.millisecondsAlive},
+                                         {"place", e.event.place}});
+            break;
+        }
 }
 
 void GameServer::SendSnapshots() {
@@ -216,11 +233,14 @@ void GameServer::Publish() {
     if (endpoint_) endpoint_->Publish(metrics_.Text(), !draining_);
 }
 
+void GameServer::Serve(Clock::time_point until) {
+    host_.Service(until, [this](const NetEvent& e) { Handle(e); });
+}
+
 void GameServer::Run(const std::atomic<bool>& stop) {
     const Clock::duration frame = Seconds(kFrameSeconds);
     Clock::time_point deadline = Clock::now() + frame;
     Clock::time_point drainEnd{};
-    const auto handler = [this](const NetEvent& e) { Handle(e); };
     log_.Info("serving", {{"port", port()}, {"rooms", rooms_.size()}});
     for (;;) {
         if (stop.load() && !draining_) {
@@ -246,7 +266,7 @@ void GameServer::Run(const std::atomic<bool>& stop) {
             ++metrics_.lateFrames;
             deadline = Clock::now();
         }
-        host_.Service(deadline, handler);
+        Serve(deadline);
         deadline += frame;
     }
     host_.Flush();

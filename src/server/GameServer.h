@@ -6,6 +6,7 @@
 #include "server/Room.h"
 #include "server/ServerMetrics.h"
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -47,8 +48,10 @@ public:
     // Plays until `stop` is set, then drains: no new joins, the peers told and let go, and returns
     // once none is left or the drain's time is up.
     void Run(const std::atomic<bool>& stop);
-    // One frame: every room steps once.
+    // One frame: every room steps once, and each person is sent what concerns them.
     void Tick();
+    // Takes in and answers the network until `until` (what Run does between frames).
+    void Serve(std::chrono::steady_clock::time_point until);
 
 private:
     // A person's place: their room, their cell and the token that brings them back to the room.
@@ -65,6 +68,8 @@ private:
     void Greet(uint32_t peer, std::span<const uint8_t> bytes);
     void Refuse(uint32_t peer, RefusalReason reason);
     void TakeInput(Guest& guest, std::span<const uint8_t> bytes);
+    // The room's match events, each to the person whose cell it concerns, on the reliable channel.
+    void SendEvents(Room& room);
     // Every person's view, delta-encoded against what they acknowledged, at 30 a second.
     void SendSnapshots();
     // The room a hello joins: the one its token names while it has a seat and plays the mode

@@ -1,6 +1,7 @@
 #include "server/Room.h"
 #include "arena/FarmManager.h"
 #include "cells/CellBrain.h"
+#include "game/MatchListener.h"
 #include "game/MatchState.h"
 #include "cells/PlayerController.h"
 #include "match/GameManager.h"
@@ -54,6 +55,47 @@ private:
     Random::State random_;
 };
 
+// Every room hears every match's calls (the listeners belong to the process); a room keeps the
+// ones about its own seated cells.
+class Room::Watch : public MatchListener {
+public:
+    explicit Watch(Room& room) : room_(room) { MatchListener::Add(this); }
+    ~Watch() override { MatchListener::Remove(this); }
+    Watch(const Watch&) = delete;
+    Watch& operator=(const Watch&) = delete;
+
+    void OnKill(const PlayerController& eater, const PlayerController& eaten, int32_t, int32_t eatenMass,
+                CharacterType, CharacterType) override {
+        if (Seat_* seat = room_.SeatOf(eater)) {
+            // The eater has taken its share of the mass already.
+            seat->score = std::max(seat->score, eater.maxScore);
+            ++seat->kills;
+            MatchEventMessage notice;
+            notice.kind = MatchEventKind::KillNotice;
+            notice.eater = seat->cell;
+            notice.eaten = static_cast<uint32_t>(eaten.playerIndex + 1);
+            room_.events_.push_back({seat->cell, notice});
+        }
+        if (Seat_* seat = room_.SeatOf(eaten)) {
+            // Its best score is cleared by now; the mass it had is no more than it.
+            seat->score = std::max(seat->score, eatenMass);
+            seat->eatenBy = static_cast<uint32_t>(eater.playerIndex + 1);
+        }
+    }
+    void OnCellDied(const PlayerController& cell) override {
+        Seat_* seat = room_.SeatOf(cell);
+        if (!seat) return;
+        const GameManager& gm = *room_.gameManager_;
+        const LifeEndReason reason = seat->eatenBy ? LifeEndReason::Eaten
+                                     : gm.isClosingArena ? LifeEndReason::ArenaClosed
+                                                         : LifeEndReason::OutsideZone;
+        room_.EndLife(*seat, cell, reason);
+    }
+
+private:
+    Room& room_;
+};
+
 namespace {
 // Puts the room's own scene values over the scene file's, each read by its declaration.
 void ApplyRoomValues(const RoomSpec& spec, SceneConfig& config) {
@@ -82,10 +124,12 @@ Room::Room(const RoomSpec& spec, uint32_t id, const std::string& dataDir, uint64
     farmManager_ = world_.farmManager;
     ads_ = world_.ads;
     gameManager_->Start();
+    watch_ = std::make_unique<Watch>(*this);
     StartRound();
 }
 
 Room::~Room() {
+    watch_.reset();
     // The match's objects release the singletons they hold as they go.
     Current current(*this);
     world_.scene.reset();
@@ -93,6 +137,11 @@ Room::~Room() {
 
 void Room::StartRound() {
     GameManager& gm = *gameManager_;
+    // A won tag round ends the lives of the people still playing; the next round starts them anew.
+    for (Seat_& seat : seats_) {
+        const PlayerController* cell = CellAt(seat.cell);
+        if (cell && cell->gameObject->activeSelf() && !cell->isDeath) EndLife(seat, *cell, LifeEndReason::TagOver);
+    }
     gm.newGameModeMenu = spec_.mode;
     // Every round is a new arena: a fresh roster in the mode's own start.
     gm.lastGameMode = GameMode::Last;
@@ -121,6 +170,8 @@ void Room::Step(double seconds) {
     for (Seat_& seat : seats_) {
         PlayerController* cell = CellAt(seat.cell);
         if (!cell->gameObject->activeSelf()) continue;
+        seat.score = std::max(seat.score, cell->maxScore);
+        if (!cell->isDeath) seat.secondsAlive += seconds;
         cell->Move({seat.stick.x, 0.f, seat.stick.y});
         if (seat.buttons & kButtonBoost) cell->Boost();
         if (seat.buttons & kButtonBomb) cell->ThrowBomb();
@@ -131,6 +182,40 @@ void Room::Step(double seconds) {
 }
 
 bool Room::HasSeat() const { return people() < spec_.mostPeople && bots() > 0; }
+
+Room::Seat_* Room::SeatOf(const PlayerController& cell) {
+    for (Seat_& seat : seats_)
+        if (CellAt(seat.cell) == &cell) return &seat;
+    return nullptr;
+}
+
+void Room::EndLife(Seat_& seat, const PlayerController& cell, LifeEndReason reason) {
+    const GameManager& gm = *gameManager_;
+    MatchEventMessage end;
+    end.kind = MatchEventKind::LifeEnd;
+    end.reason = reason;
+    end.score = static_cast<uint32_t>(std::max({seat.score, cell.maxScore, 0}));
+    end.kills = seat.kills;
+    end.millisecondsAlive = static_cast<uint32_t>(std::min<long long>(std::llround(seat.secondsAlive * 1000.0), UINT32_MAX));
+    // A place is a battle royale's: the cells still in it, this one counted, as the end panel shows.
+    if (gm.currentGameMode == GameMode::BattleRoyale) end.place = static_cast<uint32_t>(std::max(gm.alivePlayersCount, 0));
+    events_.push_back({seat.cell, end});
+    seat.score = 0;
+    seat.kills = 0;
+    seat.secondsAlive = 0.0;
+    seat.eatenBy = 0;
+}
+
+void Room::WithMatch(const std::function<void(GameManager&)>& op) {
+    Current current(*this);
+    op(*gameManager_);
+}
+
+std::vector<Room::SeatEvent> Room::TakeEvents() {
+    std::vector<SeatEvent> taken;
+    taken.swap(events_);
+    return taken;
+}
 
 PlayerController* Room::CellAt(uint32_t cellId) const {
     const auto& roster = gameManager_->playerList;

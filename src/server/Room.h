@@ -5,6 +5,7 @@
 #include "server/RoomsFile.h"
 #include "world/MatchWorld.h"
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -59,10 +60,24 @@ public:
     // What discovery tells of the room.
     RoomInfo Info() const;
     const MatchWorld& world() const { return world_; }
+    // Does `op` on the room's match with the room's singletons current, as a step does.
+    void WithMatch(const std::function<void(GameManager&)>& op);
+
+    // A match event that concerns one person: the cell of their seat and what to tell them.
+    struct SeatEvent {
+        uint32_t cell = 0;
+        MatchEventMessage event;
+    };
+    // What happened to the people's cells since the last call, oldest first: a kill notice when a
+    // person's cell eats another, the end of a life (score, kills, time alive and, in a battle
+    // royale, place) when it dies or a tag round it lived through ends.
+    std::vector<SeatEvent> TakeEvents();
 
 private:
     // Makes this room's singletons and random source current for its lifetime.
     class Current;
+    // Hears the match's kills and deaths and keeps those of the people's cells.
+    class Watch;
     void StartRound();
     bool RoundOver() const;
 
@@ -81,7 +96,18 @@ private:
         CellBrain* brain = nullptr;
         Vector2 stick{};
         uint8_t buttons = 0;
+        // The life under way: a seated cell is a bot's, whose own kill count and time alive the
+        // match does not keep, and whose best score is cleared by the kill before anyone hears of it.
+        int32_t score = 0;
+        uint32_t kills = 0;
+        double secondsAlive = 0.0;
+        uint32_t eatenBy = 0;  // the cell that ate it this life, or 0
     };
     PlayerController* CellAt(uint32_t cellId) const;
+    Seat_* SeatOf(const PlayerController& cell);
+    // The end of the seat's life with its result; the next life starts from nothing.
+    void EndLife(Seat_& seat, const PlayerController& cell, LifeEndReason reason);
     std::vector<Seat_> seats_;
+    std::vector<SeatEvent> events_;
+    std::unique_ptr<Watch> watch_;
 };

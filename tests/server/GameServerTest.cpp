@@ -3,6 +3,8 @@
 // and a full server are each refused with their reason; leaving gives the slot back to the bots.
 #include "bots/AiController.h"
 #include "cells/PlayerController.h"
+#include "match/GameManager.h"
+#include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/Transform.h"
 #include "platform/net/MessageCodec.h"
@@ -12,6 +14,7 @@
 #include "server/HelloCheck.h"
 #include "server/JsonLog.h"
 #include <atomic>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <optional>
 #include <thread>
@@ -318,6 +321,98 @@ TEST(RoomSeat, ThePersonsStickSteersTheirCellAndTheBotTakesItBack) {
     brain = room.Cell(cell)->aiController;
     EXPECT_NE(brain, nullptr);
     EXPECT_EQ(room.people(), 0);
+    Log::SetQuiet(false);
+}
+}  // namespace
+
+namespace {
+// The server driven a frame at a time on the test's thread, so the test can act on the match
+// between frames: a seated person's cell that eats a bot hears of its kill, and when the cell
+// dies (eaten, or taken by the zone in a battle royale) the person is sent the end of the life
+// with its score, kills, time alive and place.
+TEST(GameServerEvents, APersonHearsOfTheirKillAndIsSentTheEndOfTheirLife) {
+    Log::SetQuiet(true);
+    const struct {
+        const char* what;
+        GameMode mode;
+        bool eaten;  // else the zone takes the cell
+    } cases[] = {{"eaten in FFA", GameMode::FFA, true}, {"the zone in a battle royale", GameMode::BattleRoyale, false}};
+    for (const auto& c : cases) {
+        JsonLog log{"/dev/null"};
+        RoomSpec spec;
+        spec.name = "room";
+        spec.mode = c.mode;
+        spec.roster = 6;
+        spec.mostPeople = 2;
+        GameServer::Options o;
+        o.bindAddress = "127.0.0.1";
+        o.dataDir = kData;
+        GameServer server(o, {spec}, log);
+        ASSERT_TRUE(server.ok()) << server.error();
+        NetClientHost client{NetClientHost::Config{}};
+        ASSERT_TRUE(client.Connect("127.0.0.1", server.port()));
+        std::optional<WelcomeMessage> welcome;
+        std::vector<MatchEventMessage> events;
+        const auto frame = [&] {
+            server.Tick();
+            server.Serve(Clock::now() + std::chrono::milliseconds(1));
+            client.Service(Clock::now() + std::chrono::milliseconds(1), [&](const NetEvent& e) {
+                if (e.type == NetEvent::Type::Connected) {
+                    HelloMessage hello = GoodHello();
+                    hello.mode = static_cast<uint8_t>(c.mode);
+                    BitWriter w;
+                    ASSERT_TRUE(MessageCodec::Encode(hello, w));
+                    client.Send(kReliableChannel, w.bytes());
+                }
+                if (e.type != NetEvent::Type::Received || e.channel != kReliableChannel) return;
+                WelcomeMessage wm;
+                MatchEventMessage me;
+                if (MessageCodec::Decode(e.data, wm)) welcome = wm;
+                else if (MessageCodec::Decode(e.data, me)) events.push_back(me);
+            });
+        };
+        for (int i = 0; i < 600 && !welcome; ++i) frame();
+        ASSERT_TRUE(welcome) << c.what;
+        for (int i = 0; i < 90; ++i) frame();  // a second and a half of life
+        Room& room = *server.rooms()[0];
+        const uint32_t mine = welcome->cellId;
+        uint32_t victim = 0;
+        MatchEventMessage expected;
+        expected.kind = MatchEventKind::LifeEnd;
+        expected.reason = c.eaten ? LifeEndReason::Eaten : LifeEndReason::OutsideZone;
+        expected.kills = 1;
+        room.WithMatch([&](GameManager& gm) {
+            PlayerController* me = gm.playerList[mine - 1];
+            ASSERT_TRUE(me->gameObject->activeSelf()) << c.what;
+            std::vector<PlayerController*> bots;
+            for (PlayerController* p : gm.playerList)
+                if (p != me && p != gm.playerInGame && p->gameObject->activeSelf()) bots.push_back(p);
+            ASSERT_GE(bots.size(), 2u) << c.what;
+            // The person's cell eats one bot, then (in FFA) another eats it, by the game's own rules.
+            for (PlayerController* p : {me, bots[0], bots[1]}) p->isHaveShield = false;
+            victim = static_cast<uint32_t>(bots[0]->playerIndex + 1);
+            bots[0]->TakingDamage(me);
+            expected.score = static_cast<uint32_t>(me->maxScore);
+            if (c.mode == GameMode::BattleRoyale) expected.place = static_cast<uint32_t>(gm.alivePlayersCount);
+            me->TakingDamage(c.eaten ? bots[1] : nullptr);
+        });
+        for (int i = 0; i < 30 && events.size() < 2; ++i) frame();
+        ASSERT_EQ(events.size(), 2u) << c.what;
+        EXPECT_EQ(events[0].kind, MatchEventKind::KillNotice) << c.what;
+        EXPECT_EQ(events[0].eater, mine) << c.what;
+        EXPECT_EQ(events[0].eaten, victim) << c.what;
+        // Seated for the 90 frames and the one or two of the welcome: a bot's cell keeps no time
+        // alive of its own, so this is the room's count.
+        EXPECT_GE(events[1].millisecondsAlive, 1500u) << c.what;
+        EXPECT_LE(events[1].millisecondsAlive, 1550u) << c.what;
+        expected.millisecondsAlive = events[1].millisecondsAlive;
+        EXPECT_TRUE(events[1] == expected) << c.what << ": score " << events[1].score << " of " << expected.score
+                                           << ", kills " << events[1].kills << ", ms " << events[1].millisecondsAlive
+                                           << " of " << expected.millisecondsAlive << ", place " << events[1].place
+                                           << " of " << expected.place << ", reason " << int(events[1].reason);
+        EXPECT_GT(expected.score, 0u) << c.what;
+        if (c.mode == GameMode::BattleRoyale) EXPECT_GE(expected.place, 2u) << c.what;
+    }
     Log::SetQuiet(false);
 }
 }  // namespace
