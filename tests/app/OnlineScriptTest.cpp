@@ -47,6 +47,20 @@ TEST_F(OnlineScriptTest, AHeadlessMenuSendsNoSearchUnlessTold) {
     EXPECT_EQ(Run("--script '" + script + "'"), 0) << Output();
 }
 
+// A room's row asks for that room's mode; a typed address asks for the mode chosen on the menu.
+TEST_F(OnlineScriptTest, AJoinAsksForTheRowsModeOrTheMenusChosenOne) {
+    LoopbackRoomServer server(RefusalReason::ServerFull);
+    ASSERT_TRUE(server.ok());
+    const std::string script = (dir / "modes.txt").string();
+    std::ofstream(script) << "pref FirstPlay 1\nwait 1.2\nclick CollectButton\nwait 2.1\nclick gameModeButtons/1\n"
+                             "click OnlineButton\nwait 1.1\nexpect onlineRooms/1/mode text \"BATTLE ROYALE\"\n"
+                             "click JoinRoomButton/1\nwait 3\nexpect onlineMessageText text \"The server is full\"\n"
+                             "click serverAddressInput\ntype \"" << server.address() << "\"\nclick JoinAddressButton\nwait 3\n"
+                             "expect onlineMessageText text \"The server is full\"\n";
+    ASSERT_EQ(Run("--discover " + server.address() + " --script '" + script + "'"), 0) << Output();
+    EXPECT_EQ(server.modesAsked(), (std::vector<uint8_t>{3, 1}));  // battle royale's row, then Teams
+}
+
 TEST_F(OnlineScriptTest, ConnectEndsWithTheHandshakesOutcome) {
     const struct {
         std::optional<RefusalReason> refuse;

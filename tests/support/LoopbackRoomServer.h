@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -13,7 +14,8 @@
 
 // A room server of the tests' own on 127.0.0.1, served from its own thread until destroyed: it
 // answers room queries with two rooms (FFA with 3 of 10 people and 7 bots, battle royale with 20
-// bots), and every hello, a moment later, with a welcome or the given refusal.
+// bots), and every hello, a moment later, with a welcome or the given refusal. It keeps the mode
+// each hello asked for.
 class LoopbackRoomServer {
 public:
     explicit LoopbackRoomServer(std::optional<RefusalReason> refuse) : refuse_(refuse) {
@@ -45,12 +47,18 @@ public:
     }
     bool ok() const { return host_->ok(); }
     std::string address() const { return "127.0.0.1:" + std::to_string(host_->port()); }
+    std::vector<uint8_t> modesAsked() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return modes_;
+    }
 
 private:
     void Heard(const NetEvent& e) {
         HelloMessage hello;
-        if (e.type == NetEvent::Type::Received && MessageCodec::Decode(e.data, hello))
-            due_.emplace_back(e.peer, std::chrono::steady_clock::now() + std::chrono::milliseconds(150));
+        if (e.type != NetEvent::Type::Received || !MessageCodec::Decode(e.data, hello)) return;
+        due_.emplace_back(e.peer, std::chrono::steady_clock::now() + std::chrono::milliseconds(150));
+        std::lock_guard<std::mutex> lock(mutex_);
+        modes_.push_back(hello.mode);
     }
     void Answer(uint32_t peer) {
         BitWriter w(1024);
@@ -59,6 +67,8 @@ private:
         host_->Send(peer, kReliableChannel, w.bytes());
     }
     std::optional<RefusalReason> refuse_;
+    mutable std::mutex mutex_;
+    std::vector<uint8_t> modes_;
     std::vector<std::pair<uint32_t, std::chrono::steady_clock::time_point>> due_;
     std::unique_ptr<NetServerHost> host_;
     std::atomic<bool> stop_{false};
