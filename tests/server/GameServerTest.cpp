@@ -353,7 +353,10 @@ TEST(GameServerEvents, APersonHearsOfTheirKillAndIsSentTheEndOfTheirLife) {
         ASSERT_TRUE(client.Connect("127.0.0.1", server.port()));
         std::optional<WelcomeMessage> welcome;
         std::vector<MatchEventMessage> events;
+        uint32_t seatedFrames = 0;  // frames stepped with the person in their seat, until the death
+        bool counting = true;
         const auto frame = [&] {
+            if (counting && server.rooms()[0]->people() == 1) ++seatedFrames;
             server.Tick();
             server.Serve(Clock::now() + std::chrono::milliseconds(1));
             client.Service(Clock::now() + std::chrono::milliseconds(1), [&](const NetEvent& e) {
@@ -381,6 +384,7 @@ TEST(GameServerEvents, APersonHearsOfTheirKillAndIsSentTheEndOfTheirLife) {
         expected.kind = MatchEventKind::LifeEnd;
         expected.reason = c.eaten ? LifeEndReason::Eaten : LifeEndReason::OutsideZone;
         expected.kills = 1;
+        counting = false;
         room.WithMatch([&](GameManager& gm) {
             PlayerController* me = gm.playerList[mine - 1];
             ASSERT_TRUE(me->gameObject->activeSelf()) << c.what;
@@ -401,11 +405,9 @@ TEST(GameServerEvents, APersonHearsOfTheirKillAndIsSentTheEndOfTheirLife) {
         EXPECT_EQ(events[0].kind, MatchEventKind::KillNotice) << c.what;
         EXPECT_EQ(events[0].eater, mine) << c.what;
         EXPECT_EQ(events[0].eaten, victim) << c.what;
-        // Seated for the 90 frames and the one or two of the welcome: a bot's cell keeps no time
-        // alive of its own, so this is the room's count.
-        EXPECT_GE(events[1].millisecondsAlive, 1500u) << c.what;
-        EXPECT_LE(events[1].millisecondsAlive, 1550u) << c.what;
-        expected.millisecondsAlive = events[1].millisecondsAlive;
+        // The frames the person played the cell: a bot's cell keeps no time alive of its own.
+        EXPECT_GE(seatedFrames, 90u) << c.what;
+        expected.millisecondsAlive = static_cast<uint32_t>(std::lround(seatedFrames * 1000.0 / 60.0));
         EXPECT_TRUE(events[1] == expected) << c.what << ": score " << events[1].score << " of " << expected.score
                                            << ", kills " << events[1].kills << ", ms " << events[1].millisecondsAlive
                                            << " of " << expected.millisecondsAlive << ", place " << events[1].place
