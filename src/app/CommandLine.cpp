@@ -117,8 +117,8 @@ int ParseCommandLine(int argc, char** argv, RunOptions& o) {
         return Usage("--connect runs headless; add --headless (in a window, use the menu's ONLINE panel)");
     if (!o.discover.empty() && !o.headless)
         return Usage("--discover is for a headless run; a window's menu asks its local network");
-    if (!o.connect.empty() && (o.simulate || o.modeGiven || !o.script.empty()))
-        return Usage("--connect plays the server's room: drop --simulate, --mode and --script");
+    if (!o.connect.empty() && (o.simulate || !o.script.empty()))
+        return Usage("--connect plays the server's room: drop --simulate and --script");
     if (o.simulate && !o.headless)
         return Usage("--simulate runs headless; add --headless");
     return -1;

@@ -206,12 +206,13 @@ std::unique_ptr<GameWorld> BuildWorld(const RunOptions& o, const std::string& ga
 }
 
 // The app's start-up order, then where the run begins: a game opens to the menu, with --mode's
-// mode chosen; a headless run given a mode (and a simulation) starts in a match.
+// mode chosen; a headless run given a mode (and a simulation) starts in a match, unless it joins
+// a server's room, where the mode is the room's it asks for.
 void StartWorld(GameWorld& w, const RunOptions& o) {
     w.gameManager->isNetworkReachable = [] { return NetworkReachability::IsReachable(); };
     w.Start();
     w.gameManager->newGameModeMenu = o.mode;
-    if (o.simulate || (o.headless && o.modeGiven)) w.gameManager->StartGame();
+    if (o.simulate || (o.headless && o.modeGiven && o.connect.empty())) w.gameManager->StartGame();
     if (o.simulate) w.gameManager->playerInGame->gameObject->SetActive(false);  // bots only
     else if (o.autoplay)
         w.scene->CreateObject("Autopilot")->AddComponent<Autopilot>(w.gameManager->playerInGame, w.inGameUI);

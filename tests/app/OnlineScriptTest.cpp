@@ -79,6 +79,14 @@ TEST_F(OnlineScriptTest, ConnectEndsWithTheHandshakesOutcome) {
     }
 }
 
+TEST_F(OnlineScriptTest, ConnectAsksForTheModeTheCommandLineNames) {
+    LoopbackRoomServer server(std::nullopt);
+    ASSERT_TRUE(server.ok());
+    ASSERT_EQ(Run("--connect " + server.address() + " --mode Tag"), 0) << Output();
+    ASSERT_EQ(Run("--connect " + server.address()), 0) << Output();
+    EXPECT_EQ(server.modesAsked(), (std::vector<uint8_t>{2, 0}));  // Tag, then the menu's FFA
+}
+
 TEST_F(OnlineScriptTest, ConnectToNobodyIsNoAnswerAndAFailure) {
     // A port nobody serves: the join gives up after its wait (shortened here).
     nlohmann::json scene = ShippedScene();
