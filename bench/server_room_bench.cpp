@@ -13,13 +13,13 @@
 namespace {
 const std::string kData = std::string(GLEAMIO_SOURCE_DIR) + "/data";
 
-RoomSpec Spec(GameMode mode) {
-    RoomSpec spec;
-    spec.name = "bench";
-    spec.mode = mode;
-    spec.roster = 20;
-    spec.mostPeople = 10;
-    return spec;
+RoomPlan Plan(GameMode mode) {
+    RoomPlan plan;
+    plan.name = "bench";
+    plan.mode = mode;
+    plan.roster = 20;
+    plan.mostPeople = 10;
+    return plan;
 }
 
 // Each iteration plays the first 10 s of a fresh match (bots only), frame by frame: the time is
@@ -48,7 +48,7 @@ void PlayFreshMatches(benchmark::State& state, GameMode mode) {
 
 struct ServerRoom {
     Room room;
-    explicit ServerRoom(GameMode mode) : room(Spec(mode), 1, kData, 42) {}
+    explicit ServerRoom(GameMode mode) : room(Plan(mode), 1, kData, 42) {}
     void Step() { room.Step(1.0 / 60.0); }
 };
 

@@ -21,16 +21,16 @@ constexpr int kSeconds = 20;
 
 void ViewBytes(benchmark::State& state) {
     Log::SetQuiet(true);
-    RoomSpec spec;
-    spec.name = "bench";
-    spec.mode = GameMode::FFA;
-    spec.roster = static_cast<int32_t>(state.range(0));
-    spec.mostPeople = 1;
+    RoomPlan plan;
+    plan.name = "bench";
+    plan.mode = GameMode::FFA;
+    plan.roster = static_cast<int32_t>(state.range(0));
+    plan.mostPeople = 1;
     std::vector<double> perSecond;
     double entities = 0, snapshots = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        Room room(spec, 1, kData, 7);
+        Room room(plan, 1, kData, 7);
         const uint32_t cell = room.Seat();
         state.ResumeTiming();
         Snapshot previous, now;

@@ -33,7 +33,7 @@ NetServerHost::Config HostConfig(const GameServer::Options& o) {
 Clock::duration Seconds(double s) { return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(s)); }
 }  // namespace
 
-GameServer::GameServer(const Options& options, const std::vector<RoomSpec>& rooms, JsonLog& log, MetricsEndpoint* endpoint)
+GameServer::GameServer(const Options& options, const std::vector<RoomPlan>& rooms, JsonLog& log, MetricsEndpoint* endpoint)
     : options_(options), log_(log), endpoint_(endpoint), host_(HostConfig(options)) {
     // Each room draws from a sequence of its own, from the server's seed and its place.
     for (size_t i = 0; i < rooms.size(); ++i) {
@@ -125,7 +125,7 @@ void GameServer::SendEvents(Room& room) {
             // The end of a life carries what the person is paid from: it must not be lost.
             if (MessageCodec::Encode(e.event, w)) host_.Send(peer, kReliableChannel, w.bytes());
             if (e.event.kind == MatchEventKind::LifeEnd)
-                log_.Info("life_ended", {{"peer", peer}, {"room", room.spec().name}, {"cell", e.cell},
+                log_.Info("life_ended", {{"peer", peer}, {"room", room.plan().name}, {"cell", e.cell},
                                          {"reason", static_cast<int>(e.event.reason)}, {"score", e.event.score},
                                          {"kills", e.event.kills}, {"msAlive", e.event.millisecondsAlive},
                                          {"place", e.event.place}});
@@ -150,8 +150,8 @@ void GameServer::SendSnapshots() {
             look.entityId = e.id;
             look.name = cell->name.substr(0, kMaxNameBytes);
             look.colour = QuantizeColor(cell->currentColor);
-            if (room->spec().mode == GameMode::Teams) look.team = static_cast<int8_t>(cell->currentTeamModeColor);
-            if (room->spec().mode == GameMode::Tag) look.team = static_cast<int8_t>(cell->currentTagModeColor);
+            if (room->plan().mode == GameMode::Teams) look.team = static_cast<int8_t>(cell->currentTeamModeColor);
+            if (room->plan().mode == GameMode::Tag) look.team = static_cast<int8_t>(cell->currentTagModeColor);
             if (MessageCodec::Encode(look, w)) host_.Send(peer, kReliableChannel, w.bytes());
         }
         const Snapshot* baseline = guest.acknowledged ? guest.sent->Find(guest.acknowledged) : nullptr;
@@ -172,9 +172,9 @@ uint64_t GameServer::NewToken() {
 Room* GameServer::RoomFor(uint64_t token, GameMode mode) {
     if (auto it = tokens_.find(token); it != tokens_.end())
         for (const auto& room : rooms_)
-            if (room->id() == it->second && room->spec().mode == mode && room->HasSeat()) return room.get();
+            if (room->id() == it->second && room->plan().mode == mode && room->HasSeat()) return room.get();
     for (const auto& room : rooms_)
-        if (room->spec().mode == mode && room->HasSeat()) return room.get();
+        if (room->plan().mode == mode && room->HasSeat()) return room.get();
     return nullptr;
 }
 
@@ -202,12 +202,12 @@ void GameServer::Greet(uint32_t peer, std::span<const uint8_t> bytes) {
 
     WelcomeMessage welcome;
     welcome.room = room->id();
-    welcome.mode = static_cast<uint8_t>(room->spec().mode);
+    welcome.mode = static_cast<uint8_t>(room->plan().mode);
     welcome.cellId = cell;
     welcome.frame = static_cast<uint32_t>(frames_);
     welcome.token = guest.token;
     // The client has the scene file; what it needs besides are the values this room changes.
-    for (const auto& [path, value] : room->spec().scene)
+    for (const auto& [path, value] : room->plan().scene)
         if (welcome.sceneValues.size() < kMaxSceneValues) welcome.sceneValues.push_back({path, value.dump()});
     BitWriter w(8192);
     if (!MessageCodec::Encode(welcome, w)) {
@@ -216,13 +216,13 @@ void GameServer::Greet(uint32_t peer, std::span<const uint8_t> bytes) {
         return Refuse(peer, RefusalReason::BadHello);
     }
     host_.Send(peer, kReliableChannel, w.bytes());
-    log_.Info("peer_joined", {{"peer", peer}, {"room", room->spec().name}, {"cell", cell}});
+    log_.Info("peer_joined", {{"peer", peer}, {"room", room->plan().name}, {"cell", cell}});
 }
 
 void GameServer::Publish() {
     metrics_.rooms.clear();
     for (const auto& room : rooms_)
-        metrics_.rooms.push_back({room->spec().name, ModeName(room->spec().mode), room->people(), room->bots(),
+        metrics_.rooms.push_back({room->plan().name, ModeName(room->plan().mode), room->people(), room->bots(),
                                   room->cellsInPlay(), room->rounds()});
     metrics_.peers = host_.peerCount();
     metrics_.bytesIn = host_.receivedBytes();

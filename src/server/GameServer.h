@@ -35,7 +35,7 @@ public:
     static constexpr double kFrameSeconds = 1.0 / 60.0;
 
     // Builds every room (throws DataError on a bad data file) and opens the port (`ok()`).
-    GameServer(const Options& options, const std::vector<RoomSpec>& rooms, JsonLog& log,
+    GameServer(const Options& options, const std::vector<RoomPlan>& rooms, JsonLog& log,
                MetricsEndpoint* endpoint = nullptr);
     ~GameServer();
 

@@ -98,26 +98,26 @@ private:
 
 namespace {
 // Puts the room's own scene values over the scene file's, each read by its declaration.
-void ApplyRoomValues(const RoomSpec& spec, SceneConfig& config) {
-    config.playerCount = spec.roster;
-    for (const auto& [path, value] : spec.scene) {
+void ApplyRoomValues(const RoomPlan& plan, SceneConfig& config) {
+    config.playerCount = plan.roster;
+    for (const auto& [path, value] : plan.scene) {
         for (const SceneValue& v : SceneConfig::Describe()) {
             if (v.path != path) continue;
             nlohmann::json doc;
             doc[v.Section()][v.Key()] = value;
-            v.Read(JsonReader("room " + spec.name, doc), config);
+            v.Read(JsonReader("room " + plan.name, doc), config);
             break;
         }
     }
 }
 }  // namespace
 
-Room::Room(const RoomSpec& spec, uint32_t id, const std::string& dataDir, uint64_t seed) : spec_(spec), id_(id) {
+Room::Room(const RoomPlan& plan, uint32_t id, const std::string& dataDir, uint64_t seed) : plan_(plan), id_(id) {
     // The room is built with no singleton current, so its own managers claim the places; then
     // they are set aside with its random source.
     Current none(*this);
     MatchWorld::Setup setup;
-    setup.adjust = [this](SceneConfig& c) { ApplyRoomValues(spec_, c); };
+    setup.adjust = [this](SceneConfig& c) { ApplyRoomValues(plan_, c); };
     world_.Build(dataDir, seed, setup);
     gameManager_ = world_.gameManager;
     updateManager_ = world_.updateManager;
@@ -142,7 +142,7 @@ void Room::StartRound() {
         const PlayerController* cell = CellAt(seat.cell);
         if (cell && cell->gameObject->activeSelf() && !cell->isDeath) EndLife(seat, *cell, LifeEndReason::TagOver);
     }
-    gm.newGameModeMenu = spec_.mode;
+    gm.newGameModeMenu = plan_.mode;
     // Every round is a new arena: a fresh roster in the mode's own start.
     gm.lastGameMode = GameMode::Last;
     gm.StartGame();
@@ -181,7 +181,7 @@ void Room::Step(double seconds) {
     if (RoundOver()) StartRound();
 }
 
-bool Room::HasSeat() const { return people() < spec_.mostPeople && bots() > 0; }
+bool Room::HasSeat() const { return people() < plan_.mostPeople && bots() > 0; }
 
 Room::Seat_* Room::SeatOf(const PlayerController& cell) {
     for (Seat_& seat : seats_)
@@ -275,9 +275,9 @@ int32_t Room::cellsInPlay() const {
 RoomInfo Room::Info() const {
     RoomInfo info;
     info.room = id_;
-    info.mode = static_cast<uint8_t>(spec_.mode);
+    info.mode = static_cast<uint8_t>(plan_.mode);
     info.people = static_cast<uint16_t>(people());
     info.bots = static_cast<uint16_t>(bots());
-    info.mostPeople = static_cast<uint16_t>(spec_.mostPeople);
+    info.mostPeople = static_cast<uint16_t>(plan_.mostPeople);
     return info;
 }

@@ -27,7 +27,7 @@ class UpdateManager;
 class Room {
 public:
     // Throws DataError when a data file is wrong.
-    Room(const RoomSpec& spec, uint32_t id, const std::string& dataDir, uint64_t seed);
+    Room(const RoomPlan& plan, uint32_t id, const std::string& dataDir, uint64_t seed);
     ~Room();
     Room(const Room&) = delete;
     Room& operator=(const Room&) = delete;
@@ -35,7 +35,7 @@ public:
     // Steps the match by one frame of `seconds`; starts the next round when this one is over.
     void Step(double seconds);
 
-    const RoomSpec& spec() const { return spec_; }
+    const RoomPlan& plan() const { return plan_; }
     uint32_t id() const { return id_; }
     // People seated in the room.
     int32_t people() const { return static_cast<int32_t>(seats_.size()); }
@@ -81,7 +81,7 @@ private:
     void StartRound();
     bool RoundOver() const;
 
-    RoomSpec spec_;
+    RoomPlan plan_;
     uint32_t id_;
     MatchWorld world_;
     Random::State random_{};

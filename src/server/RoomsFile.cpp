@@ -47,7 +47,7 @@ public:
         return nullptr;
     }
 
-    RoomSpec Room(const nlohmann::json& node, const std::string& at) const {
+    RoomPlan Room(const nlohmann::json& node, const std::string& at) const {
         if (!node.is_object()) Fail(at, "expected an object with name, mode, roster and mostPeople");
         for (const auto& [key, value] : node.items())
             if (key != "name" && key != "mode" && key != "roster" && key != "mostPeople" && key != "scene")
@@ -56,7 +56,7 @@ public:
             if (!node.contains(key)) Fail(at + "/" + key, "missing");
             return node.at(key);
         };
-        RoomSpec room;
+        RoomPlan room;
         const nlohmann::json& name = need("name");
         if (!name.is_string() || name.get<std::string>().empty() || name.get<std::string>().size() > RoomsFile::kMaxNameBytes ||
             !std::all_of(name.get_ref<const std::string&>().begin(), name.get_ref<const std::string&>().end(), NameCharacter))
@@ -89,7 +89,7 @@ public:
     }
 
     // Scene values in the scene file's own form: {"farm": {"foodCount": 400}}.
-    void Scene(const nlohmann::json& node, const std::string& at, RoomSpec& room) const {
+    void Scene(const nlohmann::json& node, const std::string& at, RoomPlan& room) const {
         if (!node.is_object()) Fail(at, "expected an object of scene sections, as in scene.json");
         for (const auto& [section, values] : node.items()) {
             if (!values.is_object()) Fail(at + "/" + section, "expected an object of scene values");
@@ -112,7 +112,7 @@ private:
 };
 }
 
-std::vector<RoomSpec> RoomsFile::Load(const std::string& path, const std::vector<RoomSceneValue>& sceneValues) {
+std::vector<RoomPlan> RoomsFile::Load(const std::string& path, const std::vector<RoomSceneValue>& sceneValues) {
     std::string text, problem;
     if (!Files::ReadRegular(path, kMaxFileBytes, text, problem)) throw Error(path, "file", problem);
     nlohmann::json doc;
@@ -124,7 +124,7 @@ std::vector<RoomSpec> RoomsFile::Load(const std::string& path, const std::vector
     return Read(path, doc, sceneValues);
 }
 
-std::vector<RoomSpec> RoomsFile::Read(const std::string& file, const nlohmann::json& doc,
+std::vector<RoomPlan> RoomsFile::Read(const std::string& file, const nlohmann::json& doc,
                                       const std::vector<RoomSceneValue>& sceneValues) {
     const Checker check(file, sceneValues);
     if (!doc.is_object() || !doc.contains("rooms")) check.Fail("/", "expected an object with a list of rooms");
@@ -133,11 +133,11 @@ std::vector<RoomSpec> RoomsFile::Read(const std::string& file, const nlohmann::j
     const nlohmann::json& list = doc.at("rooms");
     if (!list.is_array() || list.empty() || list.size() > kMaxRooms)
         check.Fail("rooms", "expected a list of 1 to " + std::to_string(kMaxRooms) + " rooms");
-    std::vector<RoomSpec> rooms;
+    std::vector<RoomPlan> rooms;
     std::set<std::string> names;
     for (size_t i = 0; i < list.size(); ++i) {
         const std::string at = "rooms/" + std::to_string(i);
-        RoomSpec room = check.Room(list[i], at);
+        RoomPlan room = check.Room(list[i], at);
         if (!names.insert(room.name).second) check.Fail(at + "/name", "another room has the name '" + room.name + "'");
         rooms.push_back(std::move(room));
     }

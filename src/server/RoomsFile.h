@@ -19,7 +19,7 @@ struct RoomSceneValue {
 // One room of the server: a match of one mode with its roster of cells (people and the bots that
 // fill in for them), how many of those may be people, and the scene values it plays with
 // instead of the scene file's.
-struct RoomSpec {
+struct RoomPlan {
     std::string name;
     GameMode mode = GameMode::FFA;
     int32_t roster = 0;
@@ -42,8 +42,8 @@ public:
     };
 
     // Reads the file (JSON with comments, at most 1 MB, a regular file).
-    static std::vector<RoomSpec> Load(const std::string& path, const std::vector<RoomSceneValue>& sceneValues);
+    static std::vector<RoomPlan> Load(const std::string& path, const std::vector<RoomSceneValue>& sceneValues);
     // Checks an already parsed document; `file` names it in errors.
-    static std::vector<RoomSpec> Read(const std::string& file, const nlohmann::json& doc,
+    static std::vector<RoomPlan> Read(const std::string& file, const nlohmann::json& doc,
                                       const std::vector<RoomSceneValue>& sceneValues);
 };

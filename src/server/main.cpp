@@ -45,9 +45,9 @@ int main(int argc, char** argv) {
     const std::string data = o.gameData.empty() ? root + "/data" : o.gameData;
     const std::string roomsPath = o.roomsFile.empty() ? data + "/rooms.json" : o.roomsFile;
 
-    std::vector<RoomSpec> specs;
+    std::vector<RoomPlan> plans;
     try {
-        specs = RoomsFile::Load(roomsPath, RoomSceneValues());
+        plans = RoomsFile::Load(roomsPath, RoomSceneValues());
     } catch (const RoomsFile::Error& e) {
         std::cerr << "gleamio-server: " << e.what() << std::endl;
         log.Error("bad_rooms_file", {{"problem", e.what()}});
@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
     so.dataDir = data;
     std::unique_ptr<GameServer> server;
     try {
-        server = std::make_unique<GameServer>(so, specs, log, endpoint.get());
+        server = std::make_unique<GameServer>(so, plans, log, endpoint.get());
     } catch (const DataError& e) {
         std::cerr << "gleamio-server: " << e.what() << std::endl;
         log.Error("bad_data_file", {{"problem", e.what()}});

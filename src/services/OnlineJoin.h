@@ -24,7 +24,7 @@ public:
         Kind kind = Kind::NoAnswer;
         RefusalReason reason = RefusalReason::BadHello;  // of a refusal
         uint32_t serverVersion = kProtocolVersion;       // of a version refusal
-        WelcomeMessage welcome;                          // of a join
+        WelcomeMessage welcome{};                        // of a join
     };
     using Listener = std::function<void(const Outcome&)>;
 

@@ -48,16 +48,16 @@ protected:
     std::atomic<bool> stop{false};
     std::thread thread;
 
-    static RoomSpec Spec(const char* name, GameMode mode, int mostPeople) {
-        RoomSpec spec;
-        spec.name = name;
-        spec.mode = mode;
-        spec.roster = 6;
-        spec.mostPeople = mostPeople;
-        return spec;
+    static RoomPlan Plan(const char* name, GameMode mode, int mostPeople) {
+        RoomPlan plan;
+        plan.name = name;
+        plan.mode = mode;
+        plan.roster = 6;
+        plan.mostPeople = mostPeople;
+        return plan;
     }
-    void Start(int mostPeople) { Start({Spec("ffa", GameMode::FFA, mostPeople)}); }
-    void Start(const std::vector<RoomSpec>& rooms) {
+    void Start(int mostPeople) { Start({Plan("ffa", GameMode::FFA, mostPeople)}); }
+    void Start(const std::vector<RoomPlan>& rooms) {
         Log::SetQuiet(true);
         GameServer::Options o;
         o.bindAddress = "127.0.0.1";
@@ -206,7 +206,7 @@ TEST_F(GameServerTest, APersonSeesTheirCellInSnapshotsAndSteersIt) {
 // while that room plays the mode asked for; a mode no room plays, or whose rooms are full, is
 // turned away as a full server.
 TEST_F(GameServerTest, AHelloJoinsARoomOfTheModeItAsksFor) {
-    Start({Spec("ffa", GameMode::FFA, 2), Spec("teams", GameMode::Teams, 1), Spec("teams 2", GameMode::Teams, 2)});
+    Start({Plan("ffa", GameMode::FFA, 2), Plan("teams", GameMode::Teams, 1), Plan("teams 2", GameMode::Teams, 2)});
     const auto asking = [](GameMode mode, uint64_t token = 0) {
         HelloMessage h = GoodHello();
         h.mode = static_cast<uint8_t>(mode);
@@ -288,12 +288,12 @@ namespace {
 // its bot takes it back when the person leaves.
 TEST(RoomSeat, ThePersonsStickSteersTheirCellAndTheBotTakesItBack) {
     Log::SetQuiet(true);
-    RoomSpec spec;
-    spec.name = "ffa";
-    spec.mode = GameMode::FFA;
-    spec.roster = 6;
-    spec.mostPeople = 2;
-    Room room(spec, 1, kData, 11);
+    RoomPlan plan;
+    plan.name = "ffa";
+    plan.mode = GameMode::FFA;
+    plan.roster = 6;
+    plan.mostPeople = 2;
+    Room room(plan, 1, kData, 11);
     for (int i = 0; i < 30; ++i) room.Step(1.0 / 60.0);
     const uint32_t cell = room.Seat();
     ASSERT_NE(cell, 0u);
@@ -339,15 +339,15 @@ TEST(GameServerEvents, APersonHearsOfTheirKillAndIsSentTheEndOfTheirLife) {
     } cases[] = {{"eaten in FFA", GameMode::FFA, true}, {"the zone in a battle royale", GameMode::BattleRoyale, false}};
     for (const auto& c : cases) {
         JsonLog log{"/dev/null"};
-        RoomSpec spec;
-        spec.name = "room";
-        spec.mode = c.mode;
-        spec.roster = 6;
-        spec.mostPeople = 2;
+        RoomPlan plan;
+        plan.name = "room";
+        plan.mode = c.mode;
+        plan.roster = 6;
+        plan.mostPeople = 2;
         GameServer::Options o;
         o.bindAddress = "127.0.0.1";
         o.dataDir = kData;
-        GameServer server(o, {spec}, log);
+        GameServer server(o, {plan}, log);
         ASSERT_TRUE(server.ok()) << server.error();
         NetClientHost client{NetClientHost::Config{}};
         ASSERT_TRUE(client.Connect("127.0.0.1", server.port()));

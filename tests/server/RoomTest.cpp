@@ -13,13 +13,13 @@
 namespace {
 const std::string kData = std::string(GLEAMIO_SOURCE_DIR) + "/data";
 
-RoomSpec Spec(const char* name, GameMode mode, int roster) {
-    RoomSpec spec;
-    spec.name = name;
-    spec.mode = mode;
-    spec.roster = roster;
-    spec.mostPeople = roster / 2;
-    return spec;
+RoomPlan Plan(const char* name, GameMode mode, int roster) {
+    RoomPlan plan;
+    plan.name = name;
+    plan.mode = mode;
+    plan.roster = roster;
+    plan.mostPeople = roster / 2;
+    return plan;
 }
 
 // Where every cell of the room is.
@@ -40,12 +40,12 @@ TEST(Room, RoomsInOneProcessShareNothing) {
     QuietLog quiet;
     std::vector<Vector3> alone;
     {
-        Room tag(Spec("tag", GameMode::Tag, 16), 1, kData, 21);
+        Room tag(Plan("tag", GameMode::Tag, 16), 1, kData, 21);
         for (int i = 0; i < 600; ++i) tag.Step(1.0 / 60.0);
         alone = Positions(tag);
     }
-    Room ffa(Spec("ffa", GameMode::FFA, 20), 1, kData, 5);
-    Room tag(Spec("tag", GameMode::Tag, 16), 2, kData, 21);
+    Room ffa(Plan("ffa", GameMode::FFA, 20), 1, kData, 5);
+    Room tag(Plan("tag", GameMode::Tag, 16), 2, kData, 21);
     EXPECT_EQ(GameManager::instance, nullptr);  // none is left current between steps
     for (int i = 0; i < 600; ++i) {
         ffa.Step(1.0 / 60.0);
@@ -65,10 +65,10 @@ TEST(Room, RoomsInOneProcessShareNothing) {
 // A battle royale round that plays out is followed by the next, with the whole roster back.
 TEST(Room, ABattleRoyaleRoundIsFollowedByTheNext) {
     QuietLog quiet;
-    RoomSpec spec = Spec("royale", GameMode::BattleRoyale, 12);
-    spec.scene.push_back({"battleRoyale/safeAreaStages", nlohmann::json::parse("[[2,0.1,0.1],[2,0.05,0.05],[2,0,0]]")});
-    spec.scene.push_back({"battleRoyale/safeAreaMoveSpeed", 0.02});
-    Room room(spec, 1, kData, 9);
+    RoomPlan plan = Plan("royale", GameMode::BattleRoyale, 12);
+    plan.scene.push_back({"battleRoyale/safeAreaStages", nlohmann::json::parse("[[2,0.1,0.1],[2,0.05,0.05],[2,0,0]]")});
+    plan.scene.push_back({"battleRoyale/safeAreaMoveSpeed", 0.02});
+    Room room(plan, 1, kData, 9);
     EXPECT_EQ(room.world().config.playerCount, 12);
     EXPECT_EQ(room.world().config.battleRoyale.safeAreaStages.size(), 3u);
     int fewest = room.cellsInPlay();

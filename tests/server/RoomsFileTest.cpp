@@ -31,7 +31,7 @@ TEST(RoomsFile, TheShippedFileReads) {
     const auto rooms = RoomsFile::Load(std::string(GLEAMIO_SOURCE_DIR) + "/data/rooms.json", RoomSceneValues());
     ASSERT_GE(rooms.size(), 4u);
     std::set<GameMode> modes;
-    for (const RoomSpec& r : rooms) {
+    for (const RoomPlan& r : rooms) {
         modes.insert(r.mode);
         EXPECT_LE(r.mostPeople, r.roster);
     }

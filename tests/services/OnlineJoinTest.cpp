@@ -177,7 +177,9 @@ TEST(ServerAddress, TypedAddressesAreCheckedBeforeAnyConnection) {
     for (const auto& c : cases) {
         const auto parsed = ServerAddress::Parse(c.text);
         EXPECT_EQ(parsed.has_value(), c.ok) << c.text;
-        if (parsed && c.ok) EXPECT_EQ(*parsed, (ServerAddress{c.host, c.port})) << c.text;
+        if (parsed && c.ok) {
+            EXPECT_EQ(*parsed, (ServerAddress{c.host, c.port})) << c.text;
+        }
     }
 }
 

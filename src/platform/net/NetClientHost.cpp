@@ -39,22 +39,7 @@ bool NetClientHost::Connect(const std::string& host, uint16_t port) {
 
 void NetClientHost::Service(Clock::time_point deadline, const Handler& handler) {
     if (!host_) return;
-    for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        const auto wait = static_cast<enet_uint32>(left > 0 ? left : 0);
-        ENetEvent event;
-        const int got = enet_host_service(host_, &event, wait);
-        if (got > 0) {
-            Handle(&event, handler);
-            while (host_ && enet_host_check_events(host_, &event) > 0) Handle(&event, handler);
-        } else if (got < 0 || wait == 0) {
-            return;
-        }
-        if (Clock::now() >= deadline) {
-            enet_host_flush(host_);
-            return;
-        }
-    }
+    EnetRuntime::ServiceUntil(host_, deadline, [&](const void* event) { Handle(event, handler); });
 }
 
 void NetClientHost::Handle(const void* raw, const Handler& handler) {

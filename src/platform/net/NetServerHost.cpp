@@ -59,24 +59,7 @@ void NetServerHost::Service(Clock::time_point deadline, const Handler& handler) 
         NetServerHost* outer;
         ~Restore() { tServing = outer; }
     } restore{outer};
-    for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        // Whole milliseconds rounded down: the wait ends at the deadline or before it.
-        const auto wait = static_cast<enet_uint32>(left > 0 ? left : 0);
-        ENetEvent event;
-        const int got = enet_host_service(host_, &event, wait);
-        if (got > 0) {
-            Handle(&event, handler);
-            // Everything already received is handled before looking at the clock again.
-            while (enet_host_check_events(host_, &event) > 0) Handle(&event, handler);
-        } else if (got < 0 || wait == 0) {
-            return;
-        }
-        if (Clock::now() >= deadline) {
-            enet_host_flush(host_);
-            return;
-        }
-    }
+    EnetRuntime::ServiceUntil(host_, deadline, [&](const void* event) { Handle(event, handler); });
 }
 
 void NetServerHost::Handle(const void* raw, const Handler& handler) {
